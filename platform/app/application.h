@@ -1,0 +1,55 @@
+// Application services: identity, reachability, links, quit, screen sleep, quality, cursor.
+#pragma once
+
+#include <string>
+#include <vector>
+
+enum class NetworkReachability { NotReachable, ReachableViaCarrierDataNetwork, ReachableViaLocalAreaNetwork };
+
+enum class UrlOpener { Record, Desktop };
+
+class Application {
+ public:
+  static inline std::string identifier = "com.tavrick.nightcamp";
+  static inline std::string productName = "Night Camp";
+  static inline std::string version = "1.0";
+  static inline NetworkReachability internetReachability = NetworkReachability::ReachableViaLocalAreaNetwork;
+
+  // Accepts only http and https addresses; anything else is refused with a warning. The
+  // desktop opener is started with an argument vector, never through a shell.
+  static bool OpenURL(const std::string& url);
+  static void SetUrlOpener(UrlOpener opener);
+  static const std::vector<std::string>& OpenedUrls();
+
+  static void Quit();
+  static bool HasQuit();
+
+  static void Reset();
+};
+
+namespace SleepTimeout {
+inline constexpr int NeverSleep = -1;
+inline constexpr int SystemSetting = -2;
+}  // namespace SleepTimeout
+
+struct Screen {
+  static inline int sleepTimeout = SleepTimeout::SystemSetting;
+  static inline int width = 1280;
+  static inline int height = 720;
+  static inline bool fullScreen = false;
+};
+
+class QualitySettings {
+ public:
+  static const std::vector<std::string>& names();
+  static int GetQualityLevel();
+  static void SetQualityLevel(int index, bool applyExpensiveChanges = true);
+  static void Reset();
+};
+
+enum class CursorLockMode { None, Locked, Confined };
+
+struct Cursor {
+  static inline CursorLockMode lockState = CursorLockMode::None;
+  static inline bool visible = true;
+};

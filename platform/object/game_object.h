@@ -1,0 +1,138 @@
+// GameObject: a named node in the scene tree with a tag, an active flag, a transform and
+// components. Active in hierarchy = active self and every ancestor active.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "platform/object/component.h"
+#include "platform/object/object.h"
+#include "platform/object/transform.h"
+
+enum class Inactive { Exclude, Include };
+
+class GameObject final : public Object {
+ public:
+  static constexpr std::string_view kClassName = "GameObject";
+
+  // Creates an object in the world (a root when parent is null). While a template or a scene
+  // is being built its components are woken once the build is done.
+  static GameObject* Create(std::string name, GameObject* parent = nullptr);
+  ~GameObject() override;
+
+  std::string name;
+  std::string tag = "Untagged";
+  Transform transform{this};
+
+  bool activeSelf() const { return activeSelf_; }
+  bool activeInHierarchy() const;
+  void SetActive(bool active);
+  bool CompareTag(std::string_view other) const { return tag == other; }
+
+  GameObject* parent() const { return parent_; }
+  const std::vector<std::unique_ptr<GameObject>>& children() const { return children_; }
+  // Moves this object under a new parent (null: to the root), keeping its local transform.
+  void SetParent(GameObject* newParent);
+  // Finds a descendant by name or by a relative path "Child/Grandchild" (inactive ones too).
+  GameObject* FindChild(std::string_view nameOrPath) const;
+  std::string Path() const;
+  bool IsPersistent() const;
+
+  template <class T, class... Args>
+  T* AddComponent(Args&&... args);
+  template <class T>
+  T* GetComponent() const;
+  template <class T>
+  T* GetComponentInChildren(Inactive inactive = Inactive::Exclude) const;
+  template <class T>
+  std::vector<T*> GetComponentsInChildren(Inactive inactive = Inactive::Exclude) const;
+  Component* GetComponent(std::string_view className) const;
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+  // Calls the operation `message` (taking no arguments) on every component whose class declares
+  // it. Returns how many received it.
+  int SendMessage(std::string_view message);
+
+  // Searches every loaded object, inactive ones too, by exact name or by path "Parent/Child".
+  static GameObject* Find(std::string_view nameOrPath);
+  static GameObject* FindWithTag(std::string_view tag);
+  static std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);
+
+ private:
+  friend class World;
+  friend void DontDestroyOnLoad(GameObject* object);
+  explicit GameObject(std::string objectName);
+  Component* Attach(std::unique_ptr<Component> component, bool hasUpdate, bool hasFixed,
+                    bool hasLate);
+
+  bool activeSelf_ = true;
+  bool persistent_ = false;
+  bool destroying_ = false;
+  GameObject* parent_ = nullptr;
+  std::vector<std::unique_ptr<GameObject>> children_;
+  std::vector<std::unique_ptr<Component>> components_;
+};
+
+void Destroy(Object* target, double delay = 0);
+void DestroyImmediate(Object* target);
+void DontDestroyOnLoad(GameObject* object);
+
+// Whether class T overrides a per-frame hook, so only those components join the frame lists.
+#define ENGINE_OVERRIDES(T, Hook) (!std::is_same_v<decltype(&T::Hook), decltype(&Component::Hook)>)
+
+template <class T, class... Args>
+T* GameObject::AddComponent(Args&&... args) {
+  static_assert(std::is_base_of_v<Component, T>);
+  auto component = std::make_unique<T>(std::forward<Args>(args)...);
+  T* raw = component.get();
+  Attach(std::move(component), ENGINE_OVERRIDES(T, Update), ENGINE_OVERRIDES(T, FixedUpdate),
+         ENGINE_OVERRIDES(T, LateUpdate));
+  return raw;
+}
+
+template <class T>
+T* GameObject::GetComponent() const {
+  for (const auto& c : components_) {
+    if (c->destroying_) continue;
+    if (auto* typed = dynamic_cast<T*>(c.get())) return typed;
+  }
+  return nullptr;
+}
+
+template <class T>
+T* GameObject::GetComponentInChildren(Inactive inactive) const {
+  if (inactive == Inactive::Exclude && !activeInHierarchy()) return nullptr;
+  if (T* own = GetComponent<T>()) return own;
+  for (const auto& child : children_) {
+    if (T* found = child->GetComponentInChildren<T>(inactive)) return found;
+  }
+  return nullptr;
+}
+
+template <class T>
+std::vector<T*> GameObject::GetComponentsInChildren(Inactive inactive) const {
+  std::vector<T*> found;
+  auto visit = [&](const GameObject* object, auto& self) -> void {
+    if (inactive == Inactive::Exclude && !object->activeInHierarchy()) return;
+    for (const auto& c : object->components_) {
+      if (c->destroying_) continue;
+      if (auto* typed = dynamic_cast<T*>(c.get())) found.push_back(typed);
+    }
+    for (const auto& child : object->children_) self(child.get(), self);
+  };
+  visit(this, visit);
+  return found;
+}
+
+template <class T>
+T* Component::GetComponent() const {
+  return gameObject_->GetComponent<T>();
+}
+
+template <class T>
+T* Component::GetComponentInChildren() const {
+  return gameObject_->GetComponentInChildren<T>();
+}

@@ -1,0 +1,257 @@
+// Field and operation tables. Each class declares its fields and bindable operations once;
+// the config loader, the scenario runner and scene bindings all read the same table.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+#include "platform/reflect/codec.h"
+
+class Object;
+
+struct FieldInfo {
+  std::string name;
+  std::string typeName;
+  // Plain data: read and written as JSON. Reference fields read as null and cannot be set.
+  std::function<Json(const void* instance)> get;
+  std::function<std::string(void* instance, const Json& value)> set;
+  // Reference fields (Ref<T> or a vector of them): the referenced object, index -1 for a single one.
+  std::function<Object*(const void* instance, int index)> reference;
+  std::function<int(const void* instance)> referenceCount;
+  bool configurable = true;
+};
+
+struct MethodInfo {
+  std::string name;
+  std::vector<std::string> parameterTypes;
+  // Returns an error text (wrong argument count or type); empty when the call ran.
+  std::function<std::string(void* instance, const std::vector<Json>& arguments)> invoke;
+};
+
+struct StaticInfo {
+  std::string name;
+  std::string typeName;
+  std::function<Json()> get;
+  std::function<std::string(const Json&)> set;
+  std::function<Object*()> reference;  // set for static instance slots and other Ref statics
+};
+
+struct ClassInfo {
+  std::string name;
+  bool isComponent = false;
+  std::vector<FieldInfo> fields;
+  std::vector<MethodInfo> methods;
+  std::vector<StaticInfo> statics;
+  // The class's static instance slot, when it has one (e.g. the manager singletons).
+  std::function<Object*()> instanceSlot;
+  // A fresh default instance, detached from any object: used to check the config file's
+  // values against the compiled-in defaults.
+  std::function<std::unique_ptr<Object>()> createDefault;
+  // Casts a component of this class to the address its field table works on.
+  std::function<void*(Object*)> cast;
+
+  const FieldInfo* FindField(std::string_view fieldName) const;
+  const MethodInfo* FindMethod(std::string_view methodName) const;
+  const StaticInfo* FindStatic(std::string_view staticName) const;
+};
+
+class ClassRegistry {
+ public:
+  static bool Add(const ClassInfo* info);
+  static const ClassInfo* Find(std::string_view name);
+  static const std::map<std::string, const ClassInfo*, std::less<>>& All();
+};
+
+template <class T>
+const ClassInfo& ClassOf();
+
+template <Record T>
+struct Codec<T> {
+  static std::string TypeName() { return std::string("record ") + std::string(T::kClassName); }
+  static Json Encode(const T& value) {
+    Json j = Json::object();
+    for (const auto& field : ClassOf<T>().fields)
+      if (field.configurable) j[field.name] = field.get(&value);
+    return j;
+  }
+  // A partial object changes only the fields it names.
+  static std::string Decode(T& out, const Json& j) {
+    if (!j.is_object()) return "expected " + TypeName() + " (an object)";
+    T result = out;
+    const ClassInfo& info = ClassOf<T>();
+    for (const auto& [key, value] : j.items()) {
+      const FieldInfo* field = info.FindField(key);
+      if (!field || !field->configurable) return "unknown field \"" + key + "\" in " + TypeName();
+      if (auto error = field->set(&result, value); !error.empty()) return key + ": " + error;
+    }
+    out = std::move(result);
+    return {};
+  }
+};
+
+template <class T>
+struct IsRef : std::false_type {};
+template <class T>
+struct IsRef<Ref<T>> : std::true_type {};
+template <class T>
+struct IsRefVector : std::false_type {};
+template <class T>
+struct IsRefVector<std::vector<Ref<T>>> : std::true_type {};
+
+template <class T>
+struct ClassBuilder {
+  ClassInfo& info;
+
+  template <class M>
+  ClassBuilder& Field(std::string name, M T::*member) {
+    FieldInfo field;
+    field.name = std::move(name);
+    if constexpr (IsRef<M>::value) {
+      field.typeName = "reference";
+      field.configurable = false;
+      field.get = [](const void*) { return Json(); };
+      field.set = [](void*, const Json&) { return std::string("a reference is set by the scene"); };
+      field.reference = [member](const void* instance, int) -> Object* {
+        return (static_cast<const T*>(instance)->*member).get();
+      };
+      field.referenceCount = [](const void*) { return -1; };
+    } else if constexpr (IsRefVector<M>::value) {
+      field.typeName = "array of references";
+      field.configurable = false;
+      field.get = [](const void*) { return Json(); };
+      field.set = [](void*, const Json&) { return std::string("a reference is set by the scene"); };
+      field.reference = [member](const void* instance, int index) -> Object* {
+        const auto& refs = static_cast<const T*>(instance)->*member;
+        if (index < 0 || index >= static_cast<int>(refs.size())) return nullptr;
+        return refs[index].get();
+      };
+      field.referenceCount = [member](const void* instance) {
+        return static_cast<int>((static_cast<const T*>(instance)->*member).size());
+      };
+    } else {
+      static_assert(Encodable<M>, "field type has no JSON codec");
+      field.typeName = Codec<M>::TypeName();
+      field.get = [member](const void* instance) {
+        return Codec<M>::Encode(static_cast<const T*>(instance)->*member);
+      };
+      field.set = [member](void* instance, const Json& value) {
+        return Codec<M>::Decode(static_cast<T*>(instance)->*member, value);
+      };
+    }
+    info.fields.push_back(std::move(field));
+    return *this;
+  }
+
+  template <class R, class... A>
+  ClassBuilder& Method(std::string name, R (T::*fn)(A...)) {
+    AddMethod<R, A...>(std::move(name), [fn](T* self, auto&&... args) {
+      return (self->*fn)(std::forward<decltype(args)>(args)...);
+    });
+    return *this;
+  }
+  template <class R, class... A>
+  ClassBuilder& Method(std::string name, R (T::*fn)(A...) const) {
+    AddMethod<R, A...>(std::move(name), [fn](T* self, auto&&... args) {
+      return (self->*fn)(std::forward<decltype(args)>(args)...);
+    });
+    return *this;
+  }
+  // Static operations of a class (called without an instance).
+  template <class R, class... A>
+  ClassBuilder& Method(std::string name, R (*fn)(A...)) {
+    AddMethod<R, A...>(std::move(name), [fn](T*, auto&&... args) {
+      return fn(std::forward<decltype(args)>(args)...);
+    });
+    return *this;
+  }
+
+  template <class V>
+  ClassBuilder& Static(std::string name, V* variable) {
+    StaticInfo s;
+    s.name = std::move(name);
+    if constexpr (IsRef<V>::value) {
+      s.typeName = "reference";
+      s.get = [] { return Json(); };
+      s.set = [](const Json&) { return std::string("a reference is set by the game"); };
+      s.reference = [variable]() -> Object* { return variable->get(); };
+    } else {
+      static_assert(Encodable<V>, "static type has no JSON codec");
+      s.typeName = Codec<V>::TypeName();
+      s.get = [variable] { return Codec<V>::Encode(*variable); };
+      s.set = [variable](const Json& value) { return Codec<V>::Decode(*variable, value); };
+    }
+    info.statics.push_back(std::move(s));
+    return *this;
+  }
+
+  // The static slot through which the game reaches the live instance.
+  template <class V>
+  ClassBuilder& InstanceSlot(std::string name, Ref<V>* slot) {
+    Static(std::move(name), slot);
+    info.instanceSlot = [slot]() -> Object* { return slot->get(); };
+    return *this;
+  }
+
+ private:
+  template <class R, class... A, class F>
+  void AddMethod(std::string name, F call) {
+    MethodInfo method;
+    method.name = std::move(name);
+    (method.parameterTypes.push_back(Codec<std::decay_t<A>>::TypeName()), ...);
+    method.invoke = [call](void* instance, const std::vector<Json>& arguments) -> std::string {
+      constexpr size_t arity = sizeof...(A);
+      if (arguments.size() != arity)
+        return "takes " + std::to_string(arity) + " argument(s), got " +
+               std::to_string(arguments.size());
+      std::tuple<std::decay_t<A>...> values{};
+      return [&]<size_t... I>(std::index_sequence<I...>) -> std::string {
+        std::string error;
+        ((error.empty() ? void(error = DecodeArgument(std::get<I>(values), arguments[I], I))
+                        : void()),
+         ...);
+        if (!error.empty()) return error;
+        call(static_cast<T*>(instance), std::get<I>(values)...);
+        return {};
+      }(std::index_sequence_for<A...>{});
+    };
+    info.methods.push_back(std::move(method));
+  }
+
+  template <class V>
+  static std::string DecodeArgument(V& value, const Json& argument, size_t index) {
+    auto error = Codec<V>::Decode(value, argument);
+    return error.empty() ? error : "argument " + std::to_string(index + 1) + ": " + error;
+  }
+};
+
+class Component;
+
+template <class T>
+const ClassInfo& ClassOf() {
+  static const ClassInfo info = [] {
+    ClassInfo built;
+    built.name = std::string(T::kClassName);
+    ClassBuilder<T> builder{built};
+    if constexpr (requires { T::Describe(builder); }) T::Describe(builder);
+    if constexpr (std::is_base_of_v<Object, T>) {
+      built.cast = [](Object* object) -> void* { return dynamic_cast<T*>(object); };
+      if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
+        built.createDefault = [] { return std::unique_ptr<Object>(new T()); };
+      built.isComponent = std::is_base_of_v<Component, T>;
+    }
+    return built;
+  }();
+  return info;
+}
+
+// Makes a class reachable by name (config keys, runner targets, scene bindings).
+#define REGISTER_CLASS(T) \
+  [[maybe_unused]] static const bool registered_##T = ClassRegistry::Add(&ClassOf<T>())
+
+// Gives a record or a static-only class its name.
+#define RECORD(T) static constexpr std::string_view kClassName = #T

@@ -1,0 +1,215 @@
+// Conversion of field values to and from JSON for the config loader, the scenario runner
+// and scene bindings. Each supported type says its name for error messages.
+#pragma once
+
+#include <array>
+#include <cmath>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "platform/object/math.h"
+#include "platform/object/ref.h"
+
+using Json = nlohmann::json;
+
+// Enumerations are named: specialise through DECLARE_ENUM_NAMES(Enum, {{Enum::A, "A"}, ...}).
+template <class E>
+struct EnumNames;
+
+#define DECLARE_ENUM_NAMES(E, ...)                                            \
+  template <>                                                                 \
+  struct EnumNames<E> {                                                       \
+    static const std::vector<std::pair<E, std::string_view>>& Values() {      \
+      static const std::vector<std::pair<E, std::string_view>> values = __VA_ARGS__; \
+      return values;                                                          \
+    }                                                                         \
+    static constexpr std::string_view TypeName() { return #E; }               \
+  }
+
+template <class E>
+concept NamedEnum = std::is_enum_v<E> && requires { EnumNames<E>::Values(); };
+
+template <NamedEnum E>
+std::string_view EnumName(E value) {
+  for (const auto& [v, name] : EnumNames<E>::Values()) {
+    if (v == value) return name;
+  }
+  return "?";
+}
+
+template <class T>
+struct ClassBuilder;
+
+// A record is a plain struct that describes its fields with a static Describe(ClassBuilder<T>&).
+template <class T>
+concept Record = std::is_class_v<T> && requires(ClassBuilder<T>& b) { T::Describe(b); };
+
+template <class T>
+struct Codec;
+
+template <class T>
+concept Encodable = requires { Codec<T>::TypeName(); };
+
+template <>
+struct Codec<bool> {
+  static std::string TypeName() { return "bool"; }
+  static Json Encode(bool v) { return v; }
+  static std::string Decode(bool& out, const Json& j) {
+    if (!j.is_boolean()) return "expected bool (true or false)";
+    out = j.get<bool>();
+    return {};
+  }
+};
+
+template <class T>
+  requires(std::is_integral_v<T> && !std::is_same_v<T, bool>)
+struct Codec<T> {
+  static std::string TypeName() { return "int"; }
+  static Json Encode(T v) { return v; }
+  static std::string Decode(T& out, const Json& j) {
+    if (j.is_number_float()) {
+      double d = j.get<double>();
+      if (d != std::floor(d)) return "expected int, got a fraction";
+      if (d < double(std::numeric_limits<T>::min()) || d > double(std::numeric_limits<T>::max()))
+        return "int out of range";
+      out = static_cast<T>(d);
+      return {};
+    }
+    if (!j.is_number_integer()) return "expected int";
+    if (j.is_number_unsigned()) {
+      auto u = j.get<uint64_t>();
+      if (u > static_cast<uint64_t>(std::numeric_limits<T>::max())) return "int out of range";
+      out = static_cast<T>(u);
+      return {};
+    }
+    auto i = j.get<int64_t>();
+    if (i < static_cast<int64_t>(std::numeric_limits<T>::min()) ||
+        i > static_cast<int64_t>(std::numeric_limits<T>::max()))
+      return "int out of range";
+    out = static_cast<T>(i);
+    return {};
+  }
+};
+
+template <class T>
+  requires std::is_floating_point_v<T>
+struct Codec<T> {
+  static std::string TypeName() { return "float"; }
+  static Json Encode(T v) { return v; }
+  static std::string Decode(T& out, const Json& j) {
+    if (!j.is_number()) return "expected float";
+    double d = j.get<double>();
+    if (!std::isfinite(d)) return "float out of range";
+    out = static_cast<T>(d);
+    return {};
+  }
+};
+
+template <>
+struct Codec<std::string> {
+  static std::string TypeName() { return "string"; }
+  static Json Encode(const std::string& v) { return v; }
+  static std::string Decode(std::string& out, const Json& j) {
+    if (!j.is_string()) return "expected string";
+    out = j.get<std::string>();
+    return {};
+  }
+};
+
+template <NamedEnum E>
+struct Codec<E> {
+  static std::string TypeName() {
+    std::string names;
+    for (const auto& [v, name] : EnumNames<E>::Values()) {
+      if (!names.empty()) names += "|";
+      names += name;
+    }
+    return std::string(EnumNames<E>::TypeName()) + " (" + names + ")";
+  }
+  static Json Encode(E v) { return std::string(EnumName(v)); }
+  static std::string Decode(E& out, const Json& j) {
+    if (!j.is_string()) return "expected " + TypeName();
+    auto text = j.get<std::string>();
+    for (const auto& [v, name] : EnumNames<E>::Values()) {
+      if (name == text) {
+        out = v;
+        return {};
+      }
+    }
+    return "unknown name \"" + text + "\", expected " + TypeName();
+  }
+};
+
+template <>
+struct Codec<Vector3> {
+  static std::string TypeName() { return "vector [x, y, z]"; }
+  static Json Encode(Vector3 v) { return Json::array({v.x, v.y, v.z}); }
+  static std::string Decode(Vector3& out, const Json& j) {
+    if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() ||
+        !j[2].is_number())
+      return "expected " + TypeName();
+    out = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
+    return {};
+  }
+};
+
+template <>
+struct Codec<Color> {
+  static std::string TypeName() { return "colour [r, g, b, a]"; }
+  static Json Encode(Color c) { return Json::array({c.r, c.g, c.b, c.a}); }
+  static std::string Decode(Color& out, const Json& j) {
+    if (!j.is_array() || (j.size() != 4 && j.size() != 3)) return "expected " + TypeName();
+    for (const auto& e : j)
+      if (!e.is_number()) return "expected " + TypeName();
+    out = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(),
+           j.size() == 4 ? j[3].get<float>() : 1.0f};
+    return {};
+  }
+};
+
+template <Encodable T>
+struct Codec<std::vector<T>> {
+  static std::string TypeName() { return "array of " + Codec<T>::TypeName(); }
+  static Json Encode(const std::vector<T>& v) {
+    Json j = Json::array();
+    for (const auto& e : v) j.push_back(Codec<T>::Encode(e));
+    return j;
+  }
+  static std::string Decode(std::vector<T>& out, const Json& j) {
+    if (!j.is_array()) return "expected " + TypeName();
+    std::vector<T> result(j.size());
+    for (size_t i = 0; i < j.size(); ++i) {
+      if (auto error = Codec<T>::Decode(result[i], j[i]); !error.empty())
+        return "[" + std::to_string(i) + "]: " + error;
+    }
+    out = std::move(result);
+    return {};
+  }
+};
+
+template <Encodable T, size_t N>
+struct Codec<std::array<T, N>> {
+  static std::string TypeName() {
+    return "array of " + std::to_string(N) + " " + Codec<T>::TypeName();
+  }
+  static Json Encode(const std::array<T, N>& v) {
+    Json j = Json::array();
+    for (const auto& e : v) j.push_back(Codec<T>::Encode(e));
+    return j;
+  }
+  static std::string Decode(std::array<T, N>& out, const Json& j) {
+    if (!j.is_array() || j.size() != N) return "expected " + TypeName();
+    std::array<T, N> result = out;
+    for (size_t i = 0; i < N; ++i) {
+      if (auto error = Codec<T>::Decode(result[i], j[i]); !error.empty())
+        return "[" + std::to_string(i) + "]: " + error;
+    }
+    out = std::move(result);
+    return {};
+  }
+};

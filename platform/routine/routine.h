@@ -1,0 +1,89 @@
+// Routines: C++20 coroutines owned by a component that wait scaled seconds, real seconds,
+// one frame or until a condition. Every wait lasts at least one frame. Timed waits sit in
+// min-heaps keyed by wake time, so a frame costs O(woken + log n), not O(routines).
+#pragma once
+
+#include <coroutine>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <utility>
+
+class Component;
+
+struct Seconds {
+  double seconds = 0;  // scaled game time: frozen while the time scale is 0
+};
+struct RealSeconds {
+  double seconds = 0;  // unscaled time
+};
+struct NextFrame {};
+struct Until {
+  std::function<bool()> condition;  // tested once a frame
+};
+
+struct RoutineHandle {
+  uint32_t slot = UINT32_MAX;
+  uint32_t generation = 0;
+  explicit operator bool() const { return slot != UINT32_MAX; }
+  bool operator==(const RoutineHandle&) const = default;
+};
+
+class Routine {
+ public:
+  struct promise_type {
+    uint32_t slot = UINT32_MAX;  // the scheduler's record, set when started
+    std::exception_ptr failure;
+
+    Routine get_return_object() {
+      return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+    }
+    std::suspend_always initial_suspend() noexcept { return {}; }
+    std::suspend_always final_suspend() noexcept { return {}; }
+    void return_void() {}
+    void unhandled_exception() { failure = std::current_exception(); }
+
+    struct Wait {
+      bool await_ready() const noexcept { return false; }
+      void await_suspend(std::coroutine_handle<promise_type>) const noexcept {}
+      void await_resume() const noexcept {}
+    };
+    Wait await_transform(Seconds wait);
+    Wait await_transform(RealSeconds wait);
+    Wait await_transform(NextFrame wait);
+    Wait await_transform(Until wait);
+  };
+
+  Routine(Routine&& other) noexcept : handle_(std::exchange(other.handle_, {})) {}
+  Routine& operator=(Routine&& other) noexcept {
+    if (this != &other) {
+      if (handle_) handle_.destroy();
+      handle_ = std::exchange(other.handle_, {});
+    }
+    return *this;
+  }
+  Routine(const Routine&) = delete;
+  ~Routine() {
+    if (handle_) handle_.destroy();
+  }
+
+  std::coroutine_handle<promise_type> Release() { return std::exchange(handle_, {}); }
+
+ private:
+  explicit Routine(std::coroutine_handle<promise_type> handle) : handle_(handle) {}
+  std::coroutine_handle<promise_type> handle_;
+};
+
+class Scheduler {
+ public:
+  // Runs the routine at once up to its first wait (as the engine's routines do), then keeps it.
+  static RoutineHandle Start(Component* owner, Routine routine);
+  static void Stop(RoutineHandle handle);
+  static void StopAll(Component* owner);
+  static bool IsRunning(RoutineHandle handle);
+  // Resumes every routine whose wait is over and that began waiting in an earlier frame.
+  static void ResumeDue(uint64_t frame, double scaledTime, double unscaledTime);
+  static size_t Count();
+  // Ends every routine (engine shutdown).
+  static void Clear();
+};

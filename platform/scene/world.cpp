@@ -1,0 +1,477 @@
+#include "platform/scene/world.h"
+
+#include <algorithm>
+#include <exception>
+#include <map>
+
+#include "platform/log/log.h"
+#include "platform/time/time.h"
+
+namespace {
+std::vector<std::unique_ptr<GameObject>> roots;
+
+// Frame lists hold components that are active and enabled. Removal leaves a hole that is
+// compacted after the phase, so a list is never reshaped while it is being walked.
+struct FrameList {
+  std::vector<Component*> items;
+  bool holes = false;
+};
+FrameList updateList, fixedList, lateList, startList;
+
+int buildDepth = 0;
+std::vector<Ref<GameObject>> builtObjects;
+
+struct PendingDestroy {
+  Ref<Object> target;
+  double due = 0;
+};
+std::vector<PendingDestroy> pendingDestroys;
+std::vector<PendingDestroy> dueDestroys;
+
+struct SceneEntry {
+  std::string name;
+  SceneManager::Builder builder;
+};
+std::map<int, SceneEntry>& Scenes() {
+  static std::map<int, SceneEntry> scenes;
+  return scenes;
+}
+int activeScene = -1;
+int pendingLoad = -1;
+struct AsyncLoad {
+  int buildIndex = -1;
+  int frames = 0;
+  std::shared_ptr<AsyncOperation> operation;
+};
+std::vector<AsyncLoad> asyncLoads;
+
+std::map<std::string, Templates::Builder, std::less<>>& TemplateTable() {
+  static std::map<std::string, Templates::Builder, std::less<>> table;
+  return table;
+}
+
+std::string Describe(Component* c) {
+  return c->gameObject()->name + "/" + c->GetClassInfo().name;
+}
+
+void Add(FrameList& list, Component* c, int& index) {
+  if (index >= 0) return;
+  index = static_cast<int>(list.items.size());
+  list.items.push_back(c);
+}
+
+void Remove(FrameList& list, int& index) {
+  if (index < 0) return;
+  list.items[index] = nullptr;
+  list.holes = true;
+  index = -1;
+}
+
+template <class IndexOf>
+void Compact(FrameList& list, IndexOf indexOf) {
+  if (!list.holes) return;
+  size_t out = 0;
+  for (Component* c : list.items) {
+    if (!c) continue;
+    indexOf(c) = static_cast<int>(out);
+    list.items[out++] = c;
+  }
+  list.items.resize(out);
+  list.holes = false;
+}
+}  // namespace
+
+// Component internals are reached through this struct so that only the world changes them.
+struct ComponentAccess {
+  static bool& Awoken(Component* c) { return c->awoken_; }
+  static bool& Started(Component* c) { return c->started_; }
+  static bool& EnabledNow(Component* c) { return c->enabledNow_; }
+  static bool& Destroying(Component* c) { return c->destroying_; }
+  static int& UpdateIndex(Component* c) { return c->updateIndex_; }
+  static int& FixedIndex(Component* c) { return c->fixedIndex_; }
+  static int& LateIndex(Component* c) { return c->lateIndex_; }
+  static int& StartIndex(Component* c) { return c->startIndex_; }
+  static bool HasUpdate(Component* c) { return c->hasUpdate_; }
+  static bool HasFixed(Component* c) { return c->hasFixedUpdate_; }
+  static bool HasLate(Component* c) { return c->hasLateUpdate_; }
+};
+using CA = ComponentAccess;
+
+namespace {
+void EnterFrameLists(Component* c) {
+  if (CA::HasUpdate(c)) Add(updateList, c, CA::UpdateIndex(c));
+  if (CA::HasFixed(c)) Add(fixedList, c, CA::FixedIndex(c));
+  if (CA::HasLate(c)) Add(lateList, c, CA::LateIndex(c));
+  if (!CA::Started(c)) Add(startList, c, CA::StartIndex(c));
+}
+
+void LeaveFrameLists(Component* c) {
+  Remove(updateList, CA::UpdateIndex(c));
+  Remove(fixedList, CA::FixedIndex(c));
+  Remove(lateList, CA::LateIndex(c));
+  Remove(startList, CA::StartIndex(c));
+}
+
+void Enable(Component* c) {
+  if (CA::EnabledNow(c) || CA::Destroying(c)) return;
+  CA::EnabledNow(c) = true;
+  EnterFrameLists(c);
+  World::Guard(c, "OnEnable", [c] { c->OnEnable(); });
+}
+
+void Disable(Component* c) {
+  if (!CA::EnabledNow(c)) return;
+  CA::EnabledNow(c) = false;
+  LeaveFrameLists(c);
+  World::Guard(c, "OnDisable", [c] { c->OnDisable(); });
+}
+
+// Wakes and enables the components of one object that is active in the hierarchy.
+void WakeObject(GameObject* object) {
+  // Index loop: a hook may add components to this object.
+  for (size_t i = 0; i < object->components().size(); ++i) {
+    Component* c = object->components()[i].get();
+    if (CA::Destroying(c)) continue;
+    if (!CA::Awoken(c)) {
+      CA::Awoken(c) = true;
+      World::Guard(c, "Awake", [c] { c->Awake(); });
+      // Awake may have deactivated the object or destroyed it.
+      if (!object->activeInHierarchy()) return;
+    }
+    if (c->enabled()) Enable(c);
+  }
+}
+
+void WakeTree(GameObject* object) {
+  if (!object->activeInHierarchy()) return;
+  Ref<GameObject> keep(object);
+  WakeObject(object);
+  if (!keep || !object->activeInHierarchy()) return;
+  for (size_t i = 0; i < object->children().size(); ++i) WakeTree(object->children()[i].get());
+}
+
+void SleepTree(GameObject* object) {
+  // Only objects whose own flag is set were active below a deactivated ancestor.
+  if (!object->activeSelf()) return;
+  for (const auto& c : object->components()) {
+    Disable(c.get());
+    Scheduler::StopAll(c.get());
+  }
+  for (size_t i = 0; i < object->children().size(); ++i) SleepTree(object->children()[i].get());
+}
+
+void CallOnDestroy(GameObject* object) {
+  for (const auto& child : object->children()) CallOnDestroy(child.get());
+  for (const auto& c : object->components()) {
+    if (CA::Destroying(c.get())) continue;
+    CA::Destroying(c.get()) = true;
+    Scheduler::StopAll(c.get());
+    LeaveFrameLists(c.get());
+    if (CA::Awoken(c.get())) World::Guard(c.get(), "OnDestroy", [&c] { c->OnDestroy(); });
+  }
+}
+
+template <class Hook>
+void RunList(FrameList& list, const char* name, bool needsStart, Hook hook) {
+  size_t count = list.items.size();  // components enabled during the phase wait a frame
+  for (size_t i = 0; i < count; ++i) {
+    Component* c = list.items[i];
+    if (!c || (needsStart && !CA::Started(c))) continue;
+    try {
+      hook(c);
+    } catch (const std::exception& e) {
+      Debug::LogError(Describe(c) + "." + name + " failed: " + e.what());
+    } catch (...) {
+      Debug::LogError(Describe(c) + "." + name + " failed");
+    }
+  }
+}
+}  // namespace
+
+BuildScope::BuildScope() { ++buildDepth; }
+
+BuildScope::~BuildScope() {
+  if (--buildDepth > 0) return;
+  std::vector<Ref<GameObject>> built;
+  built.swap(builtObjects);
+  for (auto& ref : built) {
+    if (GameObject* object = ref.get(); object && object->activeInHierarchy()) WakeObject(object);
+  }
+}
+
+void World::Guard(Component* component, const char* callback, const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const std::exception& e) {
+    Debug::LogError(Describe(component) + "." + callback + " failed: " + e.what());
+  } catch (...) {
+    Debug::LogError(Describe(component) + "." + callback + " failed");
+  }
+}
+
+void World::RunFixedUpdate() {
+  RunList(fixedList, "FixedUpdate", true, [](Component* c) { c->FixedUpdate(); });
+  Compact(fixedList, CA::FixedIndex);
+}
+
+void World::RunStart() {
+  // Index loop: components enabled by a Start also start in this phase.
+  for (size_t i = 0; i < startList.items.size(); ++i) {
+    Component* c = startList.items[i];
+    if (!c) continue;
+    CA::StartIndex(c) = -1;
+    startList.items[i] = nullptr;
+    if (CA::Started(c) || !CA::EnabledNow(c)) continue;
+    CA::Started(c) = true;
+    Guard(c, "Start", [c] { c->Start(); });
+  }
+  startList.items.clear();
+  startList.holes = false;
+}
+
+void World::RunUpdate() {
+  RunList(updateList, "Update", true, [](Component* c) { c->Update(); });
+  Compact(updateList, CA::UpdateIndex);
+}
+
+void World::RunLateUpdate() {
+  RunList(lateList, "LateUpdate", true, [](Component* c) { c->LateUpdate(); });
+  Compact(lateList, CA::LateIndex);
+}
+
+void World::FlushDestroys() {
+  if (pendingDestroys.empty()) return;
+  dueDestroys.clear();
+  auto split = std::stable_partition(pendingDestroys.begin(), pendingDestroys.end(),
+                                     [](const PendingDestroy& p) { return p.due > Time::time; });
+  dueDestroys.assign(split, pendingDestroys.end());
+  pendingDestroys.erase(split, pendingDestroys.end());
+  for (auto& pending : dueDestroys) {
+    if (Object* target = pending.target.get()) DestroyNow(target);
+  }
+  dueDestroys.clear();
+}
+
+void World::ProcessSceneLoads() {
+  for (auto& load : asyncLoads) {
+    ++load.frames;
+    load.operation->progress = std::min(0.9f, 0.3f * static_cast<float>(load.frames));
+  }
+  for (size_t i = 0; i < asyncLoads.size(); ++i) {
+    AsyncLoad load = asyncLoads[i];
+    if (load.frames >= 3 && load.operation->allowSceneActivation) {
+      asyncLoads.erase(asyncLoads.begin() + static_cast<long>(i));
+      SceneManager::LoadSceneNow(load.buildIndex);
+      load.operation->progress = 1;
+      load.operation->isDone = true;
+      return;  // one scene load per frame
+    }
+  }
+  if (pendingLoad >= 0) {
+    int index = pendingLoad;
+    pendingLoad = -1;
+    SceneManager::LoadSceneNow(index);
+  }
+}
+
+const std::vector<std::unique_ptr<GameObject>>& World::Roots() { return roots; }
+
+void World::ForEachObject(const std::function<void(GameObject&)>& visit) {
+  auto walk = [&](GameObject* object, auto& self) -> void {
+    visit(*object);
+    for (const auto& child : object->children()) self(child.get(), self);
+  };
+  for (const auto& root : roots) walk(root.get(), walk);
+}
+
+void World::Clear() {
+  while (!roots.empty()) DestroyNow(roots.back().get());
+  pendingDestroys.clear();
+  updateList = {};
+  fixedList = {};
+  lateList = {};
+  startList = {};
+  builtObjects.clear();
+  asyncLoads.clear();
+  pendingLoad = -1;
+}
+
+void World::AddRoot(std::unique_ptr<GameObject> object) { roots.push_back(std::move(object)); }
+
+std::unique_ptr<GameObject> World::DetachRoot(GameObject* object) {
+  for (auto it = roots.begin(); it != roots.end(); ++it) {
+    if (it->get() == object) {
+      auto owned = std::move(*it);
+      roots.erase(it);
+      return owned;
+    }
+  }
+  return nullptr;
+}
+
+bool World::Building() { return buildDepth > 0; }
+
+void World::OnComponentAttached(Component* component) {
+  GameObject* object = component->gameObject();
+  if (buildDepth > 0) {
+    builtObjects.emplace_back(object);
+    return;
+  }
+  if (!object->activeInHierarchy()) return;
+  CA::Awoken(component) = true;
+  Guard(component, "Awake", [component] { component->Awake(); });
+  if (component->enabled() && object->activeInHierarchy()) Enable(component);
+}
+
+void World::OnActivationChanged(GameObject* object, bool wasActive) {
+  bool isActive = object->activeInHierarchy();
+  if (wasActive == isActive) return;
+  if (buildDepth > 0) {
+    if (isActive) builtObjects.emplace_back(object);
+    if (!isActive) SleepTree(object);
+    return;
+  }
+  if (isActive) {
+    WakeTree(object);
+  } else {
+    // The object's own flag is already false; walk it as if it were still set.
+    for (const auto& c : object->components()) {
+      Disable(c.get());
+      Scheduler::StopAll(c.get());
+    }
+    for (size_t i = 0; i < object->children().size(); ++i) SleepTree(object->children()[i].get());
+  }
+}
+
+void World::OnComponentEnabledChanged(Component* component) {
+  if (!component->gameObject()->activeInHierarchy() || !CA::Awoken(component)) return;
+  if (component->enabled()) {
+    Enable(component);
+  } else {
+    Disable(component);
+  }
+}
+
+void World::ScheduleDestroy(Object* target, double delay) {
+  pendingDestroys.push_back({Ref<Object>(target), Time::time + std::max(0.0, delay)});
+}
+
+void World::DestroyNow(Object* target) {
+  if (auto* object = dynamic_cast<GameObject*>(target)) {
+    if (object->destroying_) return;
+    if (object->activeInHierarchy()) {
+      bool self = object->activeSelf_;
+      object->activeSelf_ = false;
+      if (self) OnActivationChanged(object, true);
+    }
+    object->destroying_ = true;
+    CallOnDestroy(object);
+    if (GameObject* parent = object->parent_) {
+      auto& siblings = parent->children_;
+      auto it = std::find_if(siblings.begin(), siblings.end(),
+                             [object](const auto& child) { return child.get() == object; });
+      if (it != siblings.end()) {
+        auto owned = std::move(*it);
+        siblings.erase(it);
+      }
+    } else {
+      DetachRoot(object);
+    }
+    return;
+  }
+  if (auto* component = dynamic_cast<Component*>(target)) {
+    if (CA::Destroying(component)) return;
+    Disable(component);
+    Scheduler::StopAll(component);
+    CA::Destroying(component) = true;
+    LeaveFrameLists(component);
+    if (CA::Awoken(component)) Guard(component, "OnDestroy", [component] { component->OnDestroy(); });
+    auto& list = component->gameObject()->components_;
+    auto it = std::find_if(list.begin(), list.end(),
+                           [component](const auto& c) { return c.get() == component; });
+    if (it != list.end()) {
+      auto owned = std::move(*it);
+      list.erase(it);
+    }
+  }
+}
+
+void World::Awaken(GameObject* object) { WakeTree(object); }
+
+// --- scenes ---
+
+void SceneManager::RegisterScene(int buildIndex, std::string name, Builder builder) {
+  Scenes()[buildIndex] = {std::move(name), std::move(builder)};
+}
+
+bool SceneManager::HasScene(int buildIndex) { return Scenes().count(buildIndex) > 0; }
+
+void SceneManager::LoadScene(int buildIndex) {
+  if (!HasScene(buildIndex)) {
+    Debug::LogError("LoadScene: no scene with build index " + std::to_string(buildIndex));
+    return;
+  }
+  pendingLoad = buildIndex;
+}
+
+std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex) {
+  auto operation = std::make_shared<AsyncOperation>();
+  if (!HasScene(buildIndex)) {
+    Debug::LogError("LoadSceneAsync: no scene with build index " + std::to_string(buildIndex));
+    operation->isDone = true;
+    return operation;
+  }
+  asyncLoads.push_back({buildIndex, 0, operation});
+  return operation;
+}
+
+int SceneManager::GetActiveSceneIndex() { return activeScene; }
+
+std::string SceneManager::GetActiveSceneName() {
+  auto it = Scenes().find(activeScene);
+  return it == Scenes().end() ? std::string() : it->second.name;
+}
+
+void SceneManager::Reset() {
+  activeScene = -1;
+  pendingLoad = -1;
+  asyncLoads.clear();
+}
+
+void SceneManager::LoadSceneNow(int buildIndex) {
+  auto it = Scenes().find(buildIndex);
+  if (it == Scenes().end()) return;
+  std::vector<GameObject*> leaving;
+  for (const auto& root : roots)
+    if (!root->IsPersistent()) leaving.push_back(root.get());
+  for (GameObject* object : leaving) World::DestroyNow(object);
+  activeScene = buildIndex;
+  BuildScope scope;
+  it->second.builder();
+}
+
+// --- templates ---
+
+void Templates::Register(std::string name, Builder builder) {
+  TemplateTable()[std::move(name)] = std::move(builder);
+}
+
+bool Templates::Has(std::string_view name) { return TemplateTable().count(name) > 0; }
+
+GameObject* Templates::Instantiate(std::string_view name, GameObject* parent) {
+  auto it = TemplateTable().find(name);
+  if (it == TemplateTable().end()) {
+    Debug::LogError("Instantiate: no template named \"" + std::string(name) + "\"");
+    return nullptr;
+  }
+  BuildScope scope;
+  GameObject* root = GameObject::Create(std::string(name), parent);
+  it->second(*root);
+  return root;
+}
+
+std::vector<std::string> Templates::Names() {
+  std::vector<std::string> names;
+  for (const auto& [name, builder] : TemplateTable()) names.push_back(name);
+  return names;
+}

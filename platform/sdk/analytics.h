@@ -1,0 +1,36 @@
+// The engine's analytics service: custom events appended one JSON object per line to
+// analytics.jsonl in the data dir, each line flushed to disk before the call returns.
+// Main thread only.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+enum class AnalyticsResult { Ok, NotInitialized };
+
+struct AnalyticsEvent {
+  std::string name;
+  nlohmann::json parameters;  // an object; empty when the event had none
+};
+
+class Analytics {
+ public:
+  // Opens (creating if needed) DIR/analytics.jsonl for appending; returns an error naming the
+  // file when it cannot. A torn last line left by a crash is ended first, so it stays alone.
+  static std::optional<std::string> Open(const std::string& dataDir);
+  static void Close();
+  // Recorded in memory in every case; written to the file only while open.
+  // `parameters` must be a JSON object (or null). Throws std::runtime_error on a write failure
+  // or an injected failure.
+  static AnalyticsResult CustomEvent(std::string_view name,
+                                     const nlohmann::json& parameters = nlohmann::json::object());
+  // Counter that only grows until Reset; events() indexes from 0.
+  static const std::vector<AnalyticsEvent>& Events();
+  // The next CustomEvent throws std::runtime_error.
+  static void FailNext();
+  static void Reset();
+};
