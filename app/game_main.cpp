@@ -1,3 +1,147 @@
 #include "app/game_main.h"
 
-int GameMain(int, char**) { return 0; }
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <sstream>
+#include <thread>
+
+#include "app/scenario_runner.h"
+#include "platform/app/application.h"
+#include "platform/app/data_dir.h"
+#include "platform/app/engine.h"
+#include "platform/app/runtime.h"
+#include "platform/log/log.h"
+#include "platform/reflect/config.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+// The repo's config/game.json: beside or above the binary (build trees live inside the repo),
+// else in the source tree the binary was built from.
+std::optional<fs::path> DefaultConfigPath() {
+  std::error_code error;
+  fs::path dir = fs::read_symlink("/proc/self/exe", error).parent_path();
+  for (int up = 0; !error && up < 5 && !dir.empty(); ++up) {
+    if (fs::exists(dir / "config" / "game.json")) return dir / "config" / "game.json";
+    if (dir == dir.parent_path()) break;
+    dir = dir.parent_path();
+  }
+  fs::path source = fs::path(NIGHTCAMP_SOURCE_DIR) / "config" / "game.json";
+  if (fs::exists(source)) return source;
+  return std::nullopt;
+}
+
+std::optional<std::string> ReadFile(const std::string& path) {
+  std::ifstream in(path);
+  if (!in) return std::nullopt;
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+int RunFrames(std::optional<long> frames, int fps) {
+  using Clock = std::chrono::steady_clock;
+  auto frameTime = std::chrono::duration<double>(1.0 / fps);
+  auto next = Clock::now();
+  try {
+    for (long i = 0; (!frames || i < *frames) && !Application::HasQuit(); ++i) {
+      Engine::Frame(1.0 / 60.0);
+      if (frames) continue;
+      // Without a frame count the game runs until it quits, at the frame cap.
+      next += std::chrono::duration_cast<Clock::duration>(frameTime);
+      std::this_thread::sleep_until(next);
+    }
+  } catch (const std::exception& fault) {
+    std::cerr << "runtime fault: " << fault.what() << "\n";
+    Runtime::Quit(QuitKind::Clean);
+    return 1;
+  }
+  Runtime::Quit(QuitKind::Clean);
+  return 0;
+}
+}  // namespace
+
+int GameMain(int argc, char** argv) {
+  CLI::App cli{"Night Camp: a first-person survival game.", "game"};
+  bool headless = false;
+  bool autoplay = false;
+  bool verbose = false;
+  std::optional<std::string> scenarioFile;
+  std::optional<std::string> dataDir;
+  std::optional<std::string> configFile;
+  std::optional<long> frames;
+  uint64_t seed = 0;
+  int fps = 60;
+  LaunchOptions options;
+  cli.add_flag("--headless", headless, "run without a window, on virtual time");
+  cli.add_option("--scenario", scenarioFile, "run the scenario FILE and exit with its outcome")
+      ->type_name("FILE");
+  cli.add_flag("--autoplay", autoplay, "let the game play itself");
+  cli.add_option("--data-dir", dataDir, "where preferences, analytics and the log live")
+      ->type_name("DIR");
+  cli.add_option("--seed", seed, "seed of every random source")->type_name("N");
+  cli.add_option("--config", configFile, "the editor values (default: the repo's config/game.json)")
+      ->type_name("FILE");
+  cli.add_option("--frames", frames, "run N frames and exit")
+      ->type_name("N")
+      ->check(CLI::NonNegativeNumber);
+  cli.add_option("--fps", fps, "window frame cap")->type_name("N")->check(CLI::PositiveNumber);
+  cli.add_flag("--verbose", verbose, "show info lines of the log on the console");
+  cli.add_flag("--ads-trace", LaunchOptions::adsTrace, "log every ad SDK call and callback");
+  cli.add_option("--start-scene", options.startScene, "developer: the scene the launch loads")
+      ->type_name("N")
+      ->check(CLI::NonNegativeNumber);
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::ParseError& error) {
+    return cli.exit(error) == 0 ? 0 : 2;
+  }
+  // Headless is the only backend so far; --headless is accepted for the window build to come.
+  (void)headless;
+
+  Log::SetConsoleLevel(verbose ? LogLevel::Info : LogLevel::Warning);
+  if (autoplay) {
+    std::cerr << "autoplay is not available yet\n";
+    return 2;
+  }
+
+  std::optional<fs::path> configPath =
+      configFile ? std::optional<fs::path>(*configFile) : DefaultConfigPath();
+  if (configPath) {
+    if (auto error = Config::LoadFile(*configPath); !error.empty()) {
+      std::cerr << error << "\n";
+      return 2;
+    }
+  }
+
+  std::optional<Script> script;
+  if (scenarioFile) {
+    auto source = ReadFile(*scenarioFile);
+    if (!source) {
+      std::cerr << *scenarioFile << ": cannot read the scenario\n";
+      return 2;
+    }
+    ParseResult parsed = ParseScenario(*scenarioFile, *source);
+    if (!parsed.error.empty()) {
+      std::cerr << parsed.error << "\n";
+      return 2;
+    }
+    script = std::move(parsed.script);
+  }
+
+  options.dataDir = ResolveDataDir(dataDir, Application::productName);
+  options.seed = seed;
+  if (script) return RunScenario(*script, options, std::cout, std::cerr);
+
+  if (auto error = Runtime::Launch(options); !error.empty()) {
+    std::cerr << error << "\n";
+    return 2;
+  }
+  return RunFrames(frames, fps);
+}

@@ -1,8 +1,9 @@
 // The frame loop. One frame, in this order:
 //   frame-start hooks (SDK threads catch up to this frame's time) -> posted work drained ->
-//   input -> fixed steps (physics triggers, FixedUpdate) -> Start -> Update -> routines ->
-//   LateUpdate -> tweens and other late systems -> deferred destroys -> scene loads ->
-//   end-of-frame hooks (prefs autosave).
+//   input -> fixed steps (pending Starts, physics triggers, FixedUpdate; deltaTime reads the
+//   step) -> Start -> Update -> routines -> LateUpdate -> tweens and other late systems ->
+//   deferred destroys -> scene loads -> end-of-frame hooks (prefs autosave).
+// A hook that throws is logged with its phase; the frame goes on.
 #pragma once
 
 #include <cstdint>

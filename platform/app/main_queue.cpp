@@ -26,6 +26,8 @@ void MainQueue::Drain() {
       work();
     } catch (const std::exception& e) {
       Debug::LogError(std::string("posted work failed: ") + e.what());
+    } catch (...) {
+      Debug::LogError("posted work failed");
     }
   }
   draining.clear();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <map>
 #include <utility>
 #include <vector>
@@ -11,8 +12,12 @@ constexpr size_t kKeys = static_cast<size_t>(KeyCode::Count);
 std::array<bool, kKeys> raw{};       // what the backend says now
 std::array<bool, kKeys> held{};      // this frame
 std::array<bool, kKeys> previous{};  // last frame
-// A key pressed and released between two frames still counts as one press.
+// A key pressed and released between two frames still counts as one press, and a key released
+// and pressed again between two frames counts as a new press although it reads held throughout.
 std::array<bool, kKeys> pressedSince{};
+std::array<bool, kKeys> freshPress{};  // went from up to down since the last frame
+std::array<bool, kKeys> down{};        // this frame
+
 std::map<std::string, float, std::less<>> axes;
 Vector2 pointer;
 
@@ -23,6 +28,7 @@ constexpr std::array<std::string_view, kKeys> kNames = {
     "S", "T", "U", "V", "W", "X", "Y", "Z",
     "Alpha0", "Alpha1", "Alpha2", "Alpha3", "Alpha4", "Alpha5", "Alpha6", "Alpha7", "Alpha8",
     "Alpha9", "Mouse0", "Mouse1", "Mouse2", "F11"};
+static_assert(!kNames.back().empty(), "every key needs a name");
 
 const std::vector<std::pair<std::string_view, std::vector<KeyCode>>>& Buttons() {
   static const std::vector<std::pair<std::string_view, std::vector<KeyCode>>> buttons = {
@@ -41,11 +47,14 @@ constexpr std::array<std::string_view, 7> kAxes = {"Horizontal", "Vertical", "Mo
                                                    "Mouse Y", "Stick X", "Stick Y",
                                                    "Mouse ScrollWheel"};
 
-size_t Index(KeyCode key) { return static_cast<size_t>(key); }
+size_t Index(KeyCode key) {
+  assert(key >= KeyCode::None && key < KeyCode::Count && "not a key");
+  return static_cast<size_t>(key);
+}
 }  // namespace
 
 bool Input::GetKey(KeyCode key) { return held[Index(key)]; }
-bool Input::GetKeyDown(KeyCode key) { return held[Index(key)] && !previous[Index(key)]; }
+bool Input::GetKeyDown(KeyCode key) { return down[Index(key)]; }
 bool Input::GetKeyUp(KeyCode key) { return !held[Index(key)] && previous[Index(key)]; }
 
 bool Input::GetButton(std::string_view button) {
@@ -79,13 +88,15 @@ Vector2 Input::mousePosition() { return pointer; }
 
 bool Input::anyKeyDown() {
   for (size_t i = 1; i < kKeys; ++i)
-    if (held[i] && !previous[i]) return true;
+    if (down[i]) return true;
   return false;
 }
 
-void Input::SetKey(KeyCode key, bool down) {
-  raw[Index(key)] = down;
-  if (down) pressedSince[Index(key)] = true;
+void Input::SetKey(KeyCode key, bool isDown) {
+  size_t i = Index(key);
+  if (isDown && !raw[i]) freshPress[i] = true;
+  if (isDown) pressedSince[i] = true;
+  raw[i] = isDown;
 }
 
 void Input::SetAxis(std::string_view axis, float value) { axes[std::string(axis)] = value; }
@@ -95,7 +106,9 @@ void Input::BeginFrame() {
   previous = held;
   for (size_t i = 0; i < kKeys; ++i) {
     held[i] = raw[i] || pressedSince[i];
+    down[i] = freshPress[i];
     pressedSince[i] = false;
+    freshPress[i] = false;
   }
 }
 
@@ -104,6 +117,8 @@ void Input::Reset() {
   held = {};
   previous = {};
   pressedSince = {};
+  freshPress = {};
+  down = {};
   axes.clear();
   pointer = {};
 }

@@ -69,6 +69,7 @@ class Component : public Object {
   friend class GameObject;
   friend class World;
   friend struct ComponentAccess;
+  friend struct RoutineOwners;
   GameObject* gameObject_ = nullptr;
   bool enabled_ = true;
   bool awoken_ = false;
@@ -83,6 +84,7 @@ class Component : public Object {
   int fixedIndex_ = -1;
   int lateIndex_ = -1;
   int startIndex_ = -1;
+  int routineCount_ = 0;  // live routines owned, kept by the scheduler
 };
 
 // Gives a component class its name and its field table. Put it in the class body.

@@ -124,6 +124,7 @@ Component* GameObject::Attach(std::unique_ptr<Component> component, bool hasUpda
   raw->hasFixedUpdate_ = hasFixed;
   raw->hasLateUpdate_ = hasLate;
   components_.push_back(std::move(component));
+  if (onAttach) onAttach(*raw);
   World::OnComponentAttached(raw);
   return raw;
 }

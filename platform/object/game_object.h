@@ -2,6 +2,7 @@
 // components. Active in hierarchy = active self and every ancestor active.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -60,6 +61,10 @@ class GameObject final : public Object {
   static GameObject* Find(std::string_view nameOrPath);
   static GameObject* FindWithTag(std::string_view tag);
   static std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);
+
+  // Called for every component as it is added, before it is woken: the editor values from the
+  // configuration are applied here.
+  static inline std::function<void(Component&)> onAttach;
 
  private:
   friend class World;

@@ -32,14 +32,26 @@ Vector3 Quaternion::operator*(Vector3 v) const {
 }
 
 Vector3 Quaternion::EulerAngles() const {
-  // Inverse of Euler(): rotation order Y * X * Z.
-  float sinX = 2.0f * (w * x - y * z);
-  sinX = std::clamp(sinX, -1.0f, 1.0f);
-  float ex = std::asin(sinX);
-  float ey = std::atan2(2.0f * (w * y + x * z), 1.0f - 2.0f * (x * x + y * y));
-  float ez = std::atan2(2.0f * (w * z + x * y), 1.0f - 2.0f * (x * x + z * z));
-  auto wrap = [](float degrees) { return degrees < 0 ? degrees + 360.0f : degrees; };
-  return {wrap(ex * kRadToDeg), wrap(ey * kRadToDeg), wrap(ez * kRadToDeg)};
+  // Inverse of Euler(): rotation order Y * X * Z. The pitch comes from atan2 of its sine and
+  // cosine, as asin of the sine alone loses most of the precision near +-90 degrees.
+  const double qx = x, qy = y, qz = z, qw = w;
+  const double m10 = 2.0 * (qw * qz + qx * qy), m11 = 1.0 - 2.0 * (qx * qx + qz * qz);
+  const double cosX = std::hypot(m10, m11);
+  const double ex = std::atan2(2.0 * (qw * qx - qy * qz), cosX);
+  double ey, ez;
+  if (cosX < 1e-6) {
+    // Looking straight up or down, yaw and roll turn about the same axis: all of it goes to yaw.
+    ey = std::atan2(2.0 * (qw * qy - qx * qz), 1.0 - 2.0 * (qy * qy + qz * qz));
+    ez = 0;
+  } else {
+    ey = std::atan2(2.0 * (qw * qy + qx * qz), 1.0 - 2.0 * (qx * qx + qy * qy));
+    ez = std::atan2(m10, m11);
+  }
+  constexpr double kToDegrees = 180.0 / std::numbers::pi;
+  auto wrap = [](double degrees) {
+    return static_cast<float>(degrees < 0 ? degrees + 360.0 : degrees);
+  };
+  return {wrap(ex * kToDegrees), wrap(ey * kToDegrees), wrap(ez * kToDegrees)};
 }
 
 Quaternion Quaternion::LookRotation(Vector3 forward, Vector3 up) {

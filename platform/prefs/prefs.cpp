@@ -1,6 +1,7 @@
 #include "platform/prefs/prefs.h"
 
 #include <fcntl.h>
+#include <fmt/format.h>
 #include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,8 +19,6 @@
 #include <mutex>
 #include <thread>
 #include <variant>
-
-#include <fmt/format.h>
 
 #include "platform/app/data_dir.h"
 #include "platform/log/log.h"
@@ -100,9 +99,10 @@ ParseResult Parse(const std::string& text) {
     return result;
   }
   if (!file.is_object()) {
-    result.error = fmt::format("the top level is a {}, expected an object with the sections "
-                               "\"ints\", \"floats\" and \"strings\"",
-                               file.type_name());
+    result.error = fmt::format(
+        "expected an object with the sections \"ints\", \"floats\" "
+        "and \"strings\" at the top level, found {}",
+        file.type_name());
     return result;
   }
   for (const auto& [section, entries] : file.items()) {
@@ -112,8 +112,8 @@ ParseResult Parse(const std::string& text) {
       return result;
     }
     if (!entries.is_object()) {
-      result.error = fmt::format("section \"{}\" is a {}, expected an object", section,
-                                 entries.type_name());
+      result.error =
+          fmt::format("section \"{}\" should be an object, found {}", section, entries.type_name());
       return result;
     }
     for (const auto& [key, value] : entries.items()) {
@@ -123,16 +123,16 @@ ParseResult Parse(const std::string& text) {
       }
       if (section == "ints") {
         if (!FitsInt(value)) {
-          result.error = fmt::format("\"ints\".\"{}\" is {}, expected a 32-bit integer", key,
-                                     value.dump());
+          result.error =
+              fmt::format("\"ints\".\"{}\" is {}, expected a 32-bit integer", key, value.dump());
           return result;
         }
         result.values[key] = value.get<int>();
       } else if (section == "floats") {
         std::optional<float> number = FloatFromJson(value);
         if (!number) {
-          result.error = fmt::format("\"floats\".\"{}\" is {}, expected a 32-bit float", key,
-                                     value.dump());
+          result.error =
+              fmt::format("\"floats\".\"{}\" is {}, expected a 32-bit float", key, value.dump());
           return result;
         }
         result.values[key] = *number;
@@ -238,7 +238,8 @@ void MoveAside(const std::filesystem::path& file, const std::string& reason) {
   std::string base = file.string() + ".corrupt-" + CorruptTimestamp();
   std::string aside = base;
   std::error_code exists;
-  for (int n = 1; std::filesystem::exists(aside, exists); ++n) aside = fmt::format("{}-{}", base, n);
+  for (int n = 1; std::filesystem::exists(aside, exists); ++n)
+    aside = fmt::format("{}-{}", base, n);
   if (rename(file.c_str(), aside.c_str()) != 0) {
     Debug::LogWarning(fmt::format(
         "PlayerPrefs: {} is not a valid preference file: {}; could not move it aside ({}), "
@@ -294,6 +295,9 @@ Values Load(const std::filesystem::path& dir) {
 
 class Writer {
  public:
+  // A store still open when the process exits must not leave a joinable thread behind.
+  ~Writer() { Stop(); }
+
   void Start(std::filesystem::path dir) {
     dir_ = std::move(dir);
     stopping_ = false;
@@ -435,7 +439,9 @@ void PlayerPrefs::Open(const std::filesystem::path& dataDir) {
   store.writer.Start(dataDir);
 }
 
-int PlayerPrefs::GetInt(const std::string& key, int defaultValue) { return Get(key, defaultValue); }
+int PlayerPrefs::GetInt(const std::string& key, int defaultValue) {
+  return Get(key, defaultValue);
+}
 
 float PlayerPrefs::GetFloat(const std::string& key, float defaultValue) {
   return Get(key, defaultValue);
@@ -445,11 +451,17 @@ std::string PlayerPrefs::GetString(const std::string& key, const std::string& de
   return Get(key, defaultValue);
 }
 
-void PlayerPrefs::SetInt(const std::string& key, int value) { Set(key, value); }
+void PlayerPrefs::SetInt(const std::string& key, int value) {
+  Set(key, value);
+}
 
-void PlayerPrefs::SetFloat(const std::string& key, float value) { Set(key, value); }
+void PlayerPrefs::SetFloat(const std::string& key, float value) {
+  Set(key, value);
+}
 
-void PlayerPrefs::SetString(const std::string& key, const std::string& value) { Set(key, value); }
+void PlayerPrefs::SetString(const std::string& key, const std::string& value) {
+  Set(key, value);
+}
 
 bool PlayerPrefs::HasKey(const std::string& key) {
   Store& store = TheStore();

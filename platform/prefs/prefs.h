@@ -3,10 +3,9 @@
 #pragma once
 
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
-
-#include <nlohmann/json.hpp>
 
 // File format of prefs.json: one object with a section per type, so a key's type survives a
 // reload and a key sits in exactly one section:

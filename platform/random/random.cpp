@@ -25,6 +25,9 @@ int Random::Range(int min, int max) {
 float Random::value() { return Range(0.0f, 1.0f); }
 
 std::mt19937_64 Random::Derive(uint64_t salt) {
-  std::seed_seq sequence{runSeed, salt, uint64_t{0x9e3779b97f4a7c15ull}};
+  // seed_seq keeps 32 bits of each value, so both halves of seed and salt go in.
+  auto low = [](uint64_t v) { return static_cast<uint32_t>(v); };
+  auto high = [](uint64_t v) { return static_cast<uint32_t>(v >> 32); };
+  std::seed_seq sequence{low(runSeed), high(runSeed), low(salt), high(salt), 0x9e3779b9u};
   return std::mt19937_64(sequence);
 }

@@ -75,22 +75,22 @@ struct Codec<T> {
     if (j.is_number_float()) {
       double d = j.get<double>();
       if (d != std::floor(d)) return "expected int, got a fraction";
-      if (d < double(std::numeric_limits<T>::min()) || d > double(std::numeric_limits<T>::max()))
-        return "int out of range";
+      // Compared against powers of two, which doubles hold exactly: the type's max does not.
+      const double limit = std::ldexp(1.0, std::numeric_limits<T>::digits);
+      const double lowest = std::numeric_limits<T>::is_signed ? -limit : 0.0;
+      if (d < lowest || d >= limit) return "int out of range";
       out = static_cast<T>(d);
       return {};
     }
     if (!j.is_number_integer()) return "expected int";
     if (j.is_number_unsigned()) {
       auto u = j.get<uint64_t>();
-      if (u > static_cast<uint64_t>(std::numeric_limits<T>::max())) return "int out of range";
+      if (!std::in_range<T>(u)) return "int out of range";
       out = static_cast<T>(u);
       return {};
     }
     auto i = j.get<int64_t>();
-    if (i < static_cast<int64_t>(std::numeric_limits<T>::min()) ||
-        i > static_cast<int64_t>(std::numeric_limits<T>::max()))
-      return "int out of range";
+    if (!std::in_range<T>(i)) return "int out of range";
     out = static_cast<T>(i);
     return {};
   }
@@ -104,7 +104,7 @@ struct Codec<T> {
   static std::string Decode(T& out, const Json& j) {
     if (!j.is_number()) return "expected float";
     double d = j.get<double>();
-    if (!std::isfinite(d)) return "float out of range";
+    if (!std::isfinite(d) || std::abs(d) > std::numeric_limits<T>::max()) return "float out of range";
     out = static_cast<T>(d);
     return {};
   }

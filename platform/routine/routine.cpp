@@ -9,8 +9,17 @@
 #include "platform/object/game_object.h"
 #include "platform/time/time.h"
 
+// Counts each owner's routines, so ending the routines of an owner that has none (most
+// components, on every deactivation and destroy) costs nothing.
+struct RoutineOwners {
+  static int& Count(Component* owner) { return owner->routineCount_; }
+};
+
 namespace {
 using Handle = std::coroutine_handle<Routine::promise_type>;
+
+// Wake times within rounding of a frame's time count as reached on that frame.
+constexpr double kTimeTolerance = 1e-9;
 
 struct RoutineRecord {
   Handle handle;
@@ -55,24 +64,34 @@ uint32_t runningSlot = UINT32_MAX;
 std::vector<TimedEntry> scaledHeap, realHeap, notYet;
 std::vector<FrameEntry> frameWaits, frameWaitsNext;
 std::vector<UntilEntry> untilWaits, untilWaitsNext;
-std::vector<uint32_t> dueSlots;
+struct DueEntry {
+  uint32_t slot = 0;
+  uint32_t generation = 0;
+};
+std::vector<DueEntry> dueSlots, resuming;
 std::vector<UntilEntry> untilChecking;
 
 bool Valid(uint32_t slot, uint32_t generation) {
   return slot < records.size() && records[slot].live && records[slot].generation == generation;
 }
 
+void DetachOwner(RoutineRecord& r) {
+  if (r.owner) --RoutineOwners::Count(r.owner);
+  r.owner = nullptr;
+}
+
 void Release(uint32_t slot) {
   RoutineRecord& r = records[slot];
-  if (r.handle) r.handle.destroy();
-  r.handle = {};
-  r.owner = nullptr;
+  Handle handle = std::exchange(r.handle, {});
+  DetachOwner(r);
   r.live = false;
   r.running = false;
   r.stopRequested = false;
   ++r.generation;
   freeSlots.push_back(slot);
   --liveCount;
+  // Last: the frame's destructors may start routines, which can reuse this slot or grow the table.
+  if (handle) handle.destroy();
 }
 
 std::string Describe(Component* owner) {
@@ -109,9 +128,9 @@ void PushTimed(std::vector<TimedEntry>& heap, double wake) {
 }
 
 void CollectTimed(std::vector<TimedEntry>& heap, double now, uint64_t frame,
-                  std::vector<uint32_t>& due) {
+                  std::vector<DueEntry>& due) {
   notYet.clear();
-  while (!heap.empty() && heap.front().wake <= now) {
+  while (!heap.empty() && heap.front().wake <= now + kTimeTolerance) {
     std::pop_heap(heap.begin(), heap.end(), Later);
     TimedEntry entry = heap.back();
     heap.pop_back();
@@ -120,7 +139,7 @@ void CollectTimed(std::vector<TimedEntry>& heap, double now, uint64_t frame,
       notYet.push_back(entry);  // began waiting this frame: at least one frame must pass
       continue;
     }
-    due.push_back(entry.slot);
+    due.push_back({entry.slot, entry.generation});
   }
   for (const auto& entry : notYet) {
     heap.push_back(entry);
@@ -164,6 +183,7 @@ RoutineHandle Scheduler::Start(Component* owner, Routine routine) {
   r.live = true;
   r.stopRequested = false;
   handle.promise().slot = slot;
+  if (owner) ++RoutineOwners::Count(owner);
   ++liveCount;
   RoutineHandle result{slot, r.generation};
   Resume(slot);
@@ -175,15 +195,18 @@ void Scheduler::Stop(RoutineHandle handle) {
   RoutineRecord& r = records[handle.slot];
   // A routine that stops itself ends when it next suspends; its frame cannot be destroyed
   // while it is still running.
+  // The owner is let go at once: it may be destroyed before the routine suspends.
   if (r.running) {
     r.stopRequested = true;
+    DetachOwner(r);
     return;
   }
   Release(handle.slot);
 }
 
 void Scheduler::StopAll(Component* owner) {
-  for (uint32_t slot = 0; slot < records.size(); ++slot) {
+  if (!owner) return;
+  for (uint32_t slot = 0; slot < records.size() && RoutineOwners::Count(owner) > 0; ++slot) {
     if (records[slot].live && records[slot].owner == owner) Stop({slot, records[slot].generation});
   }
 }
@@ -203,19 +226,19 @@ void Scheduler::ResumeDue(uint64_t frame, double scaledTime, double unscaledTime
     if (entry.frame >= frame) {
       frameWaitsNext.push_back(entry);
     } else {
-      dueSlots.push_back(entry.slot);
+      dueSlots.push_back({entry.slot, entry.generation});
     }
   }
   frameWaits.swap(frameWaitsNext);
 
   // Resume the timed and frame waits; routines that wait again register into fresh entries.
-  std::vector<uint32_t> slots;
-  slots.swap(dueSlots);
-  for (uint32_t slot : slots) {
-    if (records[slot].live && !records[slot].stopRequested) Resume(slot);
+  // The generation is checked again: a routine resumed earlier may have stopped a later one and
+  // started another in its slot.
+  resuming.swap(dueSlots);
+  for (const DueEntry& due : resuming) {
+    if (Valid(due.slot, due.generation) && !records[due.slot].stopRequested) Resume(due.slot);
   }
-  slots.clear();
-  dueSlots.swap(slots);
+  resuming.clear();
 
   untilWaitsNext.clear();
   untilChecking.swap(untilWaits);
@@ -228,6 +251,10 @@ void Scheduler::ResumeDue(uint64_t frame, double scaledTime, double unscaledTime
       } catch (const std::exception& e) {
         Debug::LogError("routine condition of " + Describe(records[entry.slot].owner) +
                         " failed: " + e.what());
+        Release(entry.slot);
+        continue;
+      } catch (...) {
+        Debug::LogError("routine condition of " + Describe(records[entry.slot].owner) + " failed");
         Release(entry.slot);
         continue;
       }

@@ -1,6 +1,8 @@
 // Routines: C++20 coroutines owned by a component that wait scaled seconds, real seconds,
-// one frame or until a condition. Every wait lasts at least one frame. Timed waits sit in
-// min-heaps keyed by wake time, so a frame costs O(woken + log n), not O(routines).
+// one frame or until a condition. Every wait lasts at least one frame, and a timed wait ends on
+// the first frame whose clock reaches its wake time (within a nanosecond, so that rounding does
+// not add a frame). Timed waits sit in min-heaps keyed by wake time, so a frame costs
+// O(woken + log n), not O(routines).
 #pragma once
 
 #include <coroutine>

@@ -8,6 +8,9 @@
 #include "platform/time/time.h"
 
 namespace {
+// Delays that land within rounding of a frame's time count as reached on that frame.
+constexpr double kTimeTolerance = 1e-9;
+
 std::vector<std::unique_ptr<GameObject>> roots;
 
 // Frame lists hold components that are active and enabled. Removal leaves a hole that is
@@ -128,14 +131,14 @@ void Disable(Component* c) {
 
 // Wakes and enables the components of one object that is active in the hierarchy.
 void WakeObject(GameObject* object) {
-  // Index loop: a hook may add components to this object.
-  for (size_t i = 0; i < object->components().size(); ++i) {
+  // Index loop: a hook may add components to this object. Any Awake or OnEnable may deactivate
+  // the object, and then the components after it stay asleep.
+  for (size_t i = 0; i < object->components().size() && object->activeInHierarchy(); ++i) {
     Component* c = object->components()[i].get();
     if (CA::Destroying(c)) continue;
     if (!CA::Awoken(c)) {
       CA::Awoken(c) = true;
       World::Guard(c, "Awake", [c] { c->Awake(); });
-      // Awake may have deactivated the object or destroyed it.
       if (!object->activeInHierarchy()) return;
     }
     if (c->enabled()) Enable(c);
@@ -150,24 +153,33 @@ void WakeTree(GameObject* object) {
   for (size_t i = 0; i < object->children().size(); ++i) WakeTree(object->children()[i].get());
 }
 
+// Disables the components of an object that just left the hierarchy and ends their routines.
+// Index loops here and below: OnDisable and OnDestroy may add components or children.
+void SleepObject(GameObject* object) {
+  for (size_t i = 0; i < object->components().size(); ++i) {
+    Component* c = object->components()[i].get();
+    Disable(c);
+    Scheduler::StopAll(c);
+  }
+}
+
 void SleepTree(GameObject* object) {
   // Only objects whose own flag is set were active below a deactivated ancestor.
   if (!object->activeSelf()) return;
-  for (const auto& c : object->components()) {
-    Disable(c.get());
-    Scheduler::StopAll(c.get());
-  }
+  SleepObject(object);
   for (size_t i = 0; i < object->children().size(); ++i) SleepTree(object->children()[i].get());
 }
 
 void CallOnDestroy(GameObject* object) {
-  for (const auto& child : object->children()) CallOnDestroy(child.get());
-  for (const auto& c : object->components()) {
-    if (CA::Destroying(c.get())) continue;
-    CA::Destroying(c.get()) = true;
-    Scheduler::StopAll(c.get());
-    LeaveFrameLists(c.get());
-    if (CA::Awoken(c.get())) World::Guard(c.get(), "OnDestroy", [&c] { c->OnDestroy(); });
+  for (size_t i = 0; i < object->children().size(); ++i)
+    CallOnDestroy(object->children()[i].get());
+  for (size_t i = 0; i < object->components().size(); ++i) {
+    Component* c = object->components()[i].get();
+    if (CA::Destroying(c)) continue;
+    CA::Destroying(c) = true;
+    Scheduler::StopAll(c);
+    LeaveFrameLists(c);
+    if (CA::Awoken(c)) World::Guard(c, "OnDestroy", [c] { c->OnDestroy(); });
   }
 }
 
@@ -194,8 +206,9 @@ BuildScope::~BuildScope() {
   if (--buildDepth > 0) return;
   std::vector<Ref<GameObject>> built;
   built.swap(builtObjects);
+  // A tree: an object activated during the build may have children built before it.
   for (auto& ref : built) {
-    if (GameObject* object = ref.get(); object && object->activeInHierarchy()) WakeObject(object);
+    if (GameObject* object = ref.get()) WakeTree(object);
   }
 }
 
@@ -243,7 +256,7 @@ void World::FlushDestroys() {
   if (pendingDestroys.empty()) return;
   dueDestroys.clear();
   auto split = std::stable_partition(pendingDestroys.begin(), pendingDestroys.end(),
-                                     [](const PendingDestroy& p) { return p.due > Time::time; });
+                                     [](const PendingDestroy& p) { return p.due > Time::time + kTimeTolerance; });
   dueDestroys.assign(split, pendingDestroys.end());
   pendingDestroys.erase(split, pendingDestroys.end());
   for (auto& pending : dueDestroys) {
@@ -277,11 +290,13 @@ void World::ProcessSceneLoads() {
 const std::vector<std::unique_ptr<GameObject>>& World::Roots() { return roots; }
 
 void World::ForEachObject(const std::function<void(GameObject&)>& visit) {
+  // Index loops: the visitor may create objects.
   auto walk = [&](GameObject* object, auto& self) -> void {
     visit(*object);
-    for (const auto& child : object->children()) self(child.get(), self);
+    for (size_t i = 0; i < object->children().size(); ++i)
+      self(object->children()[i].get(), self);
   };
-  for (const auto& root : roots) walk(root.get(), walk);
+  for (size_t i = 0; i < roots.size(); ++i) walk(roots[i].get(), walk);
 }
 
 void World::Clear() {
@@ -326,21 +341,18 @@ void World::OnComponentAttached(Component* component) {
 void World::OnActivationChanged(GameObject* object, bool wasActive) {
   bool isActive = object->activeInHierarchy();
   if (wasActive == isActive) return;
-  if (buildDepth > 0) {
-    if (isActive) builtObjects.emplace_back(object);
-    if (!isActive) SleepTree(object);
+  if (isActive) {
+    // While a build runs, waking waits for its end so that the builder's references are set.
+    if (buildDepth > 0) {
+      builtObjects.emplace_back(object);
+    } else {
+      WakeTree(object);
+    }
     return;
   }
-  if (isActive) {
-    WakeTree(object);
-  } else {
-    // The object's own flag is already false; walk it as if it were still set.
-    for (const auto& c : object->components()) {
-      Disable(c.get());
-      Scheduler::StopAll(c.get());
-    }
-    for (size_t i = 0; i < object->children().size(); ++i) SleepTree(object->children()[i].get());
-  }
+  // The object's own flag may already be false; walk it as if it were still set.
+  SleepObject(object);
+  for (size_t i = 0; i < object->children().size(); ++i) SleepTree(object->children()[i].get());
 }
 
 void World::OnComponentEnabledChanged(Component* component) {
@@ -446,8 +458,13 @@ void SceneManager::LoadSceneNow(int buildIndex) {
     if (!root->IsPersistent()) leaving.push_back(root.get());
   for (GameObject* object : leaving) World::DestroyNow(object);
   activeScene = buildIndex;
-  BuildScope scope;
-  it->second.builder();
+  {
+    BuildScope scope;
+    it->second.builder();
+  }
+  // Objects that removed themselves while waking (a second copy of a persistent manager) go
+  // before they start.
+  World::FlushDestroys();
 }
 
 // --- templates ---

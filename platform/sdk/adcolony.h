@@ -12,8 +12,11 @@
 
 namespace adcolony {
 
-enum class AdOrientationType { AdColonyOrientationPortrait, AdColonyOrientationLandscape,
-                               AdColonyOrientationAll };
+enum class AdOrientationType {
+  AdColonyOrientationPortrait,
+  AdColonyOrientationLandscape,
+  AdColonyOrientationAll
+};
 
 struct AppOptions {
   std::string UserId;
@@ -30,13 +33,14 @@ struct AdOptions {
 // A delivered ad. The SDK keeps its own record; this object is what the events carry.
 class InterstitialAd {
  public:
-  InterstitialAd(std::string id, std::string zoneId) : Id(std::move(id)), ZoneId(std::move(zoneId)) {}
+  InterstitialAd(std::string id, std::string zoneId)
+      : Id(std::move(id)), ZoneId(std::move(zoneId)) {}
   const std::string Id;
   const std::string ZoneId;
   bool Expired() const { return expired.load(); }
 
  private:
-  friend struct AdColonySimulator;
+  friend struct AdsSimulator;
   std::atomic<bool> expired = false;
 };
 
@@ -55,7 +59,8 @@ class Ads {
                         const std::vector<std::string>& zoneIds);
   // Answered after a latency by OnRequestInterstitial or OnRequestInterstitialFailedWithZone.
   // A zone that was not configured never fills.
-  static void RequestInterstitialAd(const std::string& zoneId, const AdOptions* adOptions = nullptr);
+  static void RequestInterstitialAd(const std::string& zoneId,
+                                    const AdOptions* adOptions = nullptr);
   // Shows a delivered ad once; an expired or already shown ad is not shown.
   static void ShowAd(const InterstitialAdPtr& ad);
   static std::string AppId();

@@ -105,6 +105,7 @@ class RewardBasedVideoAd {
   struct State;
 
  private:
+  friend struct RewardBasedVideoAdReset;
   RewardBasedVideoAd();
   std::shared_ptr<State> state;
 };

@@ -3,12 +3,11 @@
 // Main thread only.
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 enum class AnalyticsResult { Ok, NotInitialized };
 
@@ -23,12 +22,12 @@ class Analytics {
   // file when it cannot. A torn last line left by a crash is ended first, so it stays alone.
   static std::optional<std::string> Open(const std::string& dataDir);
   static void Close();
-  // Recorded in memory in every case; written to the file only while open.
+  // Recorded in memory unless it throws; written to the file only while open.
   // `parameters` must be a JSON object (or null). Throws std::runtime_error on a write failure
   // or an injected failure.
   static AnalyticsResult CustomEvent(std::string_view name,
                                      const nlohmann::json& parameters = nlohmann::json::object());
-  // Counter that only grows until Reset; events() indexes from 0.
+  // Every event received since Reset, in order.
   static const std::vector<AnalyticsEvent>& Events();
   // The next CustomEvent throws std::runtime_error.
   static void FailNext();

@@ -35,11 +35,6 @@ class SdkEvent {
     handlers.clear();
   }
 
-  bool Empty() const {
-    std::lock_guard lock(mutex);
-    return handlers.empty();
-  }
-
   // Calls every handler in subscription order. The list is copied first, so a handler may
   // subscribe, clear or dispose its own object without invalidating the loop.
   void Invoke(Args... args) const {

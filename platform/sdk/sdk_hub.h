@@ -35,9 +35,9 @@ struct SdkSettings {
   double minLatency = 0.2;  // seconds of unscaled engine time from a load to its answer
   double maxLatency = 1.5;
   double fillProbability = 0.9;
-  double autoCloseSeconds = 3.0;  // a shown full-screen ad finishes by itself; <= 0 never
-  double initLatency = 0.5;       // AdMob and social initialisation, AdColony configuration
-  double lumenRetrySeconds = 5.0;  // Lumen reloads a placement that got no fill after this
+  double autoCloseSeconds = 3.0;          // a shown full-screen ad finishes by itself; <= 0 never
+  double initLatency = 0.5;               // AdMob and social initialisation, AdColony configuration
+  double lumenRetrySeconds = 5.0;         // Lumen reloads a placement that got no fill after this
   double adColonyExpirySeconds = 3600.0;  // a delivered AdColony ad expires; <= 0 never
   // The Lumen placements the vendor's dashboard would hold, and the format each one counts as.
   std::map<std::string, AdFormat> lumenPlacements = {{"video", AdFormat::Interstitial},
@@ -55,8 +55,8 @@ struct OnScreenAd {
 
 // One public SDK call as the simulator received it, for tests of the code that drives the SDKs.
 struct SdkCall {
-  std::string sdk;   // "admob", "lumen", "facebook", "adcolony", "social"
-  std::string call;  // the method name, e.g. "LoadAd"
+  std::string sdk;     // "admob", "lumen", "facebook", "adcolony", "social"
+  std::string call;    // the method name, e.g. "LoadAd"
   std::string detail;  // identifiers passed, e.g. the ad unit or zone
 };
 
@@ -68,11 +68,13 @@ struct SocialAppEvent {
 
 class SdkHub {
  public:
-  // Creates the SDK threads; the SDK clock starts at 0. Throws std::invalid_argument naming the
-  // setting when the settings are inconsistent, std::logic_error when already started.
-  static void Start(uint64_t seed, SdkSettings settings = {});
+  // Creates the SDK threads; the SDK clock starts at `startTime` (the engine's unscaled time at
+  // launch). Throws std::invalid_argument naming the setting when the settings are
+  // inconsistent, std::logic_error when already started.
+  static void Start(uint64_t seed, SdkSettings settings = {}, double startTime = 0);
   // Blocks until every SDK thread has raised each event due by `unscaledTime` and its callbacks
   // have returned. Main thread only; a time earlier than the last one is treated as the last.
+  // An event that one SDK's callback causes in another SDK waits for the next step.
   static void AdvanceTo(double unscaledTime);
   // Joins the threads and drops every pending event, every ad object's state and every
   // registered callback (the app that registered them is gone). Scripts and counters survive,

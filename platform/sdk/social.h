@@ -20,7 +20,8 @@ class FB {
   static void Init(InitDelegate onInit, HideUnityDelegate onHideUnity = nullptr,
                    const std::string& authResponse = "");
   static void ActivateApp();
-  static void LogAppEvent(const std::string& logEvent, std::optional<float> valueToSum = std::nullopt,
+  static void LogAppEvent(const std::string& logEvent,
+                          std::optional<float> valueToSum = std::nullopt,
                           const std::map<std::string, std::string>& parameters = {});
   static int ActivationCount();
 };

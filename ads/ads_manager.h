@@ -1,0 +1,227 @@
+// The ad manager: the one door to the four ad networks (interstitial waterfalls, rewarded
+// videos, the banner), the engagement dialogs and links, and event logging. SDK callbacks
+// arrive on the SDKs' threads and are handed to the main loop, where all of its state lives.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ads/ads_records.h"
+#include "ads/reward_event.h"
+#include "platform/object/component.h"
+#include "platform/sdk/adcolony.h"
+#include "platform/sdk/admob.h"
+#include "platform/sdk/audience.h"
+#include "platform/sdk/lumen.h"
+
+DECLARE_ENUM_NAMES(admob::AdPosition, {{admob::AdPosition::Top, "Top"},
+                                       {admob::AdPosition::Bottom, "Bottom"},
+                                       {admob::AdPosition::TopLeft, "TopLeft"},
+                                       {admob::AdPosition::TopRight, "TopRight"},
+                                       {admob::AdPosition::BottomLeft, "BottomLeft"},
+                                       {admob::AdPosition::BottomRight, "BottomRight"},
+                                       {admob::AdPosition::Center, "Center"}});
+
+class AdsManager : public Component, public lumen::ILumenListener {
+  COMPONENT(AdsManager)
+ public:
+  using rewardedAdShown = RewardEvent::Handler;
+
+  static void Describe(ClassBuilder<AdsManager>& c);
+
+  static inline Ref<AdsManager> Instance;
+  // Raised on the main loop once per earned reward. Subscribing is safe from any thread.
+  static inline RewardEvent OnRewardedAdShown;
+  // Developer switch: log every waterfall walk on one line.
+  static inline bool trace = false;
+
+  // --- editor configuration, never written by code ---
+  std::string AppleStoreAppId;
+  admob::AdPosition GeneralAdmobBannerAdPostion = admob::AdPosition::Bottom;
+  AdIds AndroidAdIds = {"ca-app-pub-3940256099942544/6300978111",
+                        "ca-app-pub-3940256099942544/1033173712",
+                        "ca-app-pub-3940256099942544/5224354917",
+                        "3581455",
+                        "IMG_16_9_APP_INSTALL#1587231908212372_1587232304879001",
+                        "VID_HD_16_9_46S_APP_INSTALL#1587231908212372_1587232478212317",
+                        "app7a3c1c4b0e8f4d2a91",
+                        "vz5f1d2e8c6b3a4c0d9e",
+                        "vz9b8e7d6c5a4f3e2d1c"};
+  AdIds iOSAdIds;
+  AdsDisplayProperties LevelOver;
+  AdsDisplayProperties LevelPause;
+  AdsDisplayProperties BackToMenu;
+  AdsDisplayProperties OtherAreas;
+  RewardedAds rewardedAds;
+  bool EnableTestMode = true;
+
+  // --- build settings ---
+  std::string StoreWebAddress = "https://play.google.com";
+  // Publisher table columns, in the order "com.tavrick.", "com.quorin.", "com.nb.".
+  std::array<std::string, 3> PublisherStoreNames = {"Tavrick+Games", "Quorin+Studios",
+                                                    "NB+Games"};
+  std::array<std::string, 3> PublisherPrivacyPages = {"https://www.tavrickgames.com/privacy-policy",
+                                                      "https://www.quorinstudios.com/privacy",
+                                                      "https://www.nbgames.net/privacy-policy"};
+  std::string AdmobTestInterstitialId = "ca-app-pub-3940256099942544/1033173712";
+  std::string AdmobTestBannerId = "ca-app-pub-3940256099942544/6300978111";
+  std::string AdmobTestRewardedId = "ca-app-pub-3940256099942544/5224354917";
+
+  void Awake() override;
+  void Start() override;
+  void OnDestroy() override;
+
+  // --- interstitial placements ---
+  void ShowGameOverAd();
+  void ShowLevelPauseAd();
+  void ShowBackToMenuAd();
+  void ShowOtherAreasAd();
+  bool DisplayFirstPriortyAd(AdsDisplayProperties properties);
+  bool DisplaySecondPriortyAd(AdsDisplayProperties properties);
+  bool DisplayThirdPriortyAd(AdsDisplayProperties properties);
+  bool DisplayFourthPriortyAd(AdsDisplayProperties properties);
+  bool DisplayFifthPriortyAd(AdsDisplayProperties properties);
+  void LoadFacebookInterstitial();
+  bool ShowFacebookInterstitial();
+
+  // --- rewarded videos ---
+  void ShowRewardedAd();
+  bool DisplayFirstRewardedAd(RewardedAds ads);
+  bool DisplaySecondRewardedAd(RewardedAds ads);
+  bool DisplayThirdRewardedAd(RewardedAds ads);
+  bool DisplayFourthRewardedAd(RewardedAds ads);
+  bool DisplayFifthRewardedAd(RewardedAds ads);
+  bool ShowAdmobRewardedAd();
+
+  // --- banner ---
+  void ShowAdmobBannerAd();
+  void DestoryAdmobBannerAd();
+
+  // --- dialogs and links ---
+  void ShowConsetDialoug();
+  void ShowRateDialoug();
+  void ShowExitMenu();
+  void NoInternetConnection();
+  void OpenMoreApps();
+  std::string PrivacyPolicy();
+
+  // --- event logging ---
+  void LumenLogs(std::string logName);
+  void LumenLogs(std::string logName, std::string logDiscription, int number);
+  void LogFacebookAnalytics(std::string appEventName, std::string _description);
+
+  // Lumen listener: called on the Lumen thread, handled on the main loop.
+  void OnLumenAdsReady(const std::string& placementId) override;
+  void OnLumenAdsDidError(const std::string& message) override;
+  void OnLumenAdsDidStart(const std::string& placementId) override;
+  void OnLumenAdsDidFinish(const std::string& placementId, lumen::ShowResult result) override;
+
+ private:
+  using InterstitialPriority = AdsDisplayProperties::AdPriority;
+  using RewardedPriority = RewardedAds::AdPriority;
+
+  // Creation and start-up.
+  void AdsEssentials();
+  void SelectIDsPlatform();
+  void RemoveWhiteSpaces();
+  void AdInit();
+  void InitFacebookSDK();
+  void InitCallback();
+  void OnHideLumen(bool isGameShown);
+  void ConfigureAdColonyAd();
+  void OverridedAdColonyMethords();
+  bool NetworkReachable() const;
+
+  // Hands an SDK callback to the main loop; it runs there only while that manager lives.
+  static void OnMainLoop(Ref<AdsManager> target, std::function<void(AdsManager&)> work);
+
+  // Interstitial adapters.
+  void RunPlacement(const char* placement, const AdsDisplayProperties& properties);
+  bool DisplayInterstitial(InterstitialPriority priority);
+  bool ShowAdmobInterstitialAd();
+  void RequestAdmobInterstitialAd();
+  bool ShowLumenAds();
+  bool ShowSimpleAdColonyAd();
+  void RequestSimpleAdColonyInterstitial();
+  void HandleLumenAdsReady(const std::string& placementId);
+  void HandleLumenAdsDidFinish(const std::string& placementId, lumen::ShowResult result);
+
+  // Rewarded adapters.
+  bool DisplayRewarded(RewardedPriority priority);
+  bool ShowLumenRewardedAd();
+  bool ShowAdColonyRewardedAd();
+  void RequestRewardedAdColonyInterstitial();
+  bool ShowFacebookRewardedVideoAd();
+  void LoadFacebookRewardedAd();
+  void RequestAdmobRewardedAd();
+  void HandleRewardBasedVideoRewarded();
+  void HandleFacebookRewardedClosed(const audience::RewardedVideoAd* closed);
+  void HandleFacebookRewardedActivityDestroyed(const audience::RewardedVideoAd* destroyed);
+  void ShowRewardedNotAvailable();
+
+  // Banner.
+  void RequestAdmobBanner();
+  void HandleOnAdLoaded();
+  void HandleOnAdFailedToLoad();
+
+  // Replaced ad objects still on screen, released once they close.
+  void ReleaseOnScreenAdmobInterstitial(const admob::InterstitialAd* closed);
+  void ReleaseOnScreenFacebookInterstitial(const audience::InterstitialAd* closed);
+  void ReleaseOnScreenFacebookRewarded(const audience::RewardedVideoAd* closed);
+
+  bool duplicate = false;
+  bool lumenListening = false;
+  Ref<AdsManager> self;
+
+  // --- working state ---
+  std::string ProductName;
+  std::string PackageName;
+  std::string AdmobBannerId;
+  std::string AdmobInterstitialId;
+  std::string AdmobRewardedId;
+  std::string LumenAdId;
+  std::string FacebookInterstitalId;
+  std::string FacebookRewardedId;
+  std::string AdColonyAppId;
+  std::string AdColonySimpleZone;
+  std::string AdColonyRewardedZone;
+  std::string ProductVersion;
+  std::vector<std::string> PrivacyLinks;
+  std::vector<std::string> MoreAppsLinks;
+  std::string MoreAppsLink;
+  std::string PrivacyPolicyLink;
+  bool DisplayExitDialoug = false;
+
+  std::shared_ptr<admob::InterstitialAd> Interstitial;
+  std::optional<admob::AdRequest> InterstitialRequest;
+  std::vector<std::shared_ptr<admob::InterstitialAd>> admobInterstitialsOnScreen;
+
+  std::shared_ptr<admob::BannerView> bannerView;
+  std::optional<admob::AdRequest> GBannerRequest;
+  bool AdmobBannerHasLoaded = false;
+  // The view last shown, kept on screen until a newer one is shown in its place.
+  std::shared_ptr<admob::BannerView> bannerOnScreen;
+
+  std::optional<admob::AdRequest> RewarededRequest;
+  admob::RewardBasedVideoAd* RewardBasedVideo = nullptr;
+
+  std::string LumenSimpleVideoAd = "video";
+  std::string LumenRewardedVideoAd = "rewardedVideo";
+  bool isLoadedLumenSimpleVideoAd = false;
+  bool isLoadedLumenRewardedVideoAd = false;
+
+  std::shared_ptr<audience::InterstitialAd> FacebookInterstitialAd;
+  bool IsFacebookInterstitialAdLoaded = false;
+  std::vector<std::shared_ptr<audience::InterstitialAd>> facebookInterstitialsOnScreen;
+
+  std::shared_ptr<audience::RewardedVideoAd> FacebookRewardedVideoAd;
+  bool IsFacebookRewardedAdLoaded = false;
+  bool CloseFacebookRewardedAd = false;
+  std::vector<std::shared_ptr<audience::RewardedVideoAd>> facebookRewardedOnScreen;
+
+  adcolony::InterstitialAdPtr _ad;
+};

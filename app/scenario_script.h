@@ -1,0 +1,146 @@
+// A parsed scenario: every line checked and turned into a command before anything runs.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/input/input.h"
+#include "platform/reflect/class_info.h"
+#include "platform/reflect/codec.h"
+#include "platform/sdk/sdk_hub.h"
+
+// What a TARGET names. Either an object by name or path (written quoted), or a chain from a
+// registered class: Class, Class.Member, Class.Member[i], Class.Member.prop.
+struct TargetPath {
+  std::string text;        // as written, for messages
+  std::string objectPath;  // set for a quoted target
+  std::string className;
+  std::string member;  // a field or a static of the class
+  bool memberIsStatic = false;
+  std::optional<int> index;
+  std::string prop;
+
+  bool IsObjectPath() const { return !objectPath.empty(); }
+};
+
+enum class PredicateKind {
+  State,
+  PreviousState,
+  Active,
+  Inactive,
+  Exists,
+  Missing,
+  Value,
+  Text,
+  Pref,
+  Saved,
+  Log,
+  NoLog,
+  Shown,
+  Requests,
+  Url,
+  NoUrl,
+  Popup,
+  NoPopup,
+  Popups,
+  Movie,
+  NoMovie,
+  Quit,
+  Analytics,
+  SocialEvent,
+  Playing,
+  Silent,
+  Timescale,
+  Listener,
+  Quality,
+  Scene,
+};
+
+struct Predicate {
+  PredicateKind kind = PredicateKind::Quit;
+  std::string text;  // as written, for messages
+  TargetPath target;
+  Json expected;  // value, pref, saved, timescale, listener; null for "absent"
+  double tolerance = 1e-4;
+  std::string name;                    // state name, key, searched text, popup title, clip, event
+  std::optional<std::string> message;  // popup message
+  AdNetwork network = AdNetwork::Admob;
+  AdFormat format = AdFormat::Interstitial;
+  long count = 0;  // shown, requests, popups, quality, scene
+};
+
+enum class CommandKind {
+  Config,
+  App,
+  Net,
+  Start,
+  Frames,
+  Seconds,
+  Dt,
+  Until,
+  Mark,
+  Key,
+  Hold,
+  Axis,
+  Click,
+  Slide,
+  Toggle,
+  Choose,
+  Enter,
+  Leave,
+  Use,
+  Kill,
+  Weapon,
+  AdsScript,
+  AdsRaise,
+  SocialInit,
+  SocialHide,
+  SocialShow,
+  PopupPress,
+  PopupDismiss,
+  Restart,
+  Crash,
+  Call,
+  Expect,
+};
+
+enum class AppField { Id, Name, Version };
+
+struct Command {
+  CommandKind kind = CommandKind::Start;
+  int line = 0;
+  std::string text;  // the line as written, for messages
+  TargetPath target;
+  Predicate predicate;  // expect, until
+  double number = 0;    // seconds, dt, within, slide value, axis value
+  long count = 0;       // frames, choose index, weapon
+  bool on = false;      // hold, toggle, net online
+  KeyCode key = KeyCode::None;
+  std::string name;  // axis, config key, app value, popup label, call method
+  AppField appField = AppField::Id;
+  Json value;                   // config value
+  std::vector<Json> arguments;  // call
+  AdNetwork network = AdNetwork::Admob;
+  AdFormat format = AdFormat::Interstitial;
+  AdAnswer answer = AdAnswer::Random;
+  AdEvent event = AdEvent::Deliver;
+  SocialAnswer socialAnswer = SocialAnswer::Ok;
+};
+
+struct Script {
+  std::string file;
+  std::vector<Command> commands;
+  int expectations = 0;
+};
+
+struct ParseResult {
+  Script script;
+  std::string error;  // "FILE:LINE: message"; empty when the whole file parsed
+};
+
+// `file` only names the script in messages.
+ParseResult ParseScenario(const std::string& file, const std::string& source);
+
+// The GameManager field a state predicate reads, or null when the class has none.
+const FieldInfo* GameStateField(const ClassInfo& manager, PredicateKind kind);

@@ -1,0 +1,116 @@
+// Heap allocations in a steady-state frame, counted by replacing the global operator new: a
+// level's worth of components with every per-frame hook and routines on every kind of wait.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+
+#include "platform/app/engine.h"
+#include "platform/app/main_queue.h"
+#include "platform/object/game_object.h"
+#include "platform/scene/world.h"
+#include "platform/time/time.h"
+
+namespace {
+std::atomic<uint64_t> allocations{0};
+
+void* Allocate(std::size_t size) {
+  allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void* AllocateAligned(std::size_t size, std::align_val_t align) {
+  allocations.fetch_add(1, std::memory_order_relaxed);
+  auto alignment = static_cast<std::size_t>(align);
+  if (void* p = std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment))
+    return p;
+  throw std::bad_alloc();
+}
+}  // namespace
+
+void* operator new(std::size_t size) { return Allocate(size); }
+void* operator new[](std::size_t size) { return Allocate(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  allocations.fetch_add(1, std::memory_order_relaxed);
+  return std::malloc(size ? size : 1);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+  allocations.fetch_add(1, std::memory_order_relaxed);
+  return std::malloc(size ? size : 1);
+}
+void* operator new(std::size_t size, std::align_val_t align) { return AllocateAligned(size, align); }
+void* operator new[](std::size_t size, std::align_val_t align) {
+  return AllocateAligned(size, align);
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60;
+
+class Busy : public Component {
+  COMPONENT(Busy)
+ public:
+  int work = 0;
+  bool flag = false;
+  void FixedUpdate() override { ++work; }
+  void Update() override {
+    ++work;
+    flag = !flag;
+  }
+  void LateUpdate() override { ++work; }
+
+  Routine Timed() {
+    while (true) co_await Seconds{0.05};
+  }
+  Routine Real() {
+    while (true) co_await RealSeconds{0.1};
+  }
+  Routine Frames() {
+    while (true) co_await NextFrame{};
+  }
+  Routine Condition() {
+    while (true) co_await Until{[this] { return flag; }};
+  }
+  Routine Asleep() { co_await Seconds{1e9}; }
+};
+
+void BM_SteadyStateFrame(benchmark::State& state) {
+  Engine::ResetWorld();
+  for (int i = 0; i < 1000; ++i) {
+    GameObject* parent = GameObject::Create("Prop");
+    auto* busy = GameObject::Create("Part", parent)->AddComponent<Busy>();
+    switch (i % 5) {
+      case 0: busy->StartCoroutine(busy->Timed()); break;
+      case 1: busy->StartCoroutine(busy->Real()); break;
+      case 2: busy->StartCoroutine(busy->Frames()); break;
+      case 3: busy->StartCoroutine(busy->Condition()); break;
+      case 4: busy->StartCoroutine(busy->Asleep()); break;
+    }
+  }
+  // Lists and heaps reach their working size.
+  for (int i = 0; i < 200; ++i) Engine::Frame(kFrame);
+
+  uint64_t before = allocations.load();
+  for (auto _ : state) Engine::Frame(kFrame);
+  uint64_t counted = allocations.load() - before;
+  double perFrame = static_cast<double>(counted) / static_cast<double>(state.iterations());
+  state.counters["allocations_per_frame"] = perFrame;
+  std::printf("heap allocations per steady-state frame: %.3f over %llu frames (goal 0)\n", perFrame,
+              static_cast<unsigned long long>(state.iterations()));
+  Engine::ResetWorld();
+}
+BENCHMARK(BM_SteadyStateFrame);
+
+}  // namespace
+
+BENCHMARK_MAIN();

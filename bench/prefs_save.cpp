@@ -1,0 +1,148 @@
+// What the store's crash-safe Save costs over the bare minimum a durable replace needs: the same
+// bytes written to a temp file, fsynced, renamed over the target, and the directory fsynced.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <fmt/format.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/prefs/prefs.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Next to the binary rather than in /tmp, which is often a tmpfs where fsync costs nothing.
+fs::path MakeBenchDir() {
+  std::string pattern = (fs::canonical("/proc/self/exe").parent_path() / "prefs-bench-XXXXXX");
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  return pattern;
+}
+
+// A store shaped like the game's: the key catalogue plus unlocked characters, about 50 keys.
+void FillStore() {
+  PlayerPrefs::SetInt("UnlockedLevel", 7);
+  PlayerPrefs::SetInt("Mission", 3);
+  PlayerPrefs::SetInt("TotalCoinsEarned", 123456);
+  PlayerPrefs::SetInt("FirstTimeEntry", 1);
+  PlayerPrefs::SetInt("consetGDPR", 1);
+  PlayerPrefs::SetFloat("SoundLevel", 0.75f);
+  PlayerPrefs::SetFloat("MusicLevel", 0.4f);
+  for (int i = 0; i < 40; ++i) PlayerPrefs::SetInt(fmt::format("UnlockedCharacter{}", i), i % 2);
+  for (int i = 0; i < 3; ++i) {
+    PlayerPrefs::SetString(fmt::format("LastScreen{}", i), "CharacterSelection");
+  }
+}
+
+void WriteAllOrDie(int fd, const std::string& bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n <= 0) throw std::runtime_error("write failed");
+    done += static_cast<size_t>(n);
+  }
+}
+
+void RawDurableReplace(const fs::path& dir, const std::string& bytes) {
+  const fs::path temp = dir / "raw.json.tmp";
+  const fs::path target = dir / "raw.json";
+  int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  WriteAllOrDie(fd, bytes);
+  fsync(fd);
+  close(fd);
+  rename(temp.c_str(), target.c_str());
+  int dirFd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  fsync(dirFd);
+  close(dirFd);
+}
+
+std::string ReadAll(const fs::path& file) {
+  std::string bytes;
+  std::FILE* stream = std::fopen(file.c_str(), "rb");
+  if (stream == nullptr) throw std::runtime_error("cannot read " + file.string());
+  char buffer[4096];
+  size_t n = 0;
+  while ((n = std::fread(buffer, 1, sizeof buffer, stream)) > 0) bytes.append(buffer, n);
+  std::fclose(stream);
+  return bytes;
+}
+
+// Both writes run in every iteration, one after the other, so that they meet the same disk and
+// the same machine load; run back to back as separate benchmarks the ratio mostly measured noise.
+// The iteration time is the Save alone.
+void BM_PrefsSaveVsRawWrite(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  const fs::path dir = MakeBenchDir();
+  PlayerPrefs::Open(dir);
+  FillStore();
+  PlayerPrefs::Save();
+  const std::string bytes = ReadAll(dir / "prefs.json");
+  Clock::duration saveTotal{};
+  Clock::duration rawTotal{};
+  int counter = 0;
+  for (auto _ : state) {
+    PlayerPrefs::SetInt("TotalCoinsEarned", ++counter);
+    const auto saveStart = Clock::now();
+    PlayerPrefs::Save();
+    const auto rawStart = Clock::now();
+    RawDurableReplace(dir, bytes);
+    const auto rawEnd = Clock::now();
+    saveTotal += rawStart - saveStart;
+    rawTotal += rawEnd - rawStart;
+    state.SetIterationTime(std::chrono::duration<double>(rawStart - saveStart).count());
+  }
+  PlayerPrefs::Close();
+  fs::remove_all(dir);
+  const double iterations = static_cast<double>(state.iterations());
+  state.counters["bytes"] = static_cast<double>(bytes.size());
+  state.counters["save_us"] =
+      std::chrono::duration<double, std::micro>(saveTotal).count() / iterations;
+  state.counters["raw_us"] =
+      std::chrono::duration<double, std::micro>(rawTotal).count() / iterations;
+  state.counters["ratio"] = std::chrono::duration<double>(saveTotal).count() /
+                            std::chrono::duration<double>(rawTotal).count();
+}
+
+BENCHMARK(BM_PrefsSaveVsRawWrite)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// Shows the results as the command line asks (format, colour, tabular counters) and keeps the
+// ratios to print after them; bench/run.sh collects every line that starts with "ratio ".
+class RatioReporter : public benchmark::BenchmarkReporter {
+ public:
+  bool ReportContext(const Context& context) override { return display_->ReportContext(context); }
+  void ReportRuns(const std::vector<Run>& runs) override {
+    display_->ReportRuns(runs);
+    for (const Run& run : runs) {
+      auto ratio = run.counters.find("ratio");
+      if (ratio == run.counters.end()) continue;
+      lines.push_back(fmt::format(
+          "ratio {} (Save / raw write + fsync + rename + dir fsync): {:.2f} (goal <= 1.50)",
+          run.benchmark_name(), static_cast<double>(ratio->second)));
+    }
+  }
+  void Finalize() override { display_->Finalize(); }
+
+  std::vector<std::string> lines;
+
+ private:
+  std::unique_ptr<benchmark::BenchmarkReporter> display_{benchmark::CreateDefaultDisplayReporter()};
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  for (const std::string& line : reporter.lines) std::printf("%s\n", line.c_str());
+  return 0;
+}

@@ -1,0 +1,39 @@
+// A small scene for trying the ad manager on its own: the manager, one rewarded button with
+// the action name "Coins", and a counter that the button's reward increments.
+#include "ads/ads_manager.h"
+#include "ads/simple_rewarded_video_handler.h"
+#include "platform/object/game_object.h"
+#include "platform/scene/world.h"
+
+namespace {
+
+class AdsTestRewardCounter : public Component {
+  COMPONENT(AdsTestRewardCounter)
+ public:
+  static void Describe(ClassBuilder<AdsTestRewardCounter>& c) {
+    c.Field("rewards", &AdsTestRewardCounter::rewards)
+        .Method("AddReward", &AdsTestRewardCounter::AddReward);
+  }
+  int rewards = 0;
+  void AddReward() { ++rewards; }
+};
+
+REGISTER_CLASS(AdsTestRewardCounter);
+
+constexpr int kAdsTestScene = 91;
+
+void BuildAdsTestScene() {
+  GameObject::Create("AdsManager")->AddComponent<AdsManager>();
+  auto* counter = GameObject::Create("RewardCounter")->AddComponent<AdsTestRewardCounter>();
+  auto* button = GameObject::Create("RewardedButton")->AddComponent<SimpleRewardedVideoHandler>();
+  button->CurrentRewardedVideoAction = "Coins";
+  [[maybe_unused]] std::string error = button->RewardedAction.Bind(counter, "AddReward");
+  assert(error.empty() && "the ads test scene binds a missing operation");
+}
+
+[[maybe_unused]] const bool registered = [] {
+  SceneManager::RegisterScene(kAdsTestScene, "AdsTest", BuildAdsTestScene);
+  return true;
+}();
+
+}  // namespace

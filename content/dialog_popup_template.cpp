@@ -1,0 +1,60 @@
+// The "Dialoug Popup" template: a modal panel with a heading, a message and an OK button,
+// drawn over every other canvas.
+#include "frontend/dialoug_popup_handler.h"
+#include "platform/scene/world.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+
+namespace {
+
+RectTransform* Layout(GameObject* object, Vector2 position, Vector2 size) {
+  auto* rect = object->AddComponent<RectTransform>();
+  rect->anchoredPosition = position;
+  rect->sizeDelta = size;
+  return rect;
+}
+
+Text* Label(GameObject* parent, const char* name, Vector2 position, Vector2 size, int fontSize) {
+  GameObject* object = GameObject::Create(name, parent);
+  Layout(object, position, size);
+  auto* text = object->AddComponent<Text>();
+  text->fontSize = fontSize;
+  return text;
+}
+
+void BuildDialougPopup(GameObject& root) {
+  root.AddComponent<Canvas>()->sortingOrder = 100;
+  auto* screen = root.AddComponent<RectTransform>();
+  screen->anchorMin = {0, 0};
+  screen->anchorMax = {1, 1};
+  screen->sizeDelta = {0, 0};
+  // Dims the game behind the dialog and takes the touches meant for it.
+  root.AddComponent<Image>()->color = {0, 0, 0, 0.6f};
+
+  GameObject* panel = GameObject::Create("DialougPanel", &root);
+  Layout(panel, {0, 0}, {640, 380});
+  panel->AddComponent<Image>()->color = {0.12f, 0.14f, 0.12f, 0.95f};
+  // Grows in from nothing.
+  panel->transform.localScale = Vector3::zero();
+
+  auto* popup = root.AddComponent<DialougPopupHandler>();
+  popup->DialougRef = panel;
+  popup->HeadingText = Label(panel, "Heading", {0, 130}, {580, 70}, 36);
+  popup->MessageText = Label(panel, "Message", {0, 10}, {580, 160}, 24);
+
+  GameObject* ok = GameObject::Create("OkBtn", panel);
+  Layout(ok, {0, -130}, {220, 72});
+  ok->AddComponent<Image>()->color = {0.85f, 0.55f, 0.15f, 1};
+  popup->OkBtn = ok->AddComponent<Button>();
+  Label(ok, "Label", {0, 0}, {220, 72}, 28)->text = "OK";
+}
+
+[[maybe_unused]] const bool registered = [] {
+  Templates::Register("Dialoug Popup", BuildDialougPopup);
+  return true;
+}();
+
+}  // namespace

@@ -1,0 +1,95 @@
+// The gameplay canvas template: the HUD objects the menu handler keeps for gameplay code
+// (buttons, minimap, night vision, battery gauge), their bindings, and the place of the level.
+#include <string>
+#include <vector>
+
+#include "ads/simple_rewarded_video_handler.h"
+#include "content/scene_bindings.h"
+#include "content/ui_builder.h"
+#include "frontend/menu_handler.h"
+#include "platform/scene/world.h"
+#include "platform/ui/animator.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
+
+namespace {
+const Color kHudColor{0.1f, 0.1f, 0.1f, 0.6f};
+const Color kCellColor{0.4f, 0.95f, 0.45f, 1};
+
+const std::vector<SceneBinding>& GameplayBindings() {
+  static const std::vector<SceneBinding> table = {
+      {BindingEvent::Click, "HUD/MiniMapBtn", "", "MenuHandler", "MiniMapBtn", {}},
+      {BindingEvent::Click, "HUD/MiniMap/MapCrossBtn", "", "MenuHandler", "MapCrossBtn", {}},
+      {BindingEvent::Click,
+       "HUD/MiniMapRewardedBtn",
+       "HUD/MiniMapRewardedBtn",
+       "SimpleRewardedVideoHandler",
+       "ShowRewardedVideo",
+       {"MiniMap"}},
+      {BindingEvent::Reward, "HUD/MiniMapRewardedBtn", "", "MenuHandler", "RewardedMiniMap", {}},
+      {BindingEvent::Click, "HUD/NightVision/ON", "", "MenuHandler", "NightVisionON", {}},
+      {BindingEvent::Click, "HUD/NightVision/OFF", "", "MenuHandler", "NightVisionOFF", {}},
+  };
+  return table;
+}
+
+Ref<GameObject> ObjectOf(Button* button) {
+  return button->gameObject();
+}
+
+void BuildGameplayCanvas(GameObject& root) {
+  MakeCanvas(root, 10);
+  GameObject* hud = AddPanel(root, "HUD", {0, 0, 0, 0});
+  Button* fire = AddButton(*hud, "FireBtn", "FIRE", {520, -200}, {150, 150});
+  Button* zoom = AddButton(*hud, "ZoomBtn", "ZOOM", {540, 0}, {110, 110});
+  Button* jump = AddButton(*hud, "JumpBtn", "JUMP", {380, -280}, {120, 100});
+  Button* use = AddButton(*hud, "UseBtn", "USE", {360, -130}, {120, 100});
+  Button* swap = AddButton(*hud, "GunSwapBtn", "SWAP", {540, 140}, {110, 90});
+  swap->gameObject()->SetActive(false);
+
+  GameObject* miniMap = AddBox(*hud, "MiniMap", {-480, 200}, {300, 300});
+  miniMap->AddComponent<Image>()->color = kHudColor;
+  miniMap->AddComponent<Animator>()->parameters = {"PopUp"};
+  AddButton(*miniMap, "MapCrossBtn", "X", {130, 130}, {50, 50});
+  Button* miniMapBtn = AddButton(*hud, "MiniMapBtn", "MAP", {-580, 300}, {100, 80});
+  Button* rewardedMap = AddButton(*hud, "MiniMapRewardedBtn", "MAP (AD)", {-460, 300}, {140, 80});
+  rewardedMap->gameObject()->SetActive(false);
+  rewardedMap->gameObject()
+      ->AddComponent<SimpleRewardedVideoHandler>()
+      ->CurrentRewardedVideoAction = "MiniMap";
+
+  GameObject* nightVision = AddBox(*hud, "NightVision", {-560, -40}, {110, 90});
+  Button* on = AddButton(*nightVision, "ON", "NV ON", {0, 0}, {110, 90});
+  Button* off = AddButton(*nightVision, "OFF", "NV OFF", {0, 0}, {110, 90});
+  on->gameObject()->SetActive(false);
+
+  GameObject* cellBar = AddBox(*hud, "CellBar", {-520, -300}, {220, 40});
+  cellBar->AddComponent<Image>()->color = kHudColor;
+  Image* cellFill = AddImage(*cellBar, "CellFill", {0, 0}, {210, 30}, kCellColor);
+  cellFill->fillAmount = 1;
+
+  // The level is spawned here by the gameplay handler.
+  GameObject::Create("Level", &root);
+  ApplyBindings(root, GameplayBindings());
+
+  MenuHandler* handler = MenuHandler::menuHandler.get();
+  if (!handler) return;
+  handler->FireButton = ObjectOf(fire);
+  handler->ZoomButton = ObjectOf(zoom);
+  handler->gpButtons = {ObjectOf(fire), ObjectOf(zoom), ObjectOf(jump), ObjectOf(use)};
+  handler->GunSwaperButton = ObjectOf(swap);
+  handler->MiniMapBG = miniMap;
+  handler->MiniMapButton = ObjectOf(miniMapBtn);
+  handler->MiniMapRewardedButton = ObjectOf(rewardedMap);
+  handler->NightVisionButtons = nightVision;
+  handler->ON = ObjectOf(on);
+  handler->OFF = ObjectOf(off);
+  handler->CellBar = cellBar;
+  handler->CellFillImage = cellFill;
+}
+
+[[maybe_unused]] const bool registered = [] {
+  Templates::Register("Gameplay Canvas", BuildGameplayCanvas);
+  return true;
+}();
+}  // namespace

@@ -1,0 +1,190 @@
+// The main-menu canvas template: every front-end panel by its exact name, the widgets the
+// screens read, and the table of bindings the screens leave to the scene.
+#include <string>
+#include <vector>
+
+#include "ads/simple_rewarded_video_handler.h"
+#include "content/scene_bindings.h"
+#include "content/ui_builder.h"
+#include "core/game_manager.h"
+#include "core/sound_manager.h"
+#include "frontend/game_selection_ui_handler.h"
+#include "frontend/level_selection_ui_handler.h"
+#include "frontend/main_menu_ui_handler.h"
+#include "frontend/menu_handler.h"
+#include "platform/scene/world.h"
+#include "platform/ui/animator.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
+
+namespace {
+constexpr int kLevelButtons = 10;
+constexpr int kPlayableLevelButtons = 3;
+const Color kPanelColor{0.05f, 0.07f, 0.1f, 0.85f};
+const Color kPopupColor{0.1f, 0.12f, 0.16f, 0.97f};
+const Color kCircleColor{0.95f, 0.75f, 0.3f, 1};
+
+std::vector<SceneBinding> MainMenuBindings() {
+  std::vector<SceneBinding> table = {
+      {BindingEvent::Click, "Main Menu/MenuBtn", "", "MainMenuUIHandler", "MenuButtonClick", {}},
+      {BindingEvent::Click,
+       "Mode Selection/DarkNightBtn",
+       "",
+       "LevelSelectionUIHandler",
+       "PlayDarkNight",
+       {}},
+      {BindingEvent::Click,
+       "Mode Selection/RewardedBtn",
+       "Mode Selection/RewardedBtn",
+       "SimpleRewardedVideoHandler",
+       "ShowRewardedVideo",
+       {"UnlockNextLevel"}},
+      {BindingEvent::Reward,
+       "Mode Selection/RewardedBtn",
+       "",
+       "LevelSelectionUIHandler",
+       "UnlockNextLevel",
+       {}},
+      {BindingEvent::Click,
+       "Mode Selection/DarkNightAdBtn",
+       "",
+       "MenuHandler",
+       "OnWatchAdddarkMode",
+       {}},
+      {BindingEvent::Click,
+       "Mode Selection/Reward Panel/WatchBtn",
+       "Mode Selection/Reward Panel/WatchBtn",
+       "SimpleRewardedVideoHandler",
+       "ShowRewardedVideo",
+       {"DarkNight"}},
+      {BindingEvent::Reward,
+       "Mode Selection/Reward Panel/WatchBtn",
+       "",
+       "MenuHandler",
+       "PlayDarkNight",
+       {}},
+  };
+  for (int level = 0; level < kLevelButtons; ++level)
+    table.push_back({BindingEvent::Click,
+                     "Mode Selection/Levels/Level" + std::to_string(level + 1),
+                     "",
+                     "LevelSelectionUIHandler",
+                     "PlayLevel",
+                     {level}});
+  return table;
+}
+
+void Title(GameObject& panel, std::string text) {
+  AddText(panel, "Title", std::move(text), {0, 280}, {900, 90}, 56);
+}
+
+SimpleRewardedVideoHandler* AddRewardedVideo(Button& button, std::string action) {
+  auto* handler = button.gameObject()->AddComponent<SimpleRewardedVideoHandler>();
+  handler->CurrentRewardedVideoAction = std::move(action);
+  return handler;
+}
+
+void BuildMainMenu(GameObject& root, GameObject& modeSelection) {
+  GameObject* panel = AddPanel(root, "Main Menu", {0, 0, 0, 0});
+  Title(*panel, "NIGHT CAMP");
+  auto* menu = panel->AddComponent<MainMenuUIHandler>();
+  menu->PlayBtn = AddButton(*panel, "PlayBtn", "PLAY", {0, 90}, {320, 90});
+  menu->CharacterSelectionBtn = AddButton(*panel, "CharacterSelectionBtn", "CHARACTERS", {0, -20});
+  menu->ShopBtn = AddButton(*panel, "ShopBtn", "SHOP", {0, -110});
+  menu->SettingsBtn = AddButton(*panel, "SettingsBtn", "SETTINGS", {0, -200});
+
+  // The fold-out: the menu button rotates while rate and more-apps grow out of the corner.
+  Button* menuBtn = AddButton(*panel, "MenuBtn", "+", {-570, -290}, {90, 90});
+  menuBtn->gameObject()->AddComponent<Animator>()->parameters = {"Rotate90"};
+  menu->MenuBtn = menuBtn;
+  menu->RateUsBtn = AddButton(*panel, "RateUsBtn", "RATE US", {-430, -290}, {170, 70});
+  menu->MoreAppsBtn = AddButton(*panel, "MoreAppsBtn", "MORE APPS", {-250, -290}, {170, 70});
+  menu->RateUsBtn->gameObject()->transform.localScale = Vector3::zero();
+  menu->MoreAppsBtn->gameObject()->transform.localScale = Vector3::zero();
+
+  GameObject* circles = AddBox(*panel, "Indicator", {0, -300}, {160, 30});
+  for (int i = 0; i < 4; ++i) {
+    Image* circle = AddImage(*circles, "FilledCircle" + std::to_string(i), {-60.0f + 40.0f * i, 0},
+                             {24, 24}, kCircleColor, i == 0 ? Shown::Active : Shown::Hidden);
+    menu->FilledCircles.emplace_back(circle->gameObject());
+  }
+
+  GameObject* thanks = AddBox(*panel, "ThankuPopUp", {0, 0}, {620, 340}, Shown::Hidden);
+  thanks->AddComponent<Image>()->color = kPopupColor;
+  AddText(*thanks, "Message", "Thank you for playing! Enjoy the night.", {0, 60}, {560, 120}, 32);
+  menu->OKBtn = AddButton(*thanks, "OKBtn", "OK", {0, -100}, {200, 70});
+  menu->ThankuPopUp = thanks;
+  menu->ModeSelection = &modeSelection;
+}
+
+void BuildModeSelection(GameObject& panel) {
+  Title(panel, "SELECT MODE");
+  auto* selection = panel.AddComponent<LevelSelectionUIHandler>();
+  GameObject* levels = AddBox(panel, "Levels", {0, 60}, {1100, 300});
+  for (int level = 0; level < kLevelButtons; ++level) {
+    Vector2 position{-440.0f + 220.0f * (level % 5), level < 5 ? 70.0f : -70.0f};
+    Button* button = AddButton(*levels, "Level" + std::to_string(level + 1),
+                               "LEVEL " + std::to_string(level + 1), position, {190, 110});
+    button->interactable = level < kPlayableLevelButtons;
+    selection->Levels.emplace_back(button);
+  }
+  AddButton(panel, "DarkNightBtn", "DARK NIGHT", {-300, -190}, {280, 80});
+  AddButton(panel, "DarkNightAdBtn", "DARK NIGHT (AD)", {0, -190}, {280, 80});
+  Button* rewarded = AddButton(panel, "RewardedBtn", "UNLOCK NEXT (AD)", {300, -190}, {280, 80});
+  AddRewardedVideo(*rewarded, "UnlockNextLevel");
+  selection->RewardedBtn = rewarded;
+  selection->BackBtn = AddButton(panel, "BackBtn", "BACK", {-520, -300}, {180, 70});
+
+  GameObject* reward = AddBox(panel, "Reward Panel", {0, 0}, {640, 360}, Shown::Hidden);
+  reward->AddComponent<Image>()->color = kPopupColor;
+  AddText(*reward, "Message", "Watch a video to play the dark night.", {0, 70}, {580, 120}, 30);
+  AddRewardedVideo(*AddButton(*reward, "WatchBtn", "WATCH", {-120, -100}, {200, 70}), "DarkNight");
+  Button* close = AddButton(*reward, "CloseBtn", "CLOSE", {120, -100}, {200, 70});
+  close->onClick.AddListener([panel = Ref<GameObject>(reward)] {
+    if (panel) panel->SetActive(false);
+  });
+  if (MenuHandler* handler = MenuHandler::menuHandler.get()) handler->RewardPanel = reward;
+}
+
+void BuildGameSelection(GameObject& panel) {
+  Title(panel, "CHOOSE GAME");
+  auto* selection = panel.AddComponent<GameSelectionUIHandler>();
+  selection->NewGameBtn = AddButton(panel, "NewGameBtn", "NEW GAME", {0, 60}, {340, 90});
+  selection->LoadGameBtn = AddButton(panel, "LoadGameBtn", "LOAD GAME", {0, -60}, {340, 90});
+  selection->BackBtn = AddButton(panel, "BackBtn", "BACK", {-520, -300}, {180, 70});
+}
+
+// FIXME: the character, shop and settings screens get their own handlers; until then their
+// back buttons lead home directly, as those handlers' back buttons will.
+void BuildPlaceholderScreen(GameObject& panel, std::string title) {
+  Title(panel, std::move(title));
+  Button* back = AddButton(panel, "BackBtn", "BACK", {-520, -300}, {180, 70});
+  back->onClick.AddListener([screen = Ref<GameObject>(&panel)] {
+    if (!screen) return;
+    SoundManager::soundManager->PlayButtonSound();
+    if (GameObject* home = screen->parent()->FindChild("Main Menu")) home->SetActive(true);
+    GameManager::gameManager->ChangeGameState(GameState::MainMenu);
+    screen->SetActive(false);
+  });
+}
+
+void BuildMainMenuCanvas(GameObject& root) {
+  MakeCanvas(root, 0);
+  AddPanel(root, "Bg", {0.03f, 0.05f, 0.09f, 1});
+  GameObject* modeSelection = AddPanel(root, "Mode Selection", kPanelColor, Shown::Hidden);
+  BuildMainMenu(root, *modeSelection);
+  BuildModeSelection(*modeSelection);
+  BuildGameSelection(*AddPanel(root, "GameSelection", kPanelColor, Shown::Hidden));
+  BuildPlaceholderScreen(*AddPanel(root, "Character Selection", kPanelColor, Shown::Hidden),
+                         "CHARACTERS");
+  BuildPlaceholderScreen(*AddPanel(root, "Shop", kPanelColor, Shown::Hidden), "SHOP");
+  BuildPlaceholderScreen(*AddPanel(root, "Settings", kPanelColor, Shown::Hidden), "SETTINGS");
+  ApplyBindings(root, MainMenuBindings());
+}
+
+[[maybe_unused]] const bool registered = [] {
+  Templates::Register("Main Menu Canvas", BuildMainMenuCanvas);
+  return true;
+}();
+}  // namespace

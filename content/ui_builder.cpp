@@ -1,0 +1,66 @@
+#include "content/ui_builder.h"
+
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+
+namespace {
+const Color kButtonColor{0.16f, 0.2f, 0.24f, 0.92f};
+const Color kLabelColor{0.95f, 0.93f, 0.85f, 1};
+
+void Stretch(GameObject& object) {
+  auto* rect = object.AddComponent<RectTransform>();
+  rect->anchorMin = {0, 0};
+  rect->anchorMax = {1, 1};
+  rect->sizeDelta = {0, 0};
+}
+}  // namespace
+
+void MakeCanvas(GameObject& root, int sortingOrder) {
+  root.AddComponent<Canvas>()->sortingOrder = sortingOrder;
+  Stretch(root);
+}
+
+GameObject* AddPanel(GameObject& parent, std::string name, Color color, Shown shown) {
+  GameObject* panel = GameObject::Create(std::move(name), &parent);
+  Stretch(*panel);
+  if (color.a > 0) panel->AddComponent<Image>()->color = color;
+  panel->SetActive(shown == Shown::Active);
+  return panel;
+}
+
+GameObject* AddBox(GameObject& parent, std::string name, Vector2 position, Vector2 size,
+                   Shown shown) {
+  GameObject* box = GameObject::Create(std::move(name), &parent);
+  auto* rect = box->AddComponent<RectTransform>();
+  rect->anchoredPosition = position;
+  rect->sizeDelta = size;
+  box->SetActive(shown == Shown::Active);
+  return box;
+}
+
+Button* AddButton(GameObject& parent, std::string name, std::string label, Vector2 position,
+                  Vector2 size) {
+  GameObject* object = AddBox(parent, std::move(name), position, size);
+  object->AddComponent<Image>()->color = kButtonColor;
+  auto* button = object->AddComponent<Button>();
+  AddText(*object, "Label", std::move(label), {0, 0}, size, 28)->color = kLabelColor;
+  return button;
+}
+
+Image* AddImage(GameObject& parent, std::string name, Vector2 position, Vector2 size, Color color,
+                Shown shown) {
+  auto* image = AddBox(parent, std::move(name), position, size, shown)->AddComponent<Image>();
+  image->color = color;
+  return image;
+}
+
+Text* AddText(GameObject& parent, std::string name, std::string text, Vector2 position,
+              Vector2 size, int fontSize) {
+  auto* label = AddBox(parent, std::move(name), position, size)->AddComponent<Text>();
+  label->text = std::move(text);
+  label->fontSize = fontSize;
+  return label;
+}

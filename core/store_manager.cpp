@@ -1,0 +1,61 @@
+#include "core/store_manager.h"
+
+#include <string>
+
+#include "core/game_constants.h"
+#include "core/pref_catalogue.h"
+#include "platform/prefs/prefs.h"
+
+namespace {
+const std::string kCoinsKey(PrefKeys::TotalCoinsEarned);
+}
+
+void StoreManager::Awake() {
+  if (!storeManager) storeManager = this;
+}
+
+void StoreManager::Start() {
+  if (GameConstants::ReturnIntPrefsData(GameConstants::FirstTimeEntry, 0) != 0) return;
+  GameConstants::SavePrefsData(GameConstants::FirstTimeEntry, 1);
+  SetTotalEarnedCoins(GetTotalEarnedCoins() + GameConstants::FirstTimeEntryCoins);
+}
+
+int StoreManager::GetTotalEarnedCoins() {
+  TotalCoinsEarned = PlayerPrefs::GetInt(kCoinsKey, 0);
+  return TotalCoinsEarned;
+}
+
+// Not flushed here: the engine's autosave makes the balance durable within a second, and the
+// next flushed write of any key carries it at once.
+void StoreManager::SetTotalEarnedCoins(int temp) {
+  TotalCoinsEarned = temp;
+  PlayerPrefs::SetInt(kCoinsKey, temp);
+}
+
+int StoreManager::GetRewardOfLevel(int temp) const {
+  return RewardPerLevel.at(temp);
+}
+
+int StoreManager::ReturnCostOfProduct(int temp) const {
+  return CostOfProduct.at(temp);
+}
+
+bool StoreManager::BuyCurrentProduct(int temp) {
+  TotalCoinsEarned = PlayerPrefs::GetInt(kCoinsKey, 0);
+  return TotalCoinsEarned >= CostOfProduct.at(temp);
+}
+
+void StoreManager::Describe(ClassBuilder<StoreManager>& c) {
+  c.Field("TotalCoinsEarned", &StoreManager::TotalCoinsEarned)
+      .Field("RewardPerLevel", &StoreManager::RewardPerLevel)
+      .Field("CostOfProduct", &StoreManager::CostOfProduct)
+      .Field("VideoReward", &StoreManager::VideoReward)
+      .InstanceSlot("storeManager", &StoreManager::storeManager)
+      .Method("GetTotalEarnedCoins", &StoreManager::GetTotalEarnedCoins)
+      .Method("SetTotalEarnedCoins", &StoreManager::SetTotalEarnedCoins)
+      .Method("GetRewardOfLevel", &StoreManager::GetRewardOfLevel)
+      .Method("ReturnCostOfProduct", &StoreManager::ReturnCostOfProduct)
+      .Method("BuyCurrentProduct", &StoreManager::BuyCurrentProduct);
+}
+
+REGISTER_CLASS(StoreManager);

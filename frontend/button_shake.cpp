@@ -1,0 +1,21 @@
+#include "frontend/button_shake.h"
+
+#include "platform/tween/tween.h"
+
+namespace {
+constexpr double kPause = 5.0;
+constexpr Vector3 kShakeAmount{0, 0, 30};
+constexpr float kShakeTime = 1.0f;
+}  // namespace
+
+void ButtonShake::Start() {
+  StartCoroutine(ShakeButton());
+}
+
+Routine ButtonShake::ShakeButton() {
+  co_await Seconds{kPause};
+  Tween::ShakeRotation(gameObject(), kShakeAmount, kShakeTime);
+  StartCoroutine(ShakeButton());
+}
+
+REGISTER_CLASS(ButtonShake);

@@ -1,0 +1,11 @@
+#include "frontend/enable_disable_handler.h"
+
+void EnableDisableHandler::OnEnable() {
+  enableActions.Invoke(this, "enableActions");
+}
+
+void EnableDisableHandler::OnDisable() {
+  disableActions.Invoke(this, "disableActions");
+}
+
+REGISTER_CLASS(EnableDisableHandler);

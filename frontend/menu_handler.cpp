@@ -1,0 +1,185 @@
+#include "frontend/menu_handler.h"
+
+#include "core/game_constants.h"
+#include "core/game_manager.h"
+#include "core/sound_manager.h"
+#include "frontend/level_selection_ui_handler.h"
+#include "platform/render/light.h"
+#include "platform/render/particle_system.h"
+#include "platform/scene/world.h"
+#include "platform/ui/animator.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
+
+namespace {
+constexpr float kNightVisionDrainPerFrame = 0.0002f;
+constexpr double kRewardedMiniMapSeconds = 90.0;
+
+void SetActive(const Ref<GameObject>& object, bool active) {
+  if (GameObject* target = object.get()) target->SetActive(active);
+}
+}  // namespace
+
+void MenuHandler::Awake() {
+  if (!menuHandler) menuHandler = this;
+  if (GameConstants::Restart != 1) {
+    DisplayMainMenu();
+    return;
+  }
+  StartGameplay();
+  // FIXME: once the gameplay handler exists, turn off the cut-scene of
+  // gameplayHandler->CurrentSpawnedLevel() here, so a restarted level opens at once.
+}
+
+GameObject* MenuHandler::SpawnCanvas(const std::string& templateName) {
+  GameObject* canvas = Templates::Instantiate(templateName);
+  if (canvas) {
+    canvas->transform.SetPosition(transform().position());
+    canvas->transform.SetRotation(Quaternion::Identity());
+  }
+  return canvas;
+}
+
+void MenuHandler::DisplayMainMenu() {
+  Resources::Instantiate("Loading-Screen");
+  if (GameObject* gameplay = SpawnedGameplay.get()) Destroy(gameplay);
+  GameManager::gameManager->ChangeGameState(GameState::MainMenu);
+  SpawnedMainMenu = SpawnCanvas(MainMenuCanvas);
+  SoundManager::soundManager->PlayMainMenuMusic(1.0f);
+}
+
+void MenuHandler::StartGameplay() {
+  Resources::Instantiate("Loading-Screen");
+  if (GameObject* menu = SpawnedMainMenu.get()) Destroy(menu);
+  GameConstants::Restart = 0;
+  GameManager::gameManager->ChangeGameState(GameState::Gameplay);
+  SpawnedGameplay = SpawnCanvas(GameplayCanvas);
+  SoundManager::soundManager->PlayGameplayMusic(0.25f);
+}
+
+void MenuHandler::PlayDarkNight() {
+  StartGameplay();
+}
+
+void MenuHandler::OnWatchAdddarkMode() {
+  SetActive(RewardPanel, true);
+}
+
+void MenuHandler::SetLevelSelectionUI(LevelSelectionUIHandler* levelSelectionUIHandler) {
+  LevelSelectionUI = levelSelectionUIHandler;
+}
+
+void MenuHandler::SetLevels(const std::vector<Ref<Button>>& AllLevels) {
+  Levels = AllLevels;
+}
+
+void MenuHandler::InitLevelSelection() {
+  GameConstants::TotalLevelsUnlocked = GameConstants::ReturnIntPrefsData(
+      GameConstants::LevelsUnlockedPrefs, GameConstants::TotalLevelsUnlocked);
+  for (size_t i = 0; i < 3; ++i) Levels.at(i)->interactable = true;
+}
+
+void MenuHandler::showButtons() {
+  for (const auto& button : gpButtons) SetActive(button, true);
+}
+
+void MenuHandler::hideButtons() {
+  for (const auto& button : gpButtons) SetActive(button, false);
+}
+
+void MenuHandler::SetMiniMapPopUp(bool open) {
+  if (!MiniMapBG) return;
+  if (auto* animator = MiniMapBG->GetComponent<Animator>()) animator->SetBool("PopUp", open);
+}
+
+void MenuHandler::MiniMapBtn() {
+  SetMiniMapPopUp(true);
+  SetActive(MiniMapButton, false);
+}
+
+void MenuHandler::RewardedMiniMap() {
+  SetMiniMapPopUp(true);
+}
+
+void MenuHandler::MapCrossBtn() {
+  SetMiniMapPopUp(false);
+  SetActive(MiniMapRewardedButton, true);
+  StartCoroutine(wait());
+}
+
+Routine MenuHandler::wait() {
+  co_await Seconds{kRewardedMiniMapSeconds};
+  SetActive(MiniMapRewardedButton, false);
+  SetActive(MiniMapButton, true);
+}
+
+// FIXME: the night-vision image effect on the weapon camera (switched here, its greenness
+// drained by the per-frame step) and the flashlight's weapon behaviour (light cone, its lights,
+// lightOn) belong to the first-person package; drive them here when it arrives.
+void MenuHandler::NightVisionON() {
+  SetActive(ON, false);
+  SetActive(OFF, true);
+  NightVisionOnbool = false;
+}
+
+void MenuHandler::NightVisionOFF() {
+  SetActive(OFF, false);
+  SetActive(ON, true);
+  NightVisionOnbool = true;
+}
+
+void MenuHandler::Update() {
+  if (NightVisionOnbool) {
+    SetActive(ON, true);
+    SetActive(OFF, false);
+    if (Image* fill = CellFillImage.get()) fill->fillAmount -= kNightVisionDrainPerFrame;
+  } else {
+    SetActive(OFF, true);
+    SetActive(ON, false);
+  }
+}
+
+void MenuHandler::Describe(ClassBuilder<MenuHandler>& c) {
+  c.InstanceSlot("menuHandler", &menuHandler);
+  c.Field("MainMenuCanvas", &MenuHandler::MainMenuCanvas)
+      .Field("SpawnedMainMenu", &MenuHandler::SpawnedMainMenu)
+      .Field("CharacterSelection", &MenuHandler::CharacterSelection)
+      .Field("GameplayCanvas", &MenuHandler::GameplayCanvas)
+      .Field("SpawnedGameplay", &MenuHandler::SpawnedGameplay)
+      .Field("LevelSelectionUI", &MenuHandler::LevelSelectionUI)
+      .Field("Levels", &MenuHandler::Levels)
+      .Field("Player", &MenuHandler::Player)
+      .Field("FireButton", &MenuHandler::FireButton)
+      .Field("ZoomButton", &MenuHandler::ZoomButton)
+      .Field("gpButtons", &MenuHandler::gpButtons)
+      .Field("GunSwaperButton", &MenuHandler::GunSwaperButton)
+      .Field("MiniMapBG", &MenuHandler::MiniMapBG)
+      .Field("MiniMapButton", &MenuHandler::MiniMapButton)
+      .Field("MiniMapRewardedButton", &MenuHandler::MiniMapRewardedButton)
+      .Field("FireWoodPointLight", &MenuHandler::FireWoodPointLight)
+      .Field("FireParticle", &MenuHandler::FireParticle)
+      .Field("NightVisionButtons", &MenuHandler::NightVisionButtons)
+      .Field("ON", &MenuHandler::ON)
+      .Field("OFF", &MenuHandler::OFF)
+      .Field("NightVisionOnbool", &MenuHandler::NightVisionOnbool)
+      .Field("FlashLight", &MenuHandler::FlashLight)
+      .Field("SpotLight", &MenuHandler::SpotLight)
+      .Field("CellBar", &MenuHandler::CellBar)
+      .Field("RewardPanel", &MenuHandler::RewardPanel)
+      .Field("CellFillImage", &MenuHandler::CellFillImage)
+      .Field("Environment", &MenuHandler::Environment);
+  c.Method("DisplayMainMenu", &MenuHandler::DisplayMainMenu)
+      .Method("StartGameplay", &MenuHandler::StartGameplay)
+      .Method("PlayDarkNight", &MenuHandler::PlayDarkNight)
+      .Method("OnWatchAdddarkMode", &MenuHandler::OnWatchAdddarkMode)
+      .Method("InitLevelSelection", &MenuHandler::InitLevelSelection)
+      .Method("showButtons", &MenuHandler::showButtons)
+      .Method("hideButtons", &MenuHandler::hideButtons)
+      .Method("MiniMapBtn", &MenuHandler::MiniMapBtn)
+      .Method("RewardedMiniMap", &MenuHandler::RewardedMiniMap)
+      .Method("MapCrossBtn", &MenuHandler::MapCrossBtn)
+      .Method("NightVisionON", &MenuHandler::NightVisionON)
+      .Method("NightVisionOFF", &MenuHandler::NightVisionOFF);
+}
+
+REGISTER_CLASS(MenuHandler);

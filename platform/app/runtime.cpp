@@ -1,0 +1,112 @@
+#include "platform/app/runtime.h"
+
+#include <vector>
+
+#include "platform/app/application.h"
+#include "platform/app/data_dir.h"
+#include "platform/app/engine.h"
+#include "platform/app/main_queue.h"
+#include "platform/object/game_object.h"
+#include "platform/packages/native_popup.h"
+#include "platform/packages/packages.h"
+#include "platform/prefs/prefs.h"
+#include "platform/random/random.h"
+#include "platform/reflect/class_info.h"
+#include "platform/reflect/config.h"
+#include "platform/scene/world.h"
+#include "platform/sdk/analytics.h"
+#include "platform/time/time.h"
+
+namespace {
+bool launchedBefore = false;
+bool running = false;
+
+struct SavedStatic {
+  const StaticInfo* info = nullptr;
+  Json value;
+};
+// Every registered plain static as the process started, so a relaunch starts from the same.
+std::vector<SavedStatic> initialStatics;
+
+std::vector<std::function<void()>>& RelaunchHooks() {
+  static std::vector<std::function<void()>> hooks;
+  return hooks;
+}
+
+void SnapshotStatics() {
+  for (const auto& [name, info] : ClassRegistry::All())
+    for (const auto& s : info->statics)
+      if (!s.reference) initialStatics.push_back({&s, s.get()});
+}
+
+void RestoreStatics() {
+  for (const auto& saved : initialStatics) saved.info->set(saved.value);
+}
+
+void RegisterFrameHooks() {
+  Engine::AddHook(FramePhase::FrameStart, [] {
+    if (SdkHub::Running()) SdkHub::AdvanceTo(Time::unscaledTime);
+  });
+  Engine::AddHook(FramePhase::FrameEnd, [] { PlayerPrefs::Tick(Time::unscaledTime); });
+}
+
+// What the process held besides the world: its popups, its posted work, its quit flag.
+void ForgetProcessState() {
+  MainQueue::Clear();
+  NativePopup::Clear();
+  Application::Reset();
+}
+}  // namespace
+
+std::string Runtime::Launch(const LaunchOptions& options) {
+  if (running) Quit(QuitKind::Clean);
+  if (!launchedBefore) {
+    SnapshotStatics();
+    RegisterFrameHooks();
+    GameObject::onAttach = [](Component& component) { Config::Apply(component); };
+    launchedBefore = true;
+  } else {
+    RestoreStatics();
+    for (auto& hook : RelaunchHooks()) hook();
+  }
+  if (!SceneManager::HasScene(options.startScene))
+    return "no scene with build index " + std::to_string(options.startScene) + " in this build";
+  std::string error;
+  if (!EnsureDataDir(options.dataDir, error)) return error;
+  Random::InitState(options.seed);
+  PlayerPrefs::Open(options.dataDir);
+  if (auto failure = Analytics::Open(options.dataDir.string())) {
+    PlayerPrefs::Close();
+    return *failure;
+  }
+  SdkHub::Start(options.seed, options.sdkSettings);
+  InitPackages();
+  running = true;
+  SceneManager::LoadSceneNow(options.startScene);
+  return {};
+}
+
+void Runtime::Quit(QuitKind kind) {
+  if (!running) return;
+  running = false;
+  if (kind == QuitKind::Crash) {
+    // Dropped before the world goes, so nothing the teardown writes reaches the disk.
+    PlayerPrefs::AbandonForCrash();
+    Engine::ResetWorld();
+  } else {
+    // The world goes first, as on a device: what its components write on the way out is saved.
+    Engine::ResetWorld();
+    PlayerPrefs::Close();
+  }
+  SdkHub::Stop();
+  Analytics::Close();
+  ForgetProcessState();
+}
+
+bool Runtime::Running() {
+  return running;
+}
+
+void Runtime::AddRelaunchHook(std::function<void()> hook) {
+  RelaunchHooks().push_back(std::move(hook));
+}

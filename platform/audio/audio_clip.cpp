@@ -1,0 +1,34 @@
+#include "platform/audio/audio_clip.h"
+
+#include <map>
+
+namespace {
+std::map<std::string, AudioClipPtr, std::less<>>& Library() {
+  static std::map<std::string, AudioClipPtr, std::less<>> clips;
+  return clips;
+}
+}  // namespace
+
+AudioClipPtr AudioClips::Register(std::string name, AudioClip clip) {
+  clip.name = name;
+  auto shared = std::make_shared<const AudioClip>(std::move(clip));
+  Library().insert_or_assign(std::move(name), shared);
+  return shared;
+}
+
+AudioClipPtr AudioClips::Register(std::string name, double length) {
+  AudioClip clip;
+  clip.length = length;
+  return Register(std::move(name), std::move(clip));
+}
+
+AudioClipPtr AudioClips::Find(std::string_view name) {
+  auto it = Library().find(name);
+  return it == Library().end() ? nullptr : it->second;
+}
+
+std::vector<std::string> AudioClips::Names() {
+  std::vector<std::string> names;
+  for (const auto& [name, clip] : Library()) names.push_back(name);
+  return names;
+}

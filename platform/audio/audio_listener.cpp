@@ -1,0 +1,3 @@
+#include "platform/audio/audio_listener.h"
+
+REGISTER_CLASS(AudioListener);

@@ -1,0 +1,57 @@
+// Colliders: the shapes physics knows. A trigger collider reports OnTriggerEnter/Stay/Exit to the
+// components of both objects; the tag is the object's. See physics.h for which pairs count.
+#pragma once
+
+#include "platform/object/game_object.h"
+#include "platform/physics/shape.h"
+#include "platform/ui/property.h"
+
+class Collider : public Component {
+  COMPONENT(Collider)
+ public:
+  bool isTrigger = false;
+  // A collider that moves with game code (a thrown object, an enemy): it touches triggers.
+  // Static ones never meet each other; a character controller always moves.
+  bool dynamic = false;
+
+  virtual Shape WorldShape() const = 0;
+  virtual bool Moves() const { return dynamic; }
+
+  void OnEnable() final;
+  void OnDisable() final;
+
+  template <class T>
+  static void DescribeCollider(ClassBuilder<T>& c) {
+    EnabledProperty(c);
+    c.template Field<bool>("isTrigger", &T::isTrigger).template Field<bool>("dynamic", &T::dynamic);
+  }
+  static void Describe(ClassBuilder<Collider>& c) { DescribeCollider(c); }
+};
+
+class BoxCollider : public Collider {
+  COMPONENT(BoxCollider)
+ public:
+  Vector3 center;
+  Vector3 size = Vector3::one();
+
+  Shape WorldShape() const override;
+
+  static void Describe(ClassBuilder<BoxCollider>& c) {
+    DescribeCollider(c);
+    c.Field("center", &BoxCollider::center).Field("size", &BoxCollider::size);
+  }
+};
+
+class SphereCollider : public Collider {
+  COMPONENT(SphereCollider)
+ public:
+  Vector3 center;
+  float radius = 0.5f;
+
+  Shape WorldShape() const override;
+
+  static void Describe(ClassBuilder<SphereCollider>& c) {
+    DescribeCollider(c);
+    c.Field("center", &SphereCollider::center).Field("radius", &SphereCollider::radius);
+  }
+};

@@ -1,0 +1,215 @@
+#include "platform/reflect/config.h"
+
+#include <fstream>
+#include <memory>
+#include <optional>
+
+#include "platform/object/component.h"
+#include "platform/reflect/class_info.h"
+
+namespace {
+// className -> fieldName -> value, already checked.
+using Store = std::map<std::string, std::map<std::string, Json>, std::less<>>;
+Store& Stored() {
+  static Store store;
+  return store;
+}
+
+struct PathStep {
+  std::string member;  // empty for an index step
+  size_t index = 0;
+};
+
+struct FieldKey {
+  const ClassInfo* info = nullptr;
+  const FieldInfo* field = nullptr;
+  std::vector<PathStep> path;
+};
+
+std::string Quoted(std::string_view text) {
+  return "\"" + std::string(text) + "\"";
+}
+
+std::string ParseKey(std::string_view key, FieldKey& out) {
+  auto dot = key.find('.');
+  if (dot == std::string_view::npos || dot == 0)
+    return "key " + Quoted(key) + " is not of the form Class.Field";
+  std::string_view className = key.substr(0, dot);
+  out.info = ClassRegistry::Find(className);
+  if (!out.info) return "unknown class " + Quoted(className) + " in key " + Quoted(key);
+  if (!out.info->isComponent || !out.info->createDefault)
+    return Quoted(className) + " in key " + Quoted(key) + " is not a component with editor values";
+  std::string_view rest = key.substr(dot + 1);
+  auto end = rest.find_first_of(".[");
+  std::string_view fieldName = rest.substr(0, end);
+  out.field = out.info->FindField(fieldName);
+  if (!out.field)
+    return "unknown field " + Quoted(fieldName) + " of " + std::string(className) + " in key " +
+           Quoted(key);
+  if (!out.field->configurable)
+    return "key " + Quoted(key) + " names a " + out.field->typeName +
+           ", which the scene sets, not the configuration";
+  rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end);
+  while (!rest.empty()) {
+    PathStep step;
+    if (rest[0] == '.') {
+      rest.remove_prefix(1);
+      auto next = rest.find_first_of(".[");
+      step.member = std::string(rest.substr(0, next));
+      if (step.member.empty()) return "empty member name in key " + Quoted(key);
+      rest = next == std::string_view::npos ? std::string_view{} : rest.substr(next);
+    } else {
+      auto close = rest.find(']');
+      std::string digits(rest.substr(1, close == std::string_view::npos ? 0 : close - 1));
+      if (close == std::string_view::npos || digits.empty() ||
+          digits.find_first_not_of("0123456789") != std::string::npos)
+        return "bad index in key " + Quoted(key) + " (expected [N])";
+      step.index = std::stoul(digits);
+      rest.remove_prefix(close + 1);
+    }
+    out.path.push_back(std::move(step));
+  }
+  return {};
+}
+
+std::unique_ptr<Object> DefaultInstance(const ClassInfo& info) {
+  return info.createDefault();
+}
+
+Json DefaultValue(const FieldKey& key) {
+  auto instance = DefaultInstance(*key.info);
+  return key.field->get(key.info->cast(instance.get()));
+}
+
+// Sets `value` on a default instance; returns the error in the loader's words.
+std::string CheckValue(const FieldKey& key, std::string_view keyText, const Json& value,
+                       Json* normalized = nullptr) {
+  auto instance = DefaultInstance(*key.info);
+  void* self = key.info->cast(instance.get());
+  if (auto error = key.field->set(self, value); !error.empty())
+    return "key " + Quoted(keyText) + " expects " + key.field->typeName + ", got " + value.dump() +
+           " (" + error + ")";
+  if (normalized) *normalized = key.field->get(self);
+  return {};
+}
+
+std::optional<Json> StoredValue(const FieldKey& key) {
+  auto cls = Stored().find(key.info->name);
+  if (cls == Stored().end()) return std::nullopt;
+  auto it = cls->second.find(key.field->name);
+  if (it == cls->second.end()) return std::nullopt;
+  return it->second;
+}
+
+// Replaces the element the path names inside `whole` with `value`.
+std::string Assign(Json& whole, const FieldKey& key, std::string_view keyText, const Json& value) {
+  Json* at = &whole;
+  for (const auto& step : key.path) {
+    if (step.member.empty()) {
+      if (!at->is_array() || step.index >= at->size())
+        return "key " + Quoted(keyText) + ": index " + std::to_string(step.index) +
+               " is outside the array (size " + std::to_string(at->is_array() ? at->size() : 0) +
+               ")";
+      at = &(*at)[step.index];
+    } else {
+      if (!at->is_object() || !at->contains(step.member))
+        return "key " + Quoted(keyText) + ": no member " + Quoted(step.member) + " in " +
+               key.field->typeName;
+      at = &(*at)[step.member];
+    }
+  }
+  *at = value;
+  return {};
+}
+
+std::string Prepare(std::string_view keyText, const Json& value, FieldKey& key, Json& whole) {
+  if (auto error = ParseKey(keyText, key); !error.empty()) return error;
+  whole = StoredValue(key).value_or(DefaultValue(key));
+  if (auto error = Assign(whole, key, keyText, value); !error.empty()) return error;
+  return CheckValue(key, keyText, whole, &whole);
+}
+}  // namespace
+
+std::string Config::LoadFile(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  if (!in) return path.string() + ": cannot read the configuration file";
+  Json document;
+  try {
+    document = Json::parse(in);
+  } catch (const Json::parse_error& e) {
+    return path.string() + ": not valid JSON: " + e.what();
+  }
+  return LoadJson(document, path.string());
+}
+
+std::string Config::LoadJson(const Json& document, const std::string& source) {
+  if (!document.is_object())
+    return source + ": expected an object of \"Class.Field\": value entries";
+  Store loaded;
+  for (const auto& [keyText, value] : document.items()) {
+    FieldKey key;
+    std::string error = ParseKey(keyText, key);
+    if (error.empty() && !key.path.empty())
+      error = "key " + Quoted(keyText) + " must be Class.Field; nested values go inside it";
+    Json normalized;
+    if (error.empty()) error = CheckValue(key, keyText, value, &normalized);
+    if (!error.empty()) return source + ": " + error;
+    loaded[key.info->name][key.field->name] = normalized;
+  }
+  Stored() = std::move(loaded);
+  return {};
+}
+
+std::string Config::Check(std::string_view key, const Json& value) {
+  FieldKey parsed;
+  Json whole;
+  return Prepare(key, value, parsed, whole);
+}
+
+std::string Config::Override(std::string_view key, const Json& value) {
+  FieldKey parsed;
+  Json whole;
+  if (auto error = Prepare(key, value, parsed, whole); !error.empty()) return error;
+  Stored()[parsed.info->name][parsed.field->name] = whole;
+  return {};
+}
+
+void Config::Apply(Component& component) {
+  const ClassInfo& info = component.GetClassInfo();
+  auto cls = Stored().find(info.name);
+  if (cls == Stored().end()) return;
+  void* self = info.cast(&component);
+  // Every value was checked against this table when it was stored, so setting cannot fail.
+  for (const auto& [fieldName, value] : cls->second) info.FindField(fieldName)->set(self, value);
+}
+
+void Config::Clear() {
+  Stored().clear();
+}
+
+Json Config::Values() {
+  Json values = Json::object();
+  for (const auto& [className, fields] : Stored())
+    for (const auto& [fieldName, value] : fields) values[className + "." + fieldName] = value;
+  return values;
+}
+
+std::vector<std::string> Config::DifferencesFromDefaults(const Json& document) {
+  std::vector<std::string> differences;
+  if (!document.is_object()) return {"the document is not an object"};
+  for (const auto& [keyText, value] : document.items()) {
+    FieldKey key;
+    Json normalized;
+    std::string error = ParseKey(keyText, key);
+    if (error.empty()) error = CheckValue(key, keyText, value, &normalized);
+    if (!error.empty()) {
+      differences.push_back(error);
+      continue;
+    }
+    Json compiled = DefaultValue(key);
+    if (normalized != compiled)
+      differences.push_back(keyText + ": file has " + value.dump() + ", compiled-in default is " +
+                            compiled.dump());
+  }
+  return differences;
+}

@@ -1,0 +1,3 @@
+#include "platform/render/light.h"
+
+REGISTER_CLASS(Light);

@@ -1,0 +1,3 @@
+#include "platform/render/particle_system.h"
+
+REGISTER_CLASS(ParticleSystem);

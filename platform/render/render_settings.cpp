@@ -1,0 +1,3 @@
+#include "platform/render/render_settings.h"
+
+REGISTER_CLASS(RenderSettings);

@@ -1,0 +1,230 @@
+#include "platform/sdk/audience.h"
+
+#include <mutex>
+#include <stdexcept>
+
+#include "platform/sdk/sdk_channel.h"
+
+namespace audience {
+
+// The mutable part of an ad object. `token` tells a load's answer from a superseded one.
+struct AdState {
+  std::mutex mutex;
+  uint64_t load = 0;
+  uint64_t token = 0;
+  uint64_t show = 0;
+  bool loaded = false;
+  bool disposed = false;
+  bool registered = false;
+};
+
+struct InterstitialAd::State : AdState {};
+struct RewardedVideoAd::State : AdState {};
+
+namespace {
+const std::string noFill = "No fill";
+
+SdkChannel& Channel() {
+  return SdkChannel::For(AdNetwork::Facebook);
+}
+
+template <typename Ad>
+std::shared_ptr<Ad> Self(Ad* ad) {
+  auto self = ad->weak_from_this().lock();
+  if (!self) throw std::logic_error("audience ad objects must be created with std::make_shared");
+  return self;
+}
+
+// onAnswer(self, fill) raises the ad's own did-load or did-fail callback.
+template <typename Ad, typename OnAnswer>
+void Load(Ad* ad, AdState& state, AdFormat format, OnAnswer onAnswer) {
+  Channel().Enter("LoadAd", ad->PlacementId());
+  auto self = Self(ad);
+  std::lock_guard lock(state.mutex);
+  if (state.disposed) return;
+  Channel().CancelLoad(state.load);
+  state.loaded = false;
+  const uint64_t token = ++state.token;
+  state.load = Channel().BeginLoad(format, [self, &state, token, onAnswer](bool fill) {
+    {
+      std::lock_guard lock(state.mutex);
+      if (state.disposed || state.token != token) return;
+      state.load = 0;
+      state.loaded = fill;
+    }
+    onAnswer(*self, fill);
+  });
+}
+
+// react(self, event) raises the ad's callbacks for one event while it is on screen.
+template <typename Ad, typename React>
+bool Show(Ad* ad, AdState& state, AdFormat format, React react) {
+  Channel().Enter("Show", ad->PlacementId());
+  auto self = Self(ad);
+  std::lock_guard lock(state.mutex);
+  if (!state.loaded || state.disposed) return false;
+  state.loaded = false;
+  state.show = Channel().BeginShow(
+      format,
+      [self, &state, react](AdEvent event) {
+        if (event != AdEvent::Click) {
+          std::lock_guard lock(state.mutex);
+          state.show = 0;
+        }
+        react(*self, event);
+      },
+      AutoClose::Yes);
+  return true;
+}
+
+bool IsValid(const std::string& placementId, AdState& state) {
+  Channel().Enter("IsValid", placementId);
+  std::lock_guard lock(state.mutex);
+  return state.loaded && !state.disposed;
+}
+
+void Register(const std::string& placementId, AdState& state) {
+  Channel().Enter("Register", placementId);
+  std::lock_guard lock(state.mutex);
+  state.registered = true;
+}
+
+void Dispose(const std::string& placementId, AdState& state) {
+  Channel().Enter("Dispose", placementId);
+  std::lock_guard lock(state.mutex);
+  state.disposed = true;
+  state.loaded = false;
+  Channel().CancelLoad(state.load);
+  Channel().EndShow(state.show);
+  state.load = 0;
+  state.show = 0;
+}
+
+bool IsRegistered(AdState& state) {
+  std::lock_guard lock(state.mutex);
+  return state.registered;
+}
+}  // namespace
+
+InterstitialAd::InterstitialAd(std::string placementId)
+    : placementId(std::move(placementId)), state(std::make_shared<State>()) {}
+
+void InterstitialAd::Register(const GameObject&) {
+  audience::Register(placementId, *state);
+}
+
+void InterstitialAd::LoadAd() {
+  Load(this, *state, AdFormat::Interstitial, [](InterstitialAd& ad, bool fill) {
+    if (fill) {
+      ad.InterstitialAdDidLoad.Invoke();
+    } else {
+      ad.InterstitialAdDidFailWithError.Invoke(noFill);
+    }
+  });
+}
+
+bool InterstitialAd::IsValid() {
+  return audience::IsValid(placementId, *state);
+}
+
+bool InterstitialAd::Show() {
+  const bool shown =
+      audience::Show(this, *state, AdFormat::Interstitial, [](InterstitialAd& ad, AdEvent event) {
+        switch (event) {
+          case AdEvent::Click:
+            ad.InterstitialAdDidClick.Invoke();
+            break;
+          case AdEvent::ActivityDestroyed:
+            ad.InterstitialAdActivityDestroyed.Invoke();
+            break;
+          default:
+            ad.InterstitialAdDidClose.Invoke();
+            break;
+        }
+      });
+  if (shown) {
+    Channel().Post([self = shared_from_this()] { self->InterstitialAdWillLogImpression.Invoke(); });
+  }
+  return shown;
+}
+
+void InterstitialAd::Dispose() {
+  audience::Dispose(placementId, *state);
+  InterstitialAdDidLoad.Clear();
+  InterstitialAdDidFailWithError.Clear();
+  InterstitialAdWillLogImpression.Clear();
+  InterstitialAdDidClick.Clear();
+  InterstitialAdDidClose.Clear();
+  InterstitialAdActivityDestroyed.Clear();
+}
+
+bool InterstitialAd::IsRegistered() {
+  return audience::IsRegistered(*state);
+}
+
+RewardedVideoAd::RewardedVideoAd(std::string placementId)
+    : placementId(std::move(placementId)), state(std::make_shared<State>()) {}
+
+void RewardedVideoAd::Register(const GameObject&) {
+  audience::Register(placementId, *state);
+}
+
+void RewardedVideoAd::LoadAd() {
+  Load(this, *state, AdFormat::Rewarded, [](RewardedVideoAd& ad, bool fill) {
+    if (fill) {
+      ad.RewardedVideoAdDidLoad.Invoke();
+    } else {
+      ad.RewardedVideoAdDidFailWithError.Invoke(noFill);
+    }
+  });
+}
+
+bool RewardedVideoAd::IsValid() {
+  return audience::IsValid(placementId, *state);
+}
+
+bool RewardedVideoAd::Show() {
+  const bool shown =
+      audience::Show(this, *state, AdFormat::Rewarded, [](RewardedVideoAd& ad, AdEvent event) {
+        switch (event) {
+          case AdEvent::Click:
+            ad.RewardedVideoAdDidClick.Invoke();
+            return;
+          case AdEvent::ActivityDestroyed:
+            ad.RewardedVideoAdActivityDestroyed.Invoke();
+            return;
+          case AdEvent::Finish:
+            ad.RewardedVideoAdDidSucceed.Invoke();
+            break;
+          case AdEvent::Skip:
+            ad.RewardedVideoAdDidFail.Invoke();
+            break;
+          default:
+            break;
+        }
+        ad.RewardedVideoAdDidClose.Invoke();
+      });
+  if (shown) {
+    Channel().Post(
+        [self = shared_from_this()] { self->RewardedVideoAdWillLogImpression.Invoke(); });
+  }
+  return shown;
+}
+
+void RewardedVideoAd::Dispose() {
+  audience::Dispose(placementId, *state);
+  RewardedVideoAdDidLoad.Clear();
+  RewardedVideoAdDidFailWithError.Clear();
+  RewardedVideoAdWillLogImpression.Clear();
+  RewardedVideoAdDidClick.Clear();
+  RewardedVideoAdDidSucceed.Clear();
+  RewardedVideoAdDidFail.Clear();
+  RewardedVideoAdDidClose.Clear();
+  RewardedVideoAdActivityDestroyed.Clear();
+}
+
+bool RewardedVideoAd::IsRegistered() {
+  return audience::IsRegistered(*state);
+}
+
+}  // namespace audience

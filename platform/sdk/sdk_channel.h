@@ -1,0 +1,109 @@
+// What every simulated SDK shares and the hub steers: its callback thread, random stream,
+// scripted answers, counters, injected failures, pending loads and the ads it has on screen.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <random>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/sdk/sdk_hub.h"
+#include "platform/sdk/sdk_thread.h"
+
+enum class AutoClose { Yes, No };
+
+class SdkChannel {
+ public:
+  // What an SDK adds to the generic handling of Raise, and how it forgets its state at Stop.
+  struct Hooks {
+    // Deliver with nothing pending; unset means that is an error.
+    std::function<std::optional<std::string>(AdFormat)> deliverUnrequested;
+    std::function<std::optional<std::string>(AdFormat)> expire;
+    std::function<void()> reset;
+    // Forgets what survives a stop (scripts, logs); called by SdkHub::Reset.
+    std::function<void()> clearRecords;
+  };
+
+  SdkChannel(std::string name, std::set<std::string, std::less<>> callNames);
+  static SdkChannel& For(AdNetwork network);
+  static SdkChannel& Social();
+  static const SdkSettings& Settings();
+
+  void SetHooks(Hooks hooks);
+  const std::string& Name() const { return name; }
+
+  // Every public SDK call starts here: it is logged, it fails when the SDKs are stopped, and it
+  // throws std::runtime_error when a failure was injected for it.
+  void Enter(std::string_view call, std::string_view detail = {});
+
+  double Now() const { return thread.Now(); }
+  // Raised on the SDK thread at Now(), i.e. at the next step of the engine clock.
+  void Post(std::function<void()> event);
+  uint64_t PostAt(double due, std::function<void()> event);
+  void Cancel(uint64_t id);
+
+  // Counts a request, draws latency and fill, and later calls answer(fill) on the SDK thread.
+  uint64_t BeginLoad(AdFormat format, std::function<void(bool fill)> answer);
+  void CancelLoad(uint64_t load);
+  // Counts a show. The ad stays on screen until an event ends it (react receives it on the SDK
+  // thread) or the SDK calls EndShow. With AutoClose::Yes it finishes by itself.
+  uint64_t BeginShow(AdFormat format, std::function<void(AdEvent)> react, AutoClose autoClose);
+  void EndShow(uint64_t show);
+  void RunNow(std::function<void()> event) { thread.RunNow(std::move(event)); }
+
+  // --- hub side ---
+  void Start(uint64_t seed, uint64_t index, double startTime);
+  void Stop();
+  void ClearRecords();
+  void Open(double time) { thread.Open(time); }
+  void WaitIdle() { thread.WaitIdle(); }
+  bool Running() const { return thread.Running(); }
+  void Script(AdFormat format, AdAnswer answer);
+  std::optional<std::string> Raise(AdNetwork network, AdFormat format, AdEvent event);
+  std::optional<std::string> FailNext(std::string_view call);
+  uint64_t Requests(AdFormat format) const;
+  uint64_t Shown(AdFormat format) const;
+  void AppendOnScreen(AdNetwork network, std::vector<OnScreenAd>& out) const;
+
+ private:
+  struct PendingLoad {
+    AdFormat format = AdFormat::Interstitial;
+    bool fill = false;
+    uint64_t eventId = 0;
+    std::function<void(bool)> answer;
+  };
+  struct Showing {
+    AdFormat format = AdFormat::Interstitial;
+    double closeDue = 0;
+    uint64_t autoEventId = 0;
+    std::function<void(AdEvent)> react;
+  };
+
+  double Uniform();
+  void AnswerLoad(uint64_t load);
+  void EndShowWith(uint64_t show, AdEvent event);
+
+  const std::string name;
+  const std::set<std::string, std::less<>> callNames;
+  SdkThread thread;
+  Hooks hooks;
+  mutable std::mutex mutex;
+  std::mt19937_64 random;
+  std::array<AdAnswer, 3> scripts = {AdAnswer::Random, AdAnswer::Random, AdAnswer::Random};
+  std::array<uint64_t, 3> requests = {};
+  std::array<uint64_t, 3> shown = {};
+  std::multiset<std::string, std::less<>> failNext;
+  std::map<uint64_t, PendingLoad> pendingLoads;
+  std::map<uint64_t, Showing> showings;
+  uint64_t nextId = 1;
+};
+
+// The hub's record of every SDK call (bounded).
+void RecordSdkCall(SdkCall call);

@@ -1,0 +1,3 @@
+#include "platform/ui/canvas.h"
+
+REGISTER_CLASS(Canvas);

@@ -1,0 +1,24 @@
+// Base of the widgets the player operates (button, slider, toggle, drop-down): whether the
+// player can use one now, and the reason when not.
+#pragma once
+
+#include <string>
+
+#include "platform/object/game_object.h"
+#include "platform/ui/property.h"
+
+class Selectable : public Component {
+  COMPONENT(Selectable)
+ public:
+  bool interactable = true;
+
+  // Empty when the widget is active, enabled and interactable; otherwise what stops it.
+  std::string RefuseReason() const;
+
+  template <class T>
+  static void DescribeSelectable(ClassBuilder<T>& c) {
+    c.template Field<bool>("interactable", &T::interactable);
+    EnabledProperty(c);
+  }
+  static void Describe(ClassBuilder<Selectable>& c) { DescribeSelectable(c); }
+};

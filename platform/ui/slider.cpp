@@ -1,0 +1,31 @@
+#include "platform/ui/slider.h"
+
+#include <algorithm>
+#include <cmath>
+
+REGISTER_CLASS(Slider);
+
+float Slider::Constrain(float newValue) const {
+  if (std::isnan(newValue)) newValue = minValue;
+  float low = std::min(minValue, maxValue);
+  float high = std::max(minValue, maxValue);
+  float clamped = std::clamp(newValue, low, high);
+  return wholeNumbers ? std::round(clamped) : clamped;
+}
+
+void Slider::SetValue(float newValue) {
+  float constrained = Constrain(newValue);
+  if (constrained == value) return;
+  value = constrained;
+  onValueChanged.Invoke(this, "onValueChanged", value);
+}
+
+void Slider::SetValueWithoutNotify(float newValue) {
+  value = Constrain(newValue);
+}
+
+std::string Slider::Slide(float newValue) {
+  if (auto reason = RefuseReason(); !reason.empty()) return reason;
+  SetValue(newValue);
+  return {};
+}

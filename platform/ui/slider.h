@@ -1,0 +1,32 @@
+// A slider between minValue and maxValue, optionally in whole steps; listeners hear each change.
+#pragma once
+
+#include "platform/ui/selectable.h"
+#include "platform/ui/ui_event.h"
+
+class Slider : public Selectable {
+  COMPONENT(Slider)
+ public:
+  float value = 0;
+  float minValue = 0;
+  float maxValue = 1;
+  bool wholeNumbers = false;
+  UIEvent<float> onValueChanged;
+
+  // Clamps (and rounds for whole numbers); the listeners run only when the value changed.
+  void SetValue(float newValue);
+  void SetValueWithoutNotify(float newValue);
+  // The player's drag to a value: refused like a click when the slider cannot be used.
+  std::string Slide(float newValue);
+
+  static void Describe(ClassBuilder<Slider>& c) {
+    DescribeSelectable(c);
+    c.Field("value", &Slider::value)
+        .Field("minValue", &Slider::minValue)
+        .Field("maxValue", &Slider::maxValue)
+        .Field("wholeNumbers", &Slider::wholeNumbers);
+  }
+
+ private:
+  float Constrain(float newValue) const;
+};

@@ -1,0 +1,3 @@
+#include "platform/ui/text.h"
+
+REGISTER_CLASS(Text);

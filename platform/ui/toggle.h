@@ -1,0 +1,27 @@
+// An on/off switch; listeners hear each change of isOn.
+#pragma once
+
+#include "platform/ui/selectable.h"
+#include "platform/ui/ui_event.h"
+
+class Toggle : public Selectable {
+  COMPONENT(Toggle)
+ public:
+  bool isOn = false;
+  UIEvent<bool> onValueChanged;
+
+  // The listeners run only when the state changed.
+  void SetIsOn(bool on);
+  void SetIsOnWithoutNotify(bool on) { isOn = on; }
+  // The player's tap to a state: refused like a click when the switch cannot be used.
+  std::string Switch(bool on);
+
+  static void Describe(ClassBuilder<Toggle>& c) {
+    DescribeSelectable(c);
+    c.Field("isOn", &Toggle::isOn);
+    Property<Toggle, bool>(c, "value", &Toggle::IsOn, &Toggle::SetIsOn);
+  }
+
+ private:
+  bool IsOn() const { return isOn; }
+};

@@ -1,0 +1,229 @@
+// The scenario parser: every bad line is refused with its file, line and reason before anything
+// runs; good lines become the commands the runner executes.
+#include <gtest/gtest.h>
+
+#include "app/scenario_script.h"
+
+namespace {
+struct BadLine {
+  std::string source;
+  std::string error;
+};
+
+class ScenarioParserRefuses : public testing::TestWithParam<BadLine> {};
+
+TEST_P(ScenarioParserRefuses, TheLineWithItsFileLineAndReason) {
+  ParseResult result = ParseScenario("s.scn", GetParam().source);
+  EXPECT_EQ(result.error, GetParam().error);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BadLines, ScenarioParserRefuses,
+    testing::Values(
+        BadLine{"jump", "s.scn:1: unknown command \"jump\""},
+        BadLine{"# comment\n\nframes", "s.scn:3: wrong number of arguments: usage is `frames N`"},
+        BadLine{"frames 1.5", "s.scn:1: frames: expected a whole number of frames, got 1.5"},
+        BadLine{"frames -1", "s.scn:1: frames: expected a whole number of frames, got -1"},
+        BadLine{"seconds soon",
+                "s.scn:1: seconds: expected a non-negative number of seconds, got soon"},
+        BadLine{"dt 0", "s.scn:1: dt: expected a positive number of seconds, got 0"},
+        BadLine{"mark now", "s.scn:1: wrong number of arguments: usage is `mark`"},
+        BadLine{"key Bogus", "s.scn:1: unknown key \"Bogus\""},
+        BadLine{"hold W maybe", "s.scn:1: expected on or off, got maybe"},
+        BadLine{"axis Sideways 1", "s.scn:1: unknown axis \"Sideways\""},
+        BadLine{"axis Horizontal far", "s.scn:1: axis: expected a number, got far"},
+        BadLine{"click Nowhere.button", "s.scn:1: unknown class \"Nowhere\""},
+        BadLine{"click Probe.buton", "s.scn:1: unknown field or static \"buton\" of Probe"},
+        BadLine{"expect value Probe.speed[1] 2",
+                "s.scn:1: Probe.speed is not an array (it is float)"},
+        BadLine{"expect value Probe.speed.x 2",
+                "s.scn:1: Probe.speed is float; it has no property \"x\""},
+        BadLine{"expect value Probe.tuning.gian 2",
+                "s.scn:1: unknown field \"gian\" in Probe.tuning (record ProbeTuning)"},
+        BadLine{"expect active Probe.markers.enabled",
+                "s.scn:1: Probe.markers is an array; index it before .enabled"},
+        BadLine{"expect value Probe.steps[x] 1",
+                "s.scn:1: bad index in \"Probe.steps[x]\" (expected [N])"},
+        BadLine{"expect active ProbeTuning",
+                "s.scn:1: ProbeTuning is not a component; name one of its fields or statics"},
+        BadLine{"expect value Probe.speed",
+                "s.scn:1: wrong number of arguments: usage is `value TARGET V [TOL]`"},
+        BadLine{"expect value Probe.speed 1 close",
+                "s.scn:1: value: expected a tolerance, got close"},
+        BadLine{"expect glowing Probe", "s.scn:1: unknown predicate \"glowing\""},
+        BadLine{"expect", "s.scn:1: wrong number of arguments: usage is `expect PREDICATE`"},
+        BadLine{"expect pref Score lots",
+                "s.scn:1: pref: expected a number, a quoted string or absent, got lots"},
+        BadLine{"expect shown admob video 1",
+                "s.scn:1: unknown ad format \"video\" (interstitial, rewarded, banner)"},
+        BadLine{"expect requests unity banner 1",
+                "s.scn:1: unknown ad network \"unity\" (admob, lumen, facebook, adcolony)"},
+        BadLine{"expect popups many", "s.scn:1: popups: expected a whole number, got many"},
+        BadLine{"expect no-popup now", "s.scn:1: wrong number of arguments: usage is `no-popup`"},
+        BadLine{"expect listener loud", "s.scn:1: listener: expected a number, got loud"},
+        BadLine{"until quit",
+                "s.scn:1: wrong number of arguments: usage is `until PREDICATE within S`"},
+        BadLine{"until quit within never",
+                "s.scn:1: until: expected a positive number of seconds after within, got never"},
+        BadLine{"until frob within 2", "s.scn:1: unknown predicate \"frob\""},
+        BadLine{"ads admob interstitial explode",
+                "s.scn:1: unknown ad action \"explode\" (fill, nofill, deliver, close, finish, "
+                "skip, expire)"},
+        BadLine{"ads admob interstitial",
+                "s.scn:1: wrong number of arguments: usage is `ads NETWORK FORMAT "
+                "fill|nofill|deliver|close|finish|skip|expire`"},
+        BadLine{"social init maybe", "s.scn:1: expected ok or fail, got maybe"},
+        BadLine{"social wave", "s.scn:1: unknown social action (init ok|fail, hide, show)"},
+        BadLine{"popup wave", "s.scn:1: unknown popup action (press \"LABEL\", dismiss)"},
+        BadLine{"popup press",
+                "s.scn:1: wrong number of arguments: usage is `popup press \"LABEL\"`"},
+        BadLine{"restart now", "s.scn:1: wrong number of arguments: usage is `restart`"},
+        BadLine{"call Probe", "s.scn:1: call: expected TARGET.Method, got Probe"},
+        BadLine{"call Probe.Explode", "s.scn:1: unknown method \"Explode\" of Probe"},
+        BadLine{"call Probe.AddCount", "s.scn:1: Probe.AddCount takes 1 argument(s), got 0"},
+        BadLine{"call Probe.AddCount 1.5",
+                "s.scn:1: Probe.AddCount argument 1: expected int, got 1.5"},
+        BadLine{"call Probe.SetMode Asleep",
+                "s.scn:1: Probe.SetMode argument 1: expected ProbeMode (Idle|Busy|Done), got "
+                "\"Asleep\""},
+        BadLine{"config Probe.speed fast",
+                "s.scn:1: key \"Probe.speed\" expects float, got \"fast\" (expected float)"},
+        BadLine{"config Probe.panel 1",
+                "s.scn:1: key \"Probe.panel\" names a reference, which the scene sets, not the "
+                "configuration"},
+        BadLine{"config Probe.steps[7] 1",
+                "s.scn:1: key \"Probe.steps[7]\": index 7 is outside the array (size 3)"},
+        BadLine{"start\nconfig Probe.speed 1",
+                "s.scn:2: config must come before the game starts (line 1 starts it)"},
+        BadLine{"frames 1\napp id com.x",
+                "s.scn:2: app must come before the game starts (line 1 starts it)"},
+        BadLine{"app colour red", "s.scn:1: unknown app field \"colour\" (id, name, version)"},
+        BadLine{"start\nstart", "s.scn:2: the game is already started (line 1)"},
+        BadLine{"net maybe", "s.scn:1: expected online or offline, got maybe"},
+        BadLine{"expect log \"open", "s.scn:1: unterminated quoted word"},
+        BadLine{"expect log \"a\\n\"",
+                "s.scn:1: bad escape in a quoted word (only \\\" and \\\\ are allowed)"},
+        BadLine{"expect log \"a\"b", "s.scn:1: a quoted word must be followed by a blank"},
+        BadLine{"expect log a\"b\"", "s.scn:1: a quote inside a word; quote the whole word"},
+        BadLine{"\"frames\" 1", "s.scn:1: a command cannot be quoted: \"frames\""},
+        BadLine{"weapon first", "s.scn:1: weapon: expected a weapon number, got first"},
+        BadLine{"choose \"Quality Dropdown\" -1",
+                "s.scn:1: choose: expected an option index, got -1"},
+        BadLine{"toggle \"Panel Toggle\" yes", "s.scn:1: expected on or off, got yes"}));
+
+TEST(ScenarioParser, StateNeedsAGameManagerInTheBuild) {
+  if (ClassRegistry::Find("GameManager")) GTEST_SKIP() << "this build has a GameManager";
+  EXPECT_EQ(ParseScenario("s.scn", "expect state MainMenu").error,
+            "s.scn:1: no GameManager in this build");
+}
+
+TEST(ScenarioParser, StopsAtTheFirstBadLineAndKeepsNothingAfterIt) {
+  ParseResult result = ParseScenario("s.scn", "frames 1\nframes x\nbogus\n");
+  EXPECT_EQ(result.error, "s.scn:2: frames: expected a whole number of frames, got x");
+}
+
+TEST(ScenarioParser, SplitsQuotedWordsWithEscapesAndDropsComments) {
+  ParseResult result =
+      ParseScenario("s.scn", "call Probe.SetLabel \"say \\\"hi\\\" \\\\ bye\"  # a comment\n");
+  ASSERT_EQ(result.error, "");
+  ASSERT_EQ(result.script.commands.size(), 1u);
+  const Command& call = result.script.commands[0];
+  EXPECT_EQ(call.kind, CommandKind::Call);
+  EXPECT_EQ(call.target.className, "Probe");
+  EXPECT_EQ(call.name, "SetLabel");
+  ASSERT_EQ(call.arguments.size(), 1u);
+  EXPECT_EQ(call.arguments[0], "say \"hi\" \\ bye");
+}
+
+TEST(ScenarioParser, CountsOnlyExpectLinesAsExpectations) {
+  ParseResult result = ParseScenario(
+      "s.scn", "start\nexpect scene 90\nuntil quit within 2\n# expect quit\nexpect quit\n");
+  ASSERT_EQ(result.error, "");
+  EXPECT_EQ(result.script.expectations, 2);
+  EXPECT_EQ(result.script.commands.size(), 4u);
+}
+
+TEST(ScenarioParser, ReadsTargetsIntoTheirParts) {
+  struct Case {
+    std::string word;
+    std::string objectPath, className, member, prop;
+    std::optional<int> index;
+    bool isStatic;
+  };
+  const Case cases[] = {
+      {"\"Canvas/Panel Inner\"", "Canvas/Panel Inner", "", "", "", std::nullopt, false},
+      {"Probe", "", "Probe", "", "", std::nullopt, false},
+      {"Probe.speed", "", "Probe", "speed", "", std::nullopt, false},
+      {"Probe.steps[2]", "", "Probe", "steps", "", 2, false},
+      {"Probe.markers[1].position", "", "Probe", "markers", "position", 1, false},
+      {"Probe.tuning.gain", "", "Probe", "tuning", "gain", std::nullopt, false},
+      {"Probe.Counter", "", "Probe", "Counter", "", std::nullopt, true},
+      {"Probe.probe.label", "", "Probe", "probe", "label", std::nullopt, true},
+  };
+  for (const Case& c : cases) {
+    ParseResult result = ParseScenario("s.scn", "expect exists " + c.word);
+    ASSERT_EQ(result.error, "") << c.word;
+    const TargetPath& t = result.script.commands[0].predicate.target;
+    EXPECT_EQ(t.objectPath, c.objectPath) << c.word;
+    EXPECT_EQ(t.className, c.className) << c.word;
+    EXPECT_EQ(t.member, c.member) << c.word;
+    EXPECT_EQ(t.prop, c.prop) << c.word;
+    EXPECT_EQ(t.index, c.index) << c.word;
+    EXPECT_EQ(t.memberIsStatic, c.isStatic) << c.word;
+  }
+}
+
+TEST(ScenarioParser, ReadsValuesAsTheScenarioWritesThem) {
+  struct Case {
+    std::string word;
+    Json value;
+  };
+  const Case cases[] = {{"3", 3},
+                        {"-2.5", -2.5},
+                        {"true", true},
+                        {"false", false},
+                        {"\"3\"", "3"},
+                        {"Busy", "Busy"},
+                        {"1,2,3", Json::array({1.0, 2.0, 3.0})},
+                        {"1,x", "1,x"}};
+  for (const Case& c : cases) {
+    ParseResult result = ParseScenario("s.scn", "expect value Probe.speed " + c.word);
+    ASSERT_EQ(result.error, "") << c.word;
+    EXPECT_EQ(result.script.commands[0].predicate.expected, c.value) << c.word;
+  }
+}
+
+TEST(ScenarioParser, UntilSplitsThePredicateFromItsTimeLimit) {
+  ParseResult result = ParseScenario("s.scn", "until value Probe.label \"within\" within 2.5");
+  ASSERT_EQ(result.error, "");
+  const Command& until = result.script.commands[0];
+  EXPECT_EQ(until.kind, CommandKind::Until);
+  EXPECT_DOUBLE_EQ(until.number, 2.5);
+  EXPECT_EQ(until.predicate.kind, PredicateKind::Value);
+  EXPECT_EQ(until.predicate.expected, "within");
+  EXPECT_EQ(until.predicate.text, "value Probe.label \"within\"");
+}
+
+TEST(ScenarioParser, ReadsAdsSocialAndPopupCommands) {
+  ParseResult result = ParseScenario("s.scn",
+                                     "ads admob interstitial nofill\n"
+                                     "ads adcolony rewarded expire\n"
+                                     "social init fail\n"
+                                     "social hide\n"
+                                     "popup press \"Rate Us\"\n"
+                                     "expect shown lumen rewarded 2\n");
+  ASSERT_EQ(result.error, "");
+  const auto& c = result.script.commands;
+  EXPECT_EQ(c[0].kind, CommandKind::AdsScript);
+  EXPECT_EQ(c[0].answer, AdAnswer::NoFill);
+  EXPECT_EQ(c[1].kind, CommandKind::AdsRaise);
+  EXPECT_EQ(c[1].network, AdNetwork::AdColony);
+  EXPECT_EQ(c[1].event, AdEvent::Expire);
+  EXPECT_EQ(c[2].socialAnswer, SocialAnswer::Fail);
+  EXPECT_EQ(c[3].kind, CommandKind::SocialHide);
+  EXPECT_EQ(c[4].name, "Rate Us");
+  EXPECT_EQ(c[5].predicate.network, AdNetwork::Lumen);
+  EXPECT_EQ(c[5].predicate.format, AdFormat::Rewarded);
+  EXPECT_EQ(c[5].predicate.count, 2);
+}
+}  // namespace

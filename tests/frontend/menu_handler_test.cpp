@@ -1,0 +1,183 @@
+// The menu handler: the two canvases behind the overlay, the restart path, the level buttons,
+// the HUD button group, the minimap's rewarded period and the night-vision drain.
+#include <gtest/gtest.h>
+
+#include "core/sound_manager.h"
+#include "main_scene_fixture.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_source.h"
+#include "platform/ui/animator.h"
+#include "platform/ui/image.h"
+
+namespace {
+
+class MenuHandlerTest : public MainSceneFixture {
+ protected:
+  static MenuHandler& Menu() { return *MenuHandler::menuHandler; }
+  // The music source plays `clip` at `volume`.
+  static bool MusicPlaying(std::string_view clip, float volume) {
+    AudioSource* music = SoundManager::soundManager->GameMusicAudioSource.get();
+    return music && music->isPlaying() && music->clip && music->clip->name == clip &&
+           std::abs(music->volume - volume) < 1e-4f;
+  }
+  void StartGameplay() {
+    Menu().StartGameplay();
+    Frames(1);
+  }
+};
+
+TEST_F(MenuHandlerTest, MainSceneShowsTheMainMenuBehindTheOverlayWithMenuMusicAtFullVolume) {
+  Launch();
+  EXPECT_EQ(State(), GameState::MainMenu);
+  EXPECT_NE(GameObject::Find("Loading-Screen"), nullptr);
+  EXPECT_EQ(Menu().SpawnedMainMenuObject(), GameObject::Find("Main Menu Canvas"));
+  EXPECT_TRUE(Active("Main Menu"));
+  EXPECT_EQ(GameObject::Find("Gameplay Canvas"), nullptr);
+  EXPECT_TRUE(MusicPlaying("Menu Music", 1.0f));
+}
+
+TEST_F(MenuHandlerTest, RestartFlagStartsGameplayAtOnceForTheUnchangedLevelAndIsConsumed) {
+  LaunchToMenu();
+  GameConstants::CurrentLevel = 4;
+  GameConstants::Restart = 1;
+  SceneManager::LoadScene(1);
+  Frames(2);
+  EXPECT_EQ(State(), GameState::Gameplay);
+  EXPECT_EQ(GameConstants::Restart, 0);
+  EXPECT_EQ(GameConstants::CurrentLevel, 4);
+  EXPECT_EQ(GameObject::Find("Main Menu Canvas"), nullptr);
+  EXPECT_NE(Menu().SpawnedGameplayObject(), nullptr);
+  EXPECT_NE(GameObject::Find("Loading-Screen"), nullptr);
+  EXPECT_TRUE(MusicPlaying("Gameplay Music", 0.25f));
+}
+
+TEST_F(MenuHandlerTest, LoaderSceneReloadsTheMainSceneStraightIntoGameplay) {
+  LaunchToMenu();
+  GameConstants::CurrentLevel = 1;
+  MenuHandler::menuHandler->StartGameplay();
+  Frames(1);
+  WaitForOverlay();
+  SceneManager::LoadScene(2);
+  Frames(1);
+  EXPECT_EQ(SceneManager::GetActiveSceneIndex(), 2);
+  Frames(2);
+  EXPECT_EQ(SceneManager::GetActiveSceneIndex(), 1);
+  EXPECT_EQ(State(), GameState::Gameplay);
+  EXPECT_EQ(GameConstants::Restart, 0);
+  EXPECT_EQ(GameConstants::CurrentLevel, 1);
+  EXPECT_EQ(GameObject::Find("Main Menu Canvas"), nullptr);
+  EXPECT_NE(GameObject::Find("Gameplay Canvas"), nullptr);
+  EXPECT_TRUE(MusicPlaying("Gameplay Music", 0.25f));
+}
+
+TEST_F(MenuHandlerTest, SwitchingCanvasesDestroysTheOtherOneAndSetsItsStateAndMusic) {
+  LaunchToMenu();
+  StartGameplay();
+  EXPECT_EQ(State(), GameState::Gameplay);
+  EXPECT_EQ(GameObject::Find("Main Menu Canvas"), nullptr);
+  EXPECT_NE(GameObject::Find("Gameplay Canvas"), nullptr);
+  EXPECT_TRUE(MusicPlaying("Gameplay Music", 0.25f));
+
+  Menu().DisplayMainMenu();
+  Frames(1);
+  EXPECT_EQ(State(), GameState::MainMenu);
+  EXPECT_EQ(GameObject::Find("Gameplay Canvas"), nullptr);
+  EXPECT_NE(GameObject::Find("Main Menu Canvas"), nullptr);
+  EXPECT_TRUE(MusicPlaying("Menu Music", 1.0f));
+}
+
+struct UnlockCase {
+  const char* name;
+  Json storedInts;
+  int expectedUnlocked;
+};
+
+class InitLevelSelectionTest : public MenuHandlerTest,
+                               public ::testing::WithParamInterface<UnlockCase> {};
+
+TEST_P(InitLevelSelectionTest, CopiesTheStoredCountAndEnablesOnlyTheFirstThreeLevelButtons) {
+  LaunchToMenu(GetParam().storedInts);
+  Menu().InitLevelSelection();
+  EXPECT_EQ(GameConstants::TotalLevelsUnlocked, GetParam().expectedUnlocked);
+  for (int level = 0; level < 10; ++level) {
+    auto* button =
+        Object("Mode Selection/Levels/Level" + std::to_string(level + 1))->GetComponent<Button>();
+    EXPECT_EQ(button->interactable, level < 3) << "level button " << level;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(StoredCounts, InitLevelSelectionTest,
+                         ::testing::Values(UnlockCase{"Absent", Json::object(), 1},
+                                           UnlockCase{"Seven", {{"UnlockedLevel", 7}}, 7},
+                                           UnlockCase{"All", {{"UnlockedLevel", 10}}, 10}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MenuHandlerTest, HudButtonsAreHiddenAndShownTogether) {
+  LaunchToMenu();
+  StartGameplay();
+  ASSERT_FALSE(Menu().gpButtons.empty());
+  Menu().hideButtons();
+  for (const auto& button : Menu().gpButtons) EXPECT_FALSE(button->activeSelf()) << button->name;
+  Menu().showButtons();
+  for (const auto& button : Menu().gpButtons) EXPECT_TRUE(button->activeSelf()) << button->name;
+}
+
+TEST_F(MenuHandlerTest, FreeAndRewardedMiniMapButtonsOpenThePanel) {
+  LaunchToMenu();
+  StartGameplay();
+  auto* animator = Menu().MiniMapBG->GetComponent<Animator>();
+  Click("HUD/MiniMapBtn");
+  EXPECT_TRUE(animator->GetBool("PopUp"));
+  EXPECT_FALSE(Menu().MiniMapButton->activeSelf());
+
+  Click("HUD/MiniMap/MapCrossBtn");
+  EXPECT_FALSE(animator->GetBool("PopUp"));
+  EXPECT_TRUE(Menu().MiniMapRewardedButton->activeSelf());
+  Menu().RewardedMiniMap();
+  EXPECT_TRUE(animator->GetBool("PopUp"));
+  EXPECT_TRUE(Menu().MiniMapRewardedButton->activeSelf());
+  EXPECT_FALSE(Menu().MiniMapButton->activeSelf());
+}
+
+TEST_F(MenuHandlerTest, FreeMiniMapButtonReturnsNinetySecondsAfterTheFirstOfTwoCloses) {
+  LaunchToMenu();
+  StartGameplay();
+  Menu().MiniMapBtn();
+  Menu().MapCrossBtn();
+  Seconds(30);
+  Menu().RewardedMiniMap();
+  Menu().MapCrossBtn();
+  Seconds(59);
+  EXPECT_TRUE(Menu().MiniMapRewardedButton->activeSelf());
+  EXPECT_FALSE(Menu().MiniMapButton->activeSelf());
+  Seconds(1.5);
+  EXPECT_FALSE(Menu().MiniMapRewardedButton->activeSelf());
+  EXPECT_TRUE(Menu().MiniMapButton->activeSelf());
+}
+
+TEST_F(MenuHandlerTest, NightVisionDrainsTheBatteryGaugeByAFixedStepPerFrame) {
+  LaunchToMenu();
+  StartGameplay();
+  Image* gauge = Menu().CellFillImage.get();
+  ASSERT_NE(gauge, nullptr);
+  gauge->fillAmount = 1;
+  Click("HUD/NightVision/OFF");
+  EXPECT_TRUE(Menu().NightVisionOnbool);
+  Frames(1);
+  EXPECT_TRUE(Menu().ON->activeSelf());
+  EXPECT_FALSE(Menu().OFF->activeSelf());
+  Frames(2499);
+  EXPECT_NEAR(gauge->fillAmount, 0.5f, 1e-3f);
+  Frames(2510);
+  EXPECT_EQ(static_cast<float>(gauge->fillAmount), 0.0f);
+
+  gauge->fillAmount = 0.5f;
+  Click("HUD/NightVision/ON");
+  Frames(100);
+  EXPECT_FALSE(Menu().NightVisionOnbool);
+  EXPECT_FLOAT_EQ(gauge->fillAmount, 0.5f);
+  EXPECT_TRUE(Menu().OFF->activeSelf());
+  EXPECT_FALSE(Menu().ON->activeSelf());
+}
+
+}  // namespace

@@ -1,0 +1,355 @@
+// Physics: trigger reports with tags on both objects, exits on deactivation and destruction,
+// forced overlaps, the character controller against level boxes, ray casts and shape tests.
+#include "platform/physics/physics.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "platform/physics/character_controller.h"
+#include "platform/physics/collider.h"
+#include "tests/platform/package_fixture.h"
+
+namespace {
+
+using packagetest::PackageTest;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+std::vector<std::string>& Reports() {
+  static std::vector<std::string> reports;
+  return reports;
+}
+
+// Writes "<object> enter|stay|exit <other's tag>" for each trigger report it hears.
+class TriggerRecorder : public Component {
+  COMPONENT(TriggerRecorder)
+ public:
+  std::function<void(TriggerRecorder&)> onEnter;
+  void OnTriggerEnter(Collider& other) override {
+    Note("enter", other);
+    if (onEnter) onEnter(*this);
+  }
+  void OnTriggerStay(Collider& other) override { Note("stay", other); }
+  void OnTriggerExit(Collider& other) override { Note("exit", other); }
+
+ private:
+  void Note(const char* what, Collider& other) {
+    Reports().push_back(gameObject()->name + " " + what + " " + other.tag());
+  }
+};
+
+std::vector<std::string> TakeReports() {
+  std::vector<std::string> taken;
+  taken.swap(Reports());
+  return taken;
+}
+
+class PhysicsTest : public PackageTest {
+ protected:
+  static constexpr double kFixed = 0.02;  // one fixed step per frame
+
+  void SetUp() override {
+    PackageTest::SetUp();
+    TakeReports();
+  }
+  void Steps(int count) { Frames(count, kFixed); }
+
+  BoxCollider* Volume(const char* name, Vector3 position, Vector3 size, const char* tag = "Zone") {
+    GameObject* object = GameObject::Create(name);
+    object->tag = tag;
+    object->transform.localPosition = position;
+    auto* box = object->AddComponent<BoxCollider>();
+    box->isTrigger = true;
+    box->size = size;
+    object->AddComponent<TriggerRecorder>();
+    return box;
+  }
+  CharacterController* Player(Vector3 position) {
+    GameObject* object = GameObject::Create("Player");
+    object->tag = "Player";
+    object->transform.localPosition = position;
+    auto* controller = object->AddComponent<CharacterController>();
+    object->AddComponent<TriggerRecorder>();
+    return controller;
+  }
+  BoxCollider* Solid(const char* name, Vector3 position, Vector3 size) {
+    GameObject* object = GameObject::Create(name);
+    object->transform.localPosition = position;
+    auto* box = object->AddComponent<BoxCollider>();
+    box->size = size;
+    return box;
+  }
+};
+
+TEST_F(PhysicsTest, PlayerWalkingThroughAVolumeIsReportedEnterStayExitToBothObjects) {
+  Volume("Camp", {0, 0, 0}, {2, 2, 2});
+  CharacterController* player = Player({0, 0, 10});
+  Steps(2);
+  EXPECT_THAT(TakeReports(), IsEmpty());
+
+  player->transform().localPosition = {0, 0, 0.5f};
+  Steps(1);
+  EXPECT_THAT(TakeReports(), ElementsAre("Camp enter Player", "Player enter Zone"));
+  Steps(2);
+  EXPECT_THAT(TakeReports(), ElementsAre("Camp stay Player", "Player stay Zone", "Camp stay Player",
+                                         "Player stay Zone"));
+  player->transform().localPosition = {0, 0, 10};
+  Steps(2);
+  EXPECT_THAT(TakeReports(), ElementsAre("Camp exit Player", "Player exit Zone"));
+}
+
+TEST_F(PhysicsTest, StaticCollidersNeverMeetButADynamicOneTouchesTriggers) {
+  Volume("Zone", {0, 0, 0}, {4, 4, 4});
+  BoxCollider* crate = Solid("Crate", {0, 0, 0}, {1, 1, 1});
+  crate->gameObject()->tag = "Crate";
+  crate->gameObject()->AddComponent<TriggerRecorder>();
+  Volume("OtherZone", {0.5f, 0, 0}, {4, 4, 4});
+  Steps(3);
+  EXPECT_THAT(TakeReports(), IsEmpty()) << "static with static, trigger with trigger";
+
+  crate->dynamic = true;
+  Steps(1);
+  EXPECT_THAT(TakeReports(),
+              ::testing::UnorderedElementsAre("Zone enter Crate", "Crate enter Zone",
+                                              "OtherZone enter Crate", "Crate enter Zone"));
+}
+
+TEST_F(PhysicsTest, OverlapEndsWithAnExitWhenEitherSideGoesAway) {
+  struct Case {
+    const char* name;
+    std::function<void(BoxCollider& volume, CharacterController& player)> end;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {"player deactivated",
+       [](BoxCollider&, CharacterController& p) { p.gameObject()->SetActive(false); },
+       {"Camp exit Player"}},
+      {"player destroyed",
+       [](BoxCollider&, CharacterController& p) { Destroy(p.gameObject()); },
+       {"Camp exit Player"}},
+      {"volume destroyed",
+       [](BoxCollider& v, CharacterController&) { Destroy(v.gameObject()); },
+       {"Player exit Zone"}},
+      {"volume's parent deactivated",
+       [](BoxCollider& v, CharacterController&) { v.gameObject()->parent()->SetActive(false); },
+       {"Player exit Zone"}},
+      {"volume's collider disabled",
+       [](BoxCollider& v, CharacterController&) { v.SetEnabled(false); },
+       {"Camp exit Player", "Player exit Zone"}},
+      {"player's controller destroyed",
+       [](BoxCollider&, CharacterController& p) { Destroy(&p); },
+       {"Camp exit Player", "Player exit Zone"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Engine::ResetWorld();
+    GameObject* level = GameObject::Create("Level");
+    BoxCollider* volume = Volume("Camp", {0, 0, 0}, {2, 2, 2});
+    volume->gameObject()->SetParent(level);
+    CharacterController* player = Player({0, 0, 0});
+    Steps(1);
+    TakeReports();
+    c.end(*volume, *player);
+    Steps(2);  // a destroy takes effect at the end of the next frame, after its fixed step
+    std::vector<std::string> reports = TakeReports();
+    std::erase_if(reports,
+                  [](const std::string& r) { return r.find(" stay ") != std::string::npos; });
+    EXPECT_EQ(reports, c.expected);
+  }
+}
+
+TEST_F(PhysicsTest, ReactivatedPlayerInsideAVolumeEntersAgain) {
+  Volume("Camp", {0, 0, 0}, {2, 2, 2});
+  CharacterController* player = Player({0, 0, 0});
+  Steps(1);
+  player->gameObject()->SetActive(false);
+  Steps(1);
+  TakeReports();
+  player->gameObject()->SetActive(true);
+  Steps(1);
+  EXPECT_THAT(TakeReports(), ElementsAre("Camp enter Player", "Player enter Zone"));
+}
+
+TEST_F(PhysicsTest, VolumeThatDestroysItselfOnEntryHearsNothingMore) {
+  BoxCollider* volume = Volume("Tower", {0, 0, 0}, {2, 2, 2});
+  volume->GetComponent<TriggerRecorder>()->onEnter = [](TriggerRecorder& r) {
+    r.gameObject()->SetActive(false);
+    Destroy(r.gameObject());
+  };
+  Player({0, 0, 0});
+  Steps(3);
+  EXPECT_THAT(TakeReports(), ElementsAre("Tower enter Player"))
+      << "the player never heard the enter, so it hears no exit either";
+}
+
+TEST_F(PhysicsTest, ForcedOverlapEntersOnTheNextFixedStepAndExitsAfterRelease) {
+  BoxCollider* volume = Volume("Bridge", {0, 0, 0}, {1, 1, 1});
+  CharacterController* player = Player({50, 0, 0});
+  EXPECT_EQ(Physics::ForceOverlap(volume, player, ForcedOverlap::Inside), "");
+  EXPECT_THAT(TakeReports(), IsEmpty()) << "nothing is reported between steps";
+  Steps(1);
+  EXPECT_THAT(TakeReports(), ElementsAre("Bridge enter Player", "Player enter Zone"));
+  Steps(1);
+  EXPECT_THAT(TakeReports(), ElementsAre("Bridge stay Player", "Player stay Zone"));
+  EXPECT_EQ(Physics::ForceOverlap(volume, player, ForcedOverlap::Released), "");
+  Steps(1);
+  EXPECT_THAT(TakeReports(), ElementsAre("Bridge exit Player", "Player exit Zone"));
+}
+
+TEST_F(PhysicsTest, ForcedOverlapWaitsForTimeToMoveAndNeedsATrigger) {
+  BoxCollider* volume = Volume("Finish", {0, 0, 0}, {1, 1, 1});
+  CharacterController* player = Player({50, 0, 0});
+  Time::timeScale = 0;
+  Physics::ForceOverlap(volume, player, ForcedOverlap::Inside);
+  Steps(5);
+  EXPECT_THAT(TakeReports(), IsEmpty());
+  Time::timeScale = 1;
+  Steps(1);
+  EXPECT_THAT(TakeReports(), ElementsAre("Finish enter Player", "Player enter Zone"));
+
+  BoxCollider* wall = Solid("Wall", {0, 0, 0}, {1, 1, 1});
+  EXPECT_THAT(Physics::ForceOverlap(wall, player, ForcedOverlap::Inside),
+              HasSubstr("neither \"Wall\" nor \"Player\" has a trigger collider"));
+}
+
+TEST_F(PhysicsTest, ControllerSlidesAlongAWallItWalksIntoAtAnAngle) {
+  Solid("Wall", {2, 1, 0}, {1, 4, 20});  // its face is at x = 1.5
+  CharacterController* player = Player({0, 1, 0});
+  for (int i = 0; i < 40; ++i) player->Move({0.1f, 0, 0.1f});
+  Vector3 at = player->transform().position();
+  EXPECT_NEAR(at.x, 1.5f - player->radius, 0.02f) << "stopped at the wall";
+  EXPECT_NEAR(at.z, 4.0f, 0.02f) << "slid along it at full speed";
+  EXPECT_NEAR(at.y, 1, 0.01f);
+  EXPECT_TRUE(HasFlag(player->collisionFlags, CollisionFlags::Sides));
+}
+
+TEST_F(PhysicsTest, ControllerFallsOntoABoxAndStandsOnIt) {
+  Solid("Floor", {0, -0.5f, 0}, {10, 1, 10});       // top at y = 0
+  CharacterController* player = Player({0, 4, 0});  // capsule from y = 3 to 5
+  float fall = 0;
+  for (int frame = 0; frame < 120; ++frame) {
+    Frames(1, 1.0 / 60);
+    fall -= 9.81f / 60;
+    player->Move({0, fall / 60, 0});
+    if (player->isGrounded) fall = 0;
+  }
+  EXPECT_TRUE(player->isGrounded);
+  EXPECT_NEAR(player->transform().position().y, 1, 0.03f);
+  EXPECT_NEAR(player->velocity.y, 0, 0.5f);
+}
+
+TEST_F(PhysicsTest, ControllerInTheAirIsNotGroundedAndReportsItsVelocity) {
+  Solid("Floor", {0, -0.5f, 0}, {10, 1, 10});
+  CharacterController* player = Player({0, 5, 0});
+  Frames(1, 0.1);
+  player->Move({0.5f, -0.2f, 0});
+  EXPECT_FALSE(player->isGrounded);
+  EXPECT_NEAR(player->velocity.x, 5, 1e-3);
+  EXPECT_NEAR(player->velocity.y, -2, 1e-3);
+}
+
+TEST_F(PhysicsTest, ControllerClimbsALowStepButALedgeAboveStepOffsetBlocksIt) {
+  Solid("Floor", {0, -0.5f, 0}, {40, 1, 40});
+  Solid("Step", {3, 0.1f, 0}, {2, 0.2f, 4});  // 0.2 high
+  Solid("Ledge", {3, 0.5f, 10}, {2, 1, 4});   // 1 high
+  CharacterController* low = Player({0, 1.001f, 0});
+  CharacterController* high = Player({0, 1.001f, 10});
+  for (int i = 0; i < 30; ++i) {
+    low->Move({0.1f, -0.01f, 0});
+    high->Move({0.1f, -0.01f, 0});
+  }
+  EXPECT_NEAR(low->transform().position().x, 3, 0.05f);
+  EXPECT_NEAR(low->transform().position().y, 1.2f, 0.03f) << "standing on the step";
+  EXPECT_NEAR(high->transform().position().x, 2 - high->radius, 0.02f);
+  EXPECT_NEAR(high->transform().position().y, 1, 0.03f);
+}
+
+TEST_F(PhysicsTest, FastMoveDoesNotPassThroughAThinWallAndTriggersAreNotSolid) {
+  Solid("Board", {2, 1, 0}, {0.1f, 4, 4});
+  Volume("Fog", {1, 1, 0}, {0.5f, 4, 4});
+  CharacterController* player = Player({0, 1, 0});
+  player->Move({6, 0, 0});
+  EXPECT_NEAR(player->transform().position().x, 1.95f - player->radius, 0.02f);
+}
+
+TEST_F(PhysicsTest, RaycastFindsTheNearestBoxOrSphereWithinReach) {
+  Solid("Far", {0, 0, 10}, {2, 2, 2});
+  BoxCollider* near = Solid("Near", {0, 0, 5}, {2, 2, 2});
+  GameObject* ball = GameObject::Create("Ball");
+  ball->transform.localPosition = {5, 0, 0};
+  ball->AddComponent<SphereCollider>()->radius = 1;
+  Player({0, 0, 2});  // controllers are not hit
+
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 100, hit));
+  EXPECT_EQ(hit.collider, near);
+  EXPECT_NEAR(hit.distance, 4, 1e-4);
+  EXPECT_EQ(hit.normal, (Vector3{0, 0, -1}));
+  EXPECT_EQ(hit.transform()->gameObject()->name, "Near");
+
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {2, 0, 0}, 100, hit));
+  EXPECT_EQ(hit.collider->gameObject(), ball);
+  EXPECT_NEAR(hit.distance, 4, 1e-4);
+  EXPECT_NEAR(hit.point.x, 4, 1e-4);
+  EXPECT_NEAR(hit.normal.x, -1, 1e-4);
+
+  EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 3.9f, hit)) << "beyond reach";
+  EXPECT_FALSE(Physics::Raycast({0, 0, 5}, {0, 0, -1}, 100, hit)) << "starting inside";
+  EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 1, 0}, 100, hit));
+}
+
+TEST_F(PhysicsTest, RaycastHitsTriggersUnlessToldToIgnoreThemAndSkipsDisabledColliders) {
+  BoxCollider* pickup = Volume("Battery", {0, 0, 3}, {1, 1, 1});
+  BoxCollider* wall = Solid("Wall", {0, 0, 6}, {4, 4, 1});
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 10, hit));
+  EXPECT_EQ(hit.collider, pickup);
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 10, hit, QueryTriggers::Ignore));
+  EXPECT_EQ(hit.collider, wall);
+  wall->SetEnabled(false);
+  EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 10, hit, QueryTriggers::Ignore));
+}
+
+TEST(ShapeOverlap, TellsApartTouchingAndOverlappingShapes) {
+  Quaternion turned = Quaternion::Euler(0, 45, 0);
+  struct Case {
+    const char* name;
+    Shape a, b;
+    bool overlap;
+  };
+  const Case cases[] = {
+      {"boxes apart", Shape::Box({0, 0, 0}, {}, {1, 1, 1}), Shape::Box({2.5f, 0, 0}, {}, {1, 1, 1}),
+       false},
+      {"boxes sharing a face", Shape::Box({0, 0, 0}, {}, {1, 1, 1}),
+       Shape::Box({2, 0, 0}, {}, {1, 1, 1}), false},
+      {"boxes overlapping", Shape::Box({0, 0, 0}, {}, {1, 1, 1}),
+       Shape::Box({1.9f, 0, 0}, {}, {1, 1, 1}), true},
+      // The turned box reaches sqrt(2) along x, so it meets a box whose face is at 1.3.
+      {"turned box reaching in", Shape::Box({0, 0, 0}, turned, {1, 1, 1}),
+       Shape::Box({2.3f, 0, 0}, {}, {1, 1, 1}), true},
+      {"turned box short of it", Shape::Box({0, 0, 0}, turned, {1, 1, 1}),
+       Shape::Box({2.5f, 0, 0}, {}, {1, 1, 1}), false},
+      {"sphere off a box corner", Shape::Box({0, 0, 0}, {}, {1, 1, 1}),
+       Shape::Sphere({1.6f, 1.6f, 0}, 0.8f), false},
+      {"sphere on a box corner", Shape::Box({0, 0, 0}, {}, {1, 1, 1}),
+       Shape::Sphere({1.5f, 1.5f, 0}, 0.8f), true},
+      {"capsule end in a sphere", Shape::Capsule({0, 0, 0}, 0.5f, 0.5f),
+       Shape::Sphere({0, 1.9f, 0}, 1), true},
+      {"capsule below a sphere", Shape::Capsule({0, 0, 0}, 0.5f, 0.5f),
+       Shape::Sphere({0, 2.1f, 0}, 1), false},
+      {"capsule side by a box", Shape::Box({1, 0, 0}, {}, {0.5f, 0.5f, 0.5f}),
+       Shape::Capsule({0, 0, 0}, 0.4f, 1), false},
+      {"capsule side in a box", Shape::Box({1, 0, 0}, {}, {0.5f, 0.5f, 0.5f}),
+       Shape::Capsule({0, 0, 0}, 0.6f, 1), true},
+      {"capsules crossing", Shape::Capsule({0, 0, 0}, 0.5f, 1),
+       Shape::Capsule({0.9f, 1.5f, 0}, 0.5f, 1), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Overlaps(c.a, c.b), c.overlap);
+    EXPECT_EQ(Overlaps(c.b, c.a), c.overlap);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,137 @@
+// Render data: own material copies, field tables for lights and the rest, the main camera,
+// scene-wide settings and particle playback.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "platform/render/camera.h"
+#include "platform/render/light.h"
+#include "platform/render/particle_system.h"
+#include "platform/render/render_settings.h"
+#include "platform/render/renderer.h"
+#include "tests/platform/package_fixture.h"
+
+namespace {
+
+using packagetest::PackageTest;
+using packagetest::ReadField;
+using ::testing::HasSubstr;
+
+class RenderDataTest : public PackageTest {};
+
+TEST_F(RenderDataTest, OwnMaterialIsCopiedOnFirstUseAndLeavesTheSharedOneAlone) {
+  auto shared = std::make_shared<Material>();
+  shared->texture = "clouds";
+  auto* first = GameObject::Create("CloudsA")->AddComponent<MeshRenderer>();
+  auto* second = GameObject::Create("CloudsB")->AddComponent<MeshRenderer>();
+  first->sharedMaterial = shared;
+  second->sharedMaterial = shared;
+
+  first->material().mainTextureOffset = {0.5f, 0.25f};
+  first->material().color = {1, 0, 0, 1};
+  EXPECT_EQ(first->drawnMaterial().mainTextureOffset, (Vector2{0.5f, 0.25f}));
+  EXPECT_EQ(first->drawnMaterial().texture, "clouds") << "the copy starts as the shared one";
+  EXPECT_EQ(shared->mainTextureOffset, (Vector2{0, 0}));
+  EXPECT_EQ(&second->drawnMaterial(), shared.get());
+
+  shared->color = {0, 1, 0, 1};
+  EXPECT_EQ(first->drawnMaterial().color, (Color{1, 0, 0, 1})) << "the copy is kept";
+  EXPECT_EQ(second->drawnMaterial().color, (Color{0, 1, 0, 1}));
+}
+
+TEST_F(RenderDataTest, MaterialRecordsDecodeFromConfigWithTheirTextureOffset) {
+  Material material;
+  EXPECT_EQ(Codec<Material>::Decode(material,
+                                    Json{{"mainTextureOffset", {0.25, 0.5}}, {"texture", "bark"}}),
+            "");
+  EXPECT_EQ(material.mainTextureOffset, (Vector2{0.25f, 0.5f}));
+  EXPECT_EQ(material.texture, "bark");
+  EXPECT_THAT(Codec<Material>::Decode(material, Json{{"mainTextureOffset", {1, 2, 3}}}),
+              HasSubstr("mainTextureOffset: expected vector [x, y]"));
+}
+
+TEST_F(RenderDataTest, FieldTablesExposeThePropertiesTheRunnerReads) {
+  GameObject* torch = GameObject::Create("FireWoodPointLight");
+  auto* light = torch->AddComponent<Light>();
+  light->intensity = 2.5f;
+  light->range = 25;
+  light->SetEnabled(false);
+  auto* fire = torch->AddComponent<ParticleSystem>();
+  fire->startLifetime = 1.5f;
+  auto* mesh = torch->AddComponent<MeshRenderer>();
+  mesh->mesh = MeshKind::Cylinder;
+  auto* camera = torch->AddComponent<Camera>();
+  camera->fieldOfView = 75;
+
+  struct Case {
+    Component* component;
+    const char* field;
+    Json expected;
+  };
+  const Case cases[] = {
+      {light, "intensity", 2.5},  {light, "range", 25},         {light, "enabled", false},
+      {light, "type", "Point"},   {fire, "startLifetime", 1.5}, {fire, "isPlaying", true},
+      {mesh, "mesh", "Cylinder"}, {mesh, "enabled", true},      {camera, "fieldOfView", 75},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.component->GetClassInfo().name) + "." + c.field);
+    EXPECT_EQ(ReadField(c.component, c.field), c.expected);
+  }
+}
+
+TEST_F(RenderDataTest, LightTypeFromConfigIsCheckedByName) {
+  const FieldInfo* type = ClassOf<Light>().FindField("type");
+  ASSERT_NE(type, nullptr);
+  Light light;
+  EXPECT_EQ(type->set(&light, Json("Spot")), "");
+  EXPECT_EQ(light.type, LightType::Spot);
+  EXPECT_THAT(type->set(&light, Json("Area")),
+              HasSubstr("unknown name \"Area\", expected LightType (Directional|Point|Spot)"));
+}
+
+TEST_F(RenderDataTest, MainCameraIsTheActiveEnabledOneTaggedMainCamera) {
+  GameObject* weapon = GameObject::Create("WeaponCamera");
+  weapon->AddComponent<Camera>();
+  EXPECT_EQ(Camera::main(), nullptr);
+  GameObject* off = GameObject::Create("Old");
+  off->tag = "MainCamera";
+  off->AddComponent<Camera>()->SetEnabled(false);
+  GameObject* player = GameObject::Create("PlayerCamera");
+  player->tag = "MainCamera";
+  auto* camera = player->AddComponent<Camera>();
+  EXPECT_EQ(Camera::main(), camera);
+  player->SetActive(false);
+  EXPECT_EQ(Camera::main(), nullptr);
+}
+
+TEST_F(RenderDataTest, RenderSettingsAreStaticsReachableByClassName) {
+  const ClassInfo* info = ClassRegistry::Find("RenderSettings");
+  ASSERT_NE(info, nullptr);
+  const StaticInfo* fog = info->FindStatic("fog");
+  const StaticInfo* density = info->FindStatic("fogDensity");
+  ASSERT_TRUE(fog && density);
+  bool wasFog = RenderSettings::fog;
+  float wasDensity = RenderSettings::fogDensity;
+  EXPECT_EQ(fog->set(Json(true)), "");
+  EXPECT_EQ(density->set(Json(0.05)), "");
+  EXPECT_TRUE(RenderSettings::fog);
+  EXPECT_FLOAT_EQ(RenderSettings::fogDensity, 0.05f);
+  EXPECT_THAT(fog->set(Json("yes")), HasSubstr("expected bool"));
+  RenderSettings::fog = wasFog;
+  RenderSettings::fogDensity = wasDensity;
+}
+
+TEST_F(RenderDataTest, ParticlesPlayOnActivationStopOnDeactivationAndObeyPlayAndStop) {
+  GameObject* object = GameObject::Create("Fire");
+  auto* fire = object->AddComponent<ParticleSystem>();
+  EXPECT_TRUE(fire->isPlaying());
+  fire->Stop();
+  EXPECT_FALSE(fire->isPlaying());
+  fire->Play();
+  object->SetActive(false);
+  EXPECT_FALSE(fire->isPlaying());
+  fire->playOnAwake = false;
+  object->SetActive(true);
+  EXPECT_FALSE(fire->isPlaying());
+}
+
+}  // namespace
