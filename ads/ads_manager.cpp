@@ -25,12 +25,12 @@ constexpr const char* kSlotOrdinals[5] = {"1st", "2nd", "3rd", "4th", "5th"};
 // Text searched for in the application identifier, in table order.
 constexpr const char* kPublisherMarkers[3] = {"com.tavrick.", "com.quorin.", "com.nb."};
 
-constexpr AdsDisplayProperties::AdPriority AdsDisplayProperties::* kInterstitialSlots[5] = {
+constexpr AdsDisplayProperties::AdPriority AdsDisplayProperties::*kInterstitialSlots[5] = {
     &AdsDisplayProperties::FirstPriority, &AdsDisplayProperties::SecondPriority,
     &AdsDisplayProperties::ThirdPriority, &AdsDisplayProperties::FourthPriority,
     &AdsDisplayProperties::FifthPriority};
 
-constexpr RewardedAds::AdPriority RewardedAds::* kRewardedSlots[5] = {
+constexpr RewardedAds::AdPriority RewardedAds::*kRewardedSlots[5] = {
     &RewardedAds::FirstPriority, &RewardedAds::SecondPriority, &RewardedAds::ThirdPriority,
     &RewardedAds::ForuthPriority, &RewardedAds::FifthPriority};
 
@@ -77,7 +77,8 @@ class WaterfallTrace {
 
 void OpenLink(const std::string& link, const char* what) {
   if (link.empty()) {
-    Debug::LogWarning(fmt::format("QX Ads Manager : the {} link is empty; nothing was opened", what));
+    Debug::LogWarning(
+        fmt::format("QX Ads Manager : the {} link is empty; nothing was opened", what));
     return;
   }
   Application::OpenURL(link);
@@ -91,7 +92,8 @@ bool Holds(const std::vector<std::shared_ptr<T>>& list, const std::shared_ptr<T>
 // Takes the object out of the list; empty when it was not there.
 template <class T>
 std::shared_ptr<T> TakeFrom(std::vector<std::shared_ptr<T>>& list, const T* key) {
-  auto found = std::find_if(list.begin(), list.end(), [key](const auto& ad) { return ad.get() == key; });
+  auto found =
+      std::find_if(list.begin(), list.end(), [key](const auto& ad) { return ad.get() == key; });
   if (found == list.end()) return nullptr;
   std::shared_ptr<T> taken = std::move(*found);
   list.erase(found);
@@ -256,9 +258,9 @@ void AdsManager::SelectIDsPlatform() {
 }
 
 void AdsManager::RemoveWhiteSpaces() {
-  for (std::string* id : {&AdmobBannerId, &AdmobInterstitialId, &AdmobRewardedId, &LumenAdId,
-                          &FacebookInterstitalId, &FacebookRewardedId, &AdColonyAppId,
-                          &AdColonySimpleZone, &AdColonyRewardedZone})
+  for (std::string* id :
+       {&AdmobBannerId, &AdmobInterstitialId, &AdmobRewardedId, &LumenAdId, &FacebookInterstitalId,
+        &FacebookRewardedId, &AdColonyAppId, &AdColonySimpleZone, &AdColonyRewardedZone})
     *id = Trim(*id);
 }
 
@@ -292,11 +294,11 @@ void AdsManager::InitFacebookSDK() {
     return;
   }
   Ref<AdsManager> owner = self;
-  social::FB::Init(
-      [owner] { OnMainLoop(owner, [](AdsManager& m) { m.InitCallback(); }); },
-      [owner](bool isGameShown) {
-        OnMainLoop(owner, [isGameShown](AdsManager& m) { m.OnHideLumen(isGameShown); });
-      });
+  social::FB::Init([owner] { OnMainLoop(owner, [](AdsManager& m) { m.InitCallback(); }); },
+                   [owner](bool isGameShown) {
+                     OnMainLoop(owner,
+                                [isGameShown](AdsManager& m) { m.OnHideLumen(isGameShown); });
+                   });
 }
 
 void AdsManager::InitCallback() {
@@ -309,7 +311,9 @@ void AdsManager::InitCallback() {
   LogFacebookAnalytics("fb_mobile_activate_app", Application::productName + " Session Started");
 }
 
-void AdsManager::OnHideLumen(bool isGameShown) { Time::timeScale = isGameShown ? 1.0f : 0.0f; }
+void AdsManager::OnHideLumen(bool isGameShown) {
+  Time::timeScale = isGameShown ? 1.0f : 0.0f;
+}
 
 void AdsManager::ConfigureAdColonyAd() {
   adcolony::AppOptions options;
@@ -330,9 +334,8 @@ void AdsManager::OverridedAdColonyMethords() {
     OnMainLoop(owner, [ad](AdsManager& m) { m._ad = ad; });
   };
   adcolony::Ads::OnExpiring += [owner](const adcolony::InterstitialAdPtr&) {
-    OnMainLoop(owner, [](AdsManager& m) {
-      adcolony::Ads::RequestInterstitialAd(m.AdColonyRewardedZone);
-    });
+    OnMainLoop(owner,
+               [](AdsManager& m) { adcolony::Ads::RequestInterstitialAd(m.AdColonyRewardedZone); });
   };
   adcolony::Ads::OnRewardGranted += [owner](const std::string&, bool, const std::string&, int) {
     OnMainLoop(owner, [](AdsManager&) { OnRewardedAdShown.Invoke(); });
@@ -341,10 +344,18 @@ void AdsManager::OverridedAdColonyMethords() {
 
 // ---------------------------------------------------------------- interstitial placements
 
-void AdsManager::ShowGameOverAd() { RunPlacement("LevelOver", LevelOver); }
-void AdsManager::ShowLevelPauseAd() { RunPlacement("LevelPause", LevelPause); }
-void AdsManager::ShowBackToMenuAd() { RunPlacement("BackToMenu", BackToMenu); }
-void AdsManager::ShowOtherAreasAd() { RunPlacement("OtherAreas", OtherAreas); }
+void AdsManager::ShowGameOverAd() {
+  RunPlacement("LevelOver", LevelOver);
+}
+void AdsManager::ShowLevelPauseAd() {
+  RunPlacement("LevelPause", LevelPause);
+}
+void AdsManager::ShowBackToMenuAd() {
+  RunPlacement("BackToMenu", BackToMenu);
+}
+void AdsManager::ShowOtherAreasAd() {
+  RunPlacement("OtherAreas", OtherAreas);
+}
 
 void AdsManager::RunPlacement(const char* placement, const AdsDisplayProperties& properties) {
   WaterfallTrace walk(placement);
@@ -465,8 +476,7 @@ void AdsManager::HandleLumenAdsReady(const std::string& placementId) {
   if (placementId == LumenSimpleVideoAd) isLoadedLumenSimpleVideoAd = true;
 }
 
-void AdsManager::HandleLumenAdsDidFinish(const std::string& placementId,
-                                         lumen::ShowResult result) {
+void AdsManager::HandleLumenAdsDidFinish(const std::string& placementId, lumen::ShowResult result) {
   switch (result) {
     case lumen::ShowResult::Failed:
       Debug::LogError("QX Ads Manager : Lumen Ad Failed Due to some error.");
@@ -560,10 +570,9 @@ void AdsManager::ShowRewardedAd() {
 }
 
 void AdsManager::ShowRewardedNotAvailable() {
-  NativePopup::Show(
-      "Ad not available", "Sorry rewarded ad not available, please try again later.",
-      {{"Ok", [] { Debug::Log("QX Ads SDK Logs: Rewarded ad not available"); }}},
-      [] { Debug::Log("dismiss listener"); });
+  NativePopup::Show("Ad not available", "Sorry rewarded ad not available, please try again later.",
+                    {{"Ok", [] { Debug::Log("QX Ads SDK Logs: Rewarded ad not available"); }}},
+                    [] { Debug::Log("dismiss listener"); });
 }
 
 bool AdsManager::DisplayFirstRewardedAd(RewardedAds ads) {
@@ -647,9 +656,8 @@ void AdsManager::LoadFacebookRewardedAd() {
   ad.RewardedVideoAdWillLogImpression += [log] { log("RewardedVideo ad logged impression."); };
   ad.RewardedVideoAdDidClick += [log] { log("RewardedVideo ad clicked."); };
   ad.RewardedVideoAdDidSucceed += [log] { log("Rewarded video ad validated by server"); };
-  ad.RewardedVideoAdDidFail += [log] {
-    log("Rewarded video ad not validated, or no response from server");
-  };
+  ad.RewardedVideoAdDidFail +=
+      [log] { log("Rewarded video ad not validated, or no response from server"); };
   ad.RewardedVideoAdDidClose += [owner, key] {
     OnMainLoop(owner, [key](AdsManager& m) { m.HandleFacebookRewardedClosed(key); });
   };
@@ -717,7 +725,9 @@ bool AdsManager::ShowAdmobRewardedAd() {
   return false;
 }
 
-void AdsManager::HandleRewardBasedVideoRewarded() { OnRewardedAdShown.Invoke(); }
+void AdsManager::HandleRewardBasedVideoRewarded() {
+  OnRewardedAdShown.Invoke();
+}
 
 // ---------------------------------------------------------------- banner
 
@@ -730,16 +740,20 @@ void AdsManager::RequestAdmobBanner() {
   bannerView->OnAdLoaded += [owner](admob::BannerView&, const admob::EventArgs&) {
     OnMainLoop(owner, [](AdsManager& m) { m.HandleOnAdLoaded(); });
   };
-  bannerView->OnAdFailedToLoad += [owner](admob::BannerView&,
-                                          const admob::AdFailedToLoadEventArgs&) {
-    OnMainLoop(owner, [](AdsManager& m) { m.HandleOnAdFailedToLoad(); });
-  };
+  bannerView->OnAdFailedToLoad +=
+      [owner](admob::BannerView&, const admob::AdFailedToLoadEventArgs&) {
+        OnMainLoop(owner, [](AdsManager& m) { m.HandleOnAdFailedToLoad(); });
+      };
   GBannerRequest = admob::AdRequest::Builder().Build();
   bannerView->LoadAd(*GBannerRequest);
 }
 
-void AdsManager::HandleOnAdLoaded() { AdmobBannerHasLoaded = true; }
-void AdsManager::HandleOnAdFailedToLoad() { AdmobBannerHasLoaded = false; }
+void AdsManager::HandleOnAdLoaded() {
+  AdmobBannerHasLoaded = true;
+}
+void AdsManager::HandleOnAdFailedToLoad() {
+  AdmobBannerHasLoaded = false;
+}
 
 void AdsManager::ShowAdmobBannerAd() {
   if (AdmobBannerHasLoaded && bannerView) {
@@ -781,22 +795,23 @@ void AdsManager::ShowConsetDialoug() {
   NativePopup::Show("Terms and Conditions", std::move(message),
                     {{"Ok", [] { PlayerPrefs::SetInt("consetGDPR", 1); }},
                      {"Terms and Conditions", [owner] {
-                        if (AdsManager* m = owner.get()) OpenLink(m->PrivacyPolicyLink, "privacy policy");
+                        if (AdsManager* m = owner.get())
+                          OpenLink(m->PrivacyPolicyLink, "privacy policy");
                       }}});
 }
 
 void AdsManager::ShowRateDialoug() {
   Ref<AdsManager> owner = self;
-  NativePopup::Show("Rate Us", "Did you like our game? Then rate our game.",
-                    {{"Sure",
-                      [owner] {
-                        if (AdsManager* m = owner.get())
-                          OpenLink(m->StoreWebAddress + "/store/apps/details?id=" +
-                                       Application::identifier,
-                                   "store page");
-                      }},
-                     {"Not interested", [] {}}},
-                    [] { Debug::Log("dismiss listener"); });
+  NativePopup::Show(
+      "Rate Us", "Did you like our game? Then rate our game.",
+      {{"Sure",
+        [owner] {
+          if (AdsManager* m = owner.get())
+            OpenLink(m->StoreWebAddress + "/store/apps/details?id=" + Application::identifier,
+                     "store page");
+        }},
+       {"Not interested", [] {}}},
+      [] { Debug::Log("dismiss listener"); });
 }
 
 void AdsManager::ShowExitMenu() {
@@ -808,7 +823,8 @@ void AdsManager::ShowExitMenu() {
                     {{"Yes", [] { Application::Quit(); }},
                      {"No",
                       [owner] {
-                        if (AdsManager* m = owner.get()) m->DisplayExitDialoug = !m->DisplayExitDialoug;
+                        if (AdsManager* m = owner.get())
+                          m->DisplayExitDialoug = !m->DisplayExitDialoug;
                       }}},
                     // Closed without an answer: the back key may open it again.
                     [owner] {
@@ -823,9 +839,13 @@ void AdsManager::NoInternetConnection() {
                     {{"Ok", [] {}}});
 }
 
-void AdsManager::OpenMoreApps() { OpenLink(MoreAppsLink, "more apps"); }
+void AdsManager::OpenMoreApps() {
+  OpenLink(MoreAppsLink, "more apps");
+}
 
-std::string AdsManager::PrivacyPolicy() { return PrivacyPolicyLink; }
+std::string AdsManager::PrivacyPolicy() {
+  return PrivacyPolicyLink;
+}
 
 // ---------------------------------------------------------------- event logging
 

@@ -62,8 +62,7 @@ class AdsManager : public Component, public lumen::ILumenListener {
   // --- build settings ---
   std::string StoreWebAddress = "https://play.google.com";
   // Publisher table columns, in the order "com.tavrick.", "com.quorin.", "com.nb.".
-  std::array<std::string, 3> PublisherStoreNames = {"Tavrick+Games", "Quorin+Studios",
-                                                    "NB+Games"};
+  std::array<std::string, 3> PublisherStoreNames = {"Tavrick+Games", "Quorin+Studios", "NB+Games"};
   std::array<std::string, 3> PublisherPrivacyPages = {"https://www.tavrickgames.com/privacy-policy",
                                                       "https://www.quorinstudios.com/privacy",
                                                       "https://www.nbgames.net/privacy-policy"};

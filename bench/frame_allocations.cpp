@@ -30,8 +30,12 @@ void* AllocateAligned(std::size_t size, std::align_val_t align) {
 }
 }  // namespace
 
-void* operator new(std::size_t size) { return Allocate(size); }
-void* operator new[](std::size_t size) { return Allocate(size); }
+void* operator new(std::size_t size) {
+  return Allocate(size);
+}
+void* operator new[](std::size_t size) {
+  return Allocate(size);
+}
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
   allocations.fetch_add(1, std::memory_order_relaxed);
   return std::malloc(size ? size : 1);
@@ -40,22 +44,42 @@ void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
   allocations.fetch_add(1, std::memory_order_relaxed);
   return std::malloc(size ? size : 1);
 }
-void* operator new(std::size_t size, std::align_val_t align) { return AllocateAligned(size, align); }
+void* operator new(std::size_t size, std::align_val_t align) {
+  return AllocateAligned(size, align);
+}
 void* operator new[](std::size_t size, std::align_val_t align) {
   return AllocateAligned(size, align);
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::align_val_t) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p, std::align_val_t) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
+  std::free(p);
+}
 
 namespace {
 
 constexpr double kFrame = 1.0 / 60;
+double lastPerFrame = -1;
+benchmark::IterationCount lastFrames = 0;
 
 class Busy : public Component {
   COMPONENT(Busy)
@@ -90,11 +114,21 @@ void BM_SteadyStateFrame(benchmark::State& state) {
     GameObject* parent = GameObject::Create("Prop");
     auto* busy = GameObject::Create("Part", parent)->AddComponent<Busy>();
     switch (i % 5) {
-      case 0: busy->StartCoroutine(busy->Timed()); break;
-      case 1: busy->StartCoroutine(busy->Real()); break;
-      case 2: busy->StartCoroutine(busy->Frames()); break;
-      case 3: busy->StartCoroutine(busy->Condition()); break;
-      case 4: busy->StartCoroutine(busy->Asleep()); break;
+      case 0:
+        busy->StartCoroutine(busy->Timed());
+        break;
+      case 1:
+        busy->StartCoroutine(busy->Real());
+        break;
+      case 2:
+        busy->StartCoroutine(busy->Frames());
+        break;
+      case 3:
+        busy->StartCoroutine(busy->Condition());
+        break;
+      case 4:
+        busy->StartCoroutine(busy->Asleep());
+        break;
     }
   }
   // Lists and heaps reach their working size.
@@ -105,12 +139,21 @@ void BM_SteadyStateFrame(benchmark::State& state) {
   uint64_t counted = allocations.load() - before;
   double perFrame = static_cast<double>(counted) / static_cast<double>(state.iterations());
   state.counters["allocations_per_frame"] = perFrame;
-  std::printf("heap allocations per steady-state frame: %.3f over %llu frames (goal 0)\n", perFrame,
-              static_cast<unsigned long long>(state.iterations()));
+  lastPerFrame = perFrame;
+  lastFrames = state.iterations();
   Engine::ResetWorld();
 }
 BENCHMARK(BM_SteadyStateFrame);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  if (lastFrames > 0)
+    std::printf("heap allocations per steady-state frame: %.3f over %lld frames (goal 0)\n",
+                lastPerFrame, static_cast<long long>(lastFrames));
+  return 0;
+}

@@ -20,7 +20,7 @@ class AdsTestRewardCounter : public Component {
 
 REGISTER_CLASS(AdsTestRewardCounter);
 
-constexpr int kAdsTestScene = 91;
+constexpr int kAdsTestScene = 92;
 
 void BuildAdsTestScene() {
   GameObject::Create("AdsManager")->AddComponent<AdsManager>();

@@ -1,4 +1,4 @@
-// The engine test scene (build index 90, with a second scene at 91): small components with
+// The engine test scene (build index 90, with a second scene at 95): small components with
 // fields, statics, an instance slot, operations, routines, widgets, a prefs writer, a trigger
 // volume and a fake player, so the scenario runner's every command has something to act on.
 #include <stdexcept>
@@ -354,7 +354,7 @@ void BuildTestScene() {
 
 [[maybe_unused]] const bool registered = [] {
   SceneManager::RegisterScene(90, "Engine Test", BuildTestScene);
-  SceneManager::RegisterScene(91, "Engine Test Other", [] { GameObject::Create("Other Root"); });
+  SceneManager::RegisterScene(95, "Engine Test Other", [] { GameObject::Create("Other Root"); });
   return true;
 }();
 }  // namespace

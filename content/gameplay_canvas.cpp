@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ads/simple_rewarded_video_handler.h"
+#include "content/gameplay_screens.h"
 #include "content/scene_bindings.h"
 #include "content/ui_builder.h"
 #include "frontend/menu_handler.h"
@@ -68,8 +69,7 @@ void BuildGameplayCanvas(GameObject& root) {
   Image* cellFill = AddImage(*cellBar, "CellFill", {0, 0}, {210, 30}, kCellColor);
   cellFill->fillAmount = 1;
 
-  // The level is spawned here by the gameplay handler.
-  GameObject::Create("Level", &root);
+  BuildGameplayScreens(root, *hud);
   ApplyBindings(root, GameplayBindings());
 
   MenuHandler* handler = MenuHandler::menuHandler.get();

@@ -79,10 +79,9 @@ void Title(GameObject& panel, std::string text) {
   AddText(panel, "Title", std::move(text), {0, 280}, {900, 90}, 56);
 }
 
-SimpleRewardedVideoHandler* AddRewardedVideo(Button& button, std::string action) {
-  auto* handler = button.gameObject()->AddComponent<SimpleRewardedVideoHandler>();
-  handler->CurrentRewardedVideoAction = std::move(action);
-  return handler;
+void AddRewardedVideo(Button& button, std::string action) {
+  button.gameObject()->AddComponent<SimpleRewardedVideoHandler>()->CurrentRewardedVideoAction =
+      std::move(action);
 }
 
 void BuildMainMenu(GameObject& root, GameObject& modeSelection) {
@@ -140,6 +139,7 @@ void BuildModeSelection(GameObject& panel) {
   reward->AddComponent<Image>()->color = kPopupColor;
   AddText(*reward, "Message", "Watch a video to play the dark night.", {0, 70}, {580, 120}, 30);
   AddRewardedVideo(*AddButton(*reward, "WatchBtn", "WATCH", {-120, -100}, {200, 70}), "DarkNight");
+  // No game operation takes the offer away again, so the panel closes itself.
   Button* close = AddButton(*reward, "CloseBtn", "CLOSE", {120, -100}, {200, 70});
   close->onClick.AddListener([panel = Ref<GameObject>(reward)] {
     if (panel) panel->SetActive(false);

@@ -3,7 +3,6 @@
 #include "ads/ads_manager.h"
 #include "core/pref_catalogue.h"
 #include "frontend/dialoug_popup_handler.h"
-#include "platform/log/log.h"
 #include "platform/scene/world.h"
 
 void GameManager::Awake() {

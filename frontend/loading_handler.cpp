@@ -44,9 +44,10 @@ void LoadingHandler::LightOnly(size_t box) {
 }
 
 void LoadingHandler::OnDisable() {
-  GameManager::gameManager->isLoading = false;
-  if (GameManager::gameManager->CurrentState == GameState::Gameplay) {
-    GameConstants::isInGameplay = true;
+  // At quit the world may take the manager down before the overlay.
+  if (GameManager* manager = GameManager::gameManager.get()) {
+    manager->isLoading = false;
+    if (manager->CurrentState == GameState::Gameplay) GameConstants::isInGameplay = true;
   }
   Destroy(gameObject());
 }

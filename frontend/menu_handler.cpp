@@ -4,6 +4,8 @@
 #include "core/game_manager.h"
 #include "core/sound_manager.h"
 #include "frontend/level_selection_ui_handler.h"
+#include "gameplay/gameplay_handler.h"
+#include "gameplay/level_manager.h"
 #include "platform/render/light.h"
 #include "platform/render/particle_system.h"
 #include "platform/scene/world.h"
@@ -27,8 +29,10 @@ void MenuHandler::Awake() {
     return;
   }
   StartGameplay();
-  // FIXME: once the gameplay handler exists, turn off the cut-scene of
-  // gameplayHandler->CurrentSpawnedLevel() here, so a restarted level opens at once.
+  // The gameplay canvas registered its handler and spawned the level inside StartGameplay, and
+  // the level has not begun its opening yet: a restarted level opens without its cut-scene.
+  if (GameplayHandler* gameplay = gameplayHandler.get())
+    if (LevelManager* level = gameplay->CurrentSpawnedLevel()) level->ContainsCutScene = false;
 }
 
 GameObject* MenuHandler::SpawnCanvas(const std::string& templateName) {
@@ -146,6 +150,7 @@ void MenuHandler::Describe(ClassBuilder<MenuHandler>& c) {
       .Field("CharacterSelection", &MenuHandler::CharacterSelection)
       .Field("GameplayCanvas", &MenuHandler::GameplayCanvas)
       .Field("SpawnedGameplay", &MenuHandler::SpawnedGameplay)
+      .Field("gameplayHandler", &MenuHandler::gameplayHandler)
       .Field("LevelSelectionUI", &MenuHandler::LevelSelectionUI)
       .Field("Levels", &MenuHandler::Levels)
       .Field("Player", &MenuHandler::Player)

@@ -27,7 +27,9 @@ const std::vector<std::string>& Movies::Played() {
 }
 
 // Frame times are sums of floats: a movie ends when its length is reached to within 1 µs.
-bool Movies::IsPlaying() { return Time::unscaledTime < playingUntil - 1e-6; }
+bool Movies::IsPlaying() {
+  return Time::unscaledTime < playingUntil - 1e-6;
+}
 
 void Movies::ClearPlayed() {
   played.clear();

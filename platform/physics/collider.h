@@ -23,7 +23,7 @@ class Collider : public Component {
   template <class T>
   static void DescribeCollider(ClassBuilder<T>& c) {
     EnabledProperty(c);
-    c.template Field<bool>("isTrigger", &T::isTrigger).template Field<bool>("dynamic", &T::dynamic);
+    c.Field("isTrigger", &T::isTrigger).Field("dynamic", &T::dynamic);
   }
   static void Describe(ClassBuilder<Collider>& c) { DescribeCollider(c); }
 };

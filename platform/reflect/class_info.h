@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <type_traits>
 #include <vector>
 
 #include "platform/reflect/codec.h"
@@ -20,7 +21,8 @@ struct FieldInfo {
   // Plain data: read and written as JSON. Reference fields read as null and cannot be set.
   std::function<Json(const void* instance)> get;
   std::function<std::string(void* instance, const Json& value)> set;
-  // Reference fields (Ref<T> or a vector of them): the referenced object, index -1 for a single one.
+  // Reference fields (Ref<T> or a vector of them): the referenced object, index -1 for a single
+  // one.
   std::function<Object*(const void* instance, int index)> reference;
   std::function<int(const void* instance)> referenceCount;
   bool configurable = true;
@@ -107,8 +109,9 @@ template <class T>
 struct ClassBuilder {
   ClassInfo& info;
 
-  template <class M>
-  ClassBuilder& Field(std::string name, M T::*member) {
+  // Members of a base class may be listed too: a class describes what it inherits.
+  template <class M, class C>
+  requires std::is_base_of_v<C, T> ClassBuilder& Field(std::string name, M C::*member) {
     FieldInfo field;
     field.name = std::move(name);
     if constexpr (IsRef<M>::value) {
@@ -147,15 +150,15 @@ struct ClassBuilder {
     return *this;
   }
 
-  template <class R, class... A>
-  ClassBuilder& Method(std::string name, R (T::*fn)(A...)) {
+  template <class R, class... A, class C>
+  requires std::is_base_of_v<C, T> ClassBuilder& Method(std::string name, R (C::*fn)(A...)) {
     AddMethod<R, A...>(std::move(name), [fn](T* self, auto&&... args) {
       return (self->*fn)(std::forward<decltype(args)>(args)...);
     });
     return *this;
   }
-  template <class R, class... A>
-  ClassBuilder& Method(std::string name, R (T::*fn)(A...) const) {
+  template <class R, class... A, class C>
+  requires std::is_base_of_v<C, T> ClassBuilder& Method(std::string name, R (C::*fn)(A...) const) {
     AddMethod<R, A...>(std::move(name), [fn](T* self, auto&&... args) {
       return (self->*fn)(std::forward<decltype(args)>(args)...);
     });
@@ -209,7 +212,7 @@ struct ClassBuilder {
         return "takes " + std::to_string(arity) + " argument(s), got " +
                std::to_string(arguments.size());
       std::tuple<std::decay_t<A>...> values{};
-      return [&]<size_t... I>(std::index_sequence<I...>) -> std::string {
+      return [&]<size_t... I>(std::index_sequence<I...>)->std::string {
         std::string error;
         ((error.empty() ? void(error = DecodeArgument(std::get<I>(values), arguments[I], I))
                         : void()),
@@ -217,7 +220,8 @@ struct ClassBuilder {
         if (!error.empty()) return error;
         call(static_cast<T*>(instance), std::get<I>(values)...);
         return {};
-      }(std::index_sequence_for<A...>{});
+      }
+      (std::index_sequence_for<A...>{});
     };
     info.methods.push_back(std::move(method));
   }

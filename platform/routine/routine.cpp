@@ -61,7 +61,15 @@ size_t liveCount = 0;
 uint64_t nextSequence = 0;
 uint32_t runningSlot = UINT32_MAX;
 
-std::vector<TimedEntry> scaledHeap, realHeap, notYet;
+// Waits due within the horizon sit in a small heap that every frame works on; longer ones wait
+// in a second heap and move over once they come within the horizon, so routines asleep for
+// long cost a frame nothing.
+constexpr double kNearHorizon = 1.0;
+struct TimedQueue {
+  std::vector<TimedEntry> near, far;
+};
+TimedQueue scaledWaits, realWaits;
+std::vector<TimedEntry> notYet;
 std::vector<FrameEntry> frameWaits, frameWaitsNext;
 std::vector<UntilEntry> untilWaits, untilWaitsNext;
 struct DueEntry {
@@ -122,13 +130,35 @@ void Resume(uint32_t slot) {
   }
 }
 
-void PushTimed(std::vector<TimedEntry>& heap, double wake) {
-  heap.push_back({wake, nextSequence++, Time::frameCount, runningSlot, records[runningSlot].generation});
+void PushHeap(std::vector<TimedEntry>& heap, const TimedEntry& entry) {
+  heap.push_back(entry);
   std::push_heap(heap.begin(), heap.end(), Later);
 }
 
-void CollectTimed(std::vector<TimedEntry>& heap, double now, uint64_t frame,
-                  std::vector<DueEntry>& due) {
+// Entries of stopped routines stay in the heaps until their wake time; when they outnumber the
+// routines, they are swept out so that stopping long waits again and again cannot grow the heaps.
+void SweepStale(TimedQueue& queue) {
+  for (auto* heap : {&queue.near, &queue.far}) {
+    std::erase_if(*heap, [](const TimedEntry& e) { return !Valid(e.slot, e.generation); });
+    std::make_heap(heap->begin(), heap->end(), Later);
+  }
+}
+
+void PushTimed(TimedQueue& queue, double now, double wake) {
+  TimedEntry entry{wake, nextSequence++, Time::frameCount, runningSlot,
+                   records[runningSlot].generation};
+  PushHeap(wake - now <= kNearHorizon ? queue.near : queue.far, entry);
+  if (queue.near.size() + queue.far.size() > 2 * liveCount + 256) SweepStale(queue);
+}
+
+void CollectTimed(TimedQueue& queue, double now, uint64_t frame, std::vector<DueEntry>& due) {
+  std::vector<TimedEntry>& far = queue.far;
+  while (!far.empty() && far.front().wake <= now + kNearHorizon) {
+    std::pop_heap(far.begin(), far.end(), Later);
+    PushHeap(queue.near, far.back());
+    far.pop_back();
+  }
+  std::vector<TimedEntry>& heap = queue.near;
   notYet.clear();
   while (!heap.empty() && heap.front().wake <= now + kTimeTolerance) {
     std::pop_heap(heap.begin(), heap.end(), Later);
@@ -141,19 +171,16 @@ void CollectTimed(std::vector<TimedEntry>& heap, double now, uint64_t frame,
     }
     due.push_back({entry.slot, entry.generation});
   }
-  for (const auto& entry : notYet) {
-    heap.push_back(entry);
-    std::push_heap(heap.begin(), heap.end(), Later);
-  }
+  for (const auto& entry : notYet) PushHeap(heap, entry);
 }
 }  // namespace
 
 Routine::promise_type::Wait Routine::promise_type::await_transform(Seconds wait) {
-  PushTimed(scaledHeap, Time::time + std::max(0.0, wait.seconds));
+  PushTimed(scaledWaits, Time::time, Time::time + std::max(0.0, wait.seconds));
   return {};
 }
 Routine::promise_type::Wait Routine::promise_type::await_transform(RealSeconds wait) {
-  PushTimed(realHeap, Time::unscaledTime + std::max(0.0, wait.seconds));
+  PushTimed(realWaits, Time::unscaledTime, Time::unscaledTime + std::max(0.0, wait.seconds));
   return {};
 }
 Routine::promise_type::Wait Routine::promise_type::await_transform(NextFrame) {
@@ -217,8 +244,8 @@ bool Scheduler::IsRunning(RoutineHandle handle) {
 
 void Scheduler::ResumeDue(uint64_t frame, double scaledTime, double unscaledTime) {
   dueSlots.clear();
-  CollectTimed(scaledHeap, scaledTime, frame, dueSlots);
-  CollectTimed(realHeap, unscaledTime, frame, dueSlots);
+  CollectTimed(scaledWaits, scaledTime, frame, dueSlots);
+  CollectTimed(realWaits, unscaledTime, frame, dueSlots);
 
   frameWaitsNext.clear();
   for (const auto& entry : frameWaits) {
@@ -271,14 +298,21 @@ void Scheduler::ResumeDue(uint64_t frame, double scaledTime, double unscaledTime
   untilChecking.clear();
 }
 
-size_t Scheduler::Count() { return liveCount; }
+size_t Scheduler::Count() {
+  return liveCount;
+}
+
+size_t Scheduler::TimedWaitEntries() {
+  return scaledWaits.near.size() + scaledWaits.far.size() + realWaits.near.size() +
+         realWaits.far.size();
+}
 
 void Scheduler::Clear() {
   for (uint32_t slot = 0; slot < records.size(); ++slot) {
     if (records[slot].live) Release(slot);
   }
-  scaledHeap.clear();
-  realHeap.clear();
+  scaledWaits = {};
+  realWaits = {};
   frameWaits.clear();
   untilWaits.clear();
 }

@@ -2,7 +2,8 @@
 // one frame or until a condition. Every wait lasts at least one frame, and a timed wait ends on
 // the first frame whose clock reaches its wake time (within a nanosecond, so that rounding does
 // not add a frame). Timed waits sit in min-heaps keyed by wake time, so a frame costs
-// O(woken + log n), not O(routines).
+// O(woken + log n), not O(routines); waits more than a second off sit in a heap of their own
+// that a frame only peeks at.
 #pragma once
 
 #include <coroutine>
@@ -86,6 +87,8 @@ class Scheduler {
   // Resumes every routine whose wait is over and that began waiting in an earlier frame.
   static void ResumeDue(uint64_t frame, double scaledTime, double unscaledTime);
   static size_t Count();
+  // Entries in the timed-wait heaps, those of stopped routines included (for tests).
+  static size_t TimedWaitEntries();
   // Ends every routine (engine shutdown).
   static void Clear();
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <iterator>
 #include <map>
 
 #include "platform/log/log.h"
@@ -314,10 +315,11 @@ void World::Clear() {
 void World::AddRoot(std::unique_ptr<GameObject> object) { roots.push_back(std::move(object)); }
 
 std::unique_ptr<GameObject> World::DetachRoot(GameObject* object) {
-  for (auto it = roots.begin(); it != roots.end(); ++it) {
+  // From the back: teardown destroys the newest roots first, so clearing a world is linear.
+  for (auto it = roots.rbegin(); it != roots.rend(); ++it) {
     if (it->get() == object) {
       auto owned = std::move(*it);
-      roots.erase(it);
+      roots.erase(std::next(it).base());
       return owned;
     }
   }

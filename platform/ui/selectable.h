@@ -17,7 +17,7 @@ class Selectable : public Component {
 
   template <class T>
   static void DescribeSelectable(ClassBuilder<T>& c) {
-    c.template Field<bool>("interactable", &T::interactable);
+    c.Field("interactable", &T::interactable);
     EnabledProperty(c);
   }
   static void Describe(ClassBuilder<Selectable>& c) { DescribeSelectable(c); }

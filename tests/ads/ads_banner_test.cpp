@@ -11,9 +11,8 @@ class BannerTest : public AdsFixture {
   AdsManager* StartWithBanner(AdAnswer answer) {
     ScriptAll(AdAnswer::NoFill);
     Script(AdNetwork::Admob, AdFormat::Banner, answer);
-    AdsManager* manager = StartedManager([](AdsManager& m) {
-      m.GeneralAdmobBannerAdPostion = admob::AdPosition::TopLeft;
-    });
+    AdsManager* manager = StartedManager(
+        [](AdsManager& m) { m.GeneralAdmobBannerAdPostion = admob::AdPosition::TopLeft; });
     bannerUnit = manager->AdmobTestBannerId;
     Settle();
     Mark();

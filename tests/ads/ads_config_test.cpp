@@ -68,7 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadValueCase{"GeneralAdmobBannerAdPostion", Json("Middle"), "unknown name \"Middle\""},
         BadValueCase{"PublisherStoreNames", Json::array({"a", "b"}), "array of 3"},
         BadValueCase{"EnableTestMode", Json("yes"), "expected bool"},
-        BadValueCase{"AndroidAdIds", Json({{"AdmobBannerId", 5}}), "AdmobBannerId: expected string"}));
+        BadValueCase{"AndroidAdIds", Json({{"AdmobBannerId", 5}}),
+                     "AdmobBannerId: expected string"}));
 
 TEST(AdsConfigTest, ARecordIsSetFieldByFieldByName) {
   AdsManager manager;

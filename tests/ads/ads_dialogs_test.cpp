@@ -83,15 +83,17 @@ TEST_F(DialogsTest, TheStartUpSequenceDoesNotWaitForTheConsentAnswer) {
 
 TEST_F(DialogsTest, SureOpensThisAppsStorePage) {
   Application::identifier = "com.sample.maze";
-  AdsManager* manager = StartedManager([](AdsManager& m) { m.StoreWebAddress = "https://store.example"; });
+  AdsManager* manager =
+      StartedManager([](AdsManager& m) { m.StoreWebAddress = "https://store.example"; });
   manager->ShowRateDialoug();
   EXPECT_EQ(Top().title, "Rate Us");
   EXPECT_EQ(Top().message, "Did you like our game? Then rate our game.");
   EXPECT_EQ(Labels(Top()), (std::vector<std::string>{"Sure", "Not interested"}));
   Application::internetReachability = NetworkReachability::NotReachable;
   ASSERT_EQ(NativePopup::Press("Sure"), std::nullopt);
-  EXPECT_EQ(Urls(), (std::vector<std::string>{
-                        "https://store.example/store/apps/details?id=com.sample.maze"}));
+  EXPECT_EQ(
+      Urls(),
+      (std::vector<std::string>{"https://store.example/store/apps/details?id=com.sample.maze"}));
 }
 
 TEST_F(DialogsTest, TheRateDialogCanBeDeclinedOrDismissedAnyNumberOfTimes) {
@@ -110,9 +112,8 @@ class ExitDialogTest : public DialogsTest {
  protected:
   AdsManager* Start() {
     ScriptAll(AdAnswer::Fill);
-    AdsManager* manager = StartedManager([](AdsManager& m) {
-      m.OtherAreas = AdsDisplayProperties{};
-    });
+    AdsManager* manager =
+        StartedManager([](AdsManager& m) { m.OtherAreas = AdsDisplayProperties{}; });
     Settle();
     Mark();
     return manager;

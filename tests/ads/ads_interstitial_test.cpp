@@ -28,7 +28,9 @@ AdsDisplayProperties Slots(std::array<int, 5> values) {
   return p;
 }
 
-AdsDisplayProperties AllTappx() { return Slots({4, 4, 4, 4, 4}); }
+AdsDisplayProperties AllTappx() {
+  return Slots({4, 4, 4, 4, 4});
+}
 
 class InterstitialFixture : public AdsFixture {
  protected:
@@ -71,9 +73,9 @@ TEST_P(InterstitialWaterfallTest, TheFirstSlotWhoseNetworkHoldsAnAdShowsIt) {
   if (c.shownSlot == 0) {
     EXPECT_TRUE(SlotLines().empty());
   } else {
-    EXPECT_EQ(SlotLines(), (std::vector<std::string>{std::string("QX AD Stuff : ") +
-                                                     ordinals[c.shownSlot] +
-                                                     " Priority Ad on Element was sucessfull"}));
+    EXPECT_EQ(SlotLines(),
+              (std::vector<std::string>{std::string("QX AD Stuff : ") + ordinals[c.shownSlot] +
+                                        " Priority Ad on Element was sucessfull"}));
   }
   for (AdNetwork network :
        {AdNetwork::Admob, AdNetwork::Lumen, AdNetwork::Facebook, AdNetwork::AdColony}) {
@@ -88,31 +90,65 @@ TEST_P(InterstitialWaterfallTest, TheFirstSlotWhoseNetworkHoldsAnAdShowsIt) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, InterstitialWaterfallTest,
     ::testing::Values(
-        WaterfallCase{"DefaultOrderAllLoaded", {0, 1, 2, 3, 4}, {true, true, true, true}, 1,
-                      AdNetwork::Admob, {1, 0, 0, 0}},
-        WaterfallCase{"AdmobEmptyLumenReady", {0, 1, 2, 3, 4}, {false, true, true, true}, 2,
-                      AdNetwork::Lumen, {1, 0, 0, 0}},
-        WaterfallCase{"OnlyAdColonyLoaded", {0, 1, 2, 3, 4}, {false, false, false, true}, 4,
-                      AdNetwork::AdColony, {1, 0, 1, 1}},
+        WaterfallCase{"DefaultOrderAllLoaded",
+                      {0, 1, 2, 3, 4},
+                      {true, true, true, true},
+                      1,
+                      AdNetwork::Admob,
+                      {1, 0, 0, 0}},
+        WaterfallCase{"AdmobEmptyLumenReady",
+                      {0, 1, 2, 3, 4},
+                      {false, true, true, true},
+                      2,
+                      AdNetwork::Lumen,
+                      {1, 0, 0, 0}},
+        WaterfallCase{"OnlyAdColonyLoaded",
+                      {0, 1, 2, 3, 4},
+                      {false, false, false, true},
+                      4,
+                      AdNetwork::AdColony,
+                      {1, 0, 1, 1}},
         WaterfallCase{"NothingLoaded", {0, 1, 2, 3, 4}, {}, 0, std::nullopt, {1, 0, 1, 1}},
-        WaterfallCase{"AllTappx", {4, 4, 4, 4, 4}, {true, true, true, true}, 0, std::nullopt,
-                      {0, 0, 0, 0}},
-        WaterfallCase{"AdmobTwiceWhileLoading", {0, 0, 2, 4, 4}, {false, false, true, false}, 3,
-                      AdNetwork::Facebook, {2, 0, 1, 0}},
-        WaterfallCase{"TappxBeforeFacebook", {4, 2, 0, 0, 0}, {true, false, true, false}, 2,
-                      AdNetwork::Facebook, {0, 0, 1, 0}},
-        WaterfallCase{"OutOfRangeValuesActLikeTappx", {7, -1, 0, 4, 4}, {true, true, true, true},
-                      3, AdNetwork::Admob, {1, 0, 0, 0}},
-        WaterfallCase{"FacebookTwiceLoaded", {2, 2, 4, 4, 4}, {false, false, true, false}, 1,
-                      AdNetwork::Facebook, {0, 0, 1, 0}},
-        WaterfallCase{"FacebookTwiceNotLoaded", {2, 2, 4, 4, 4}, {}, 0, std::nullopt,
-                      {0, 0, 2, 0}},
-        WaterfallCase{"LumenIsNeverRequested", {1, 1, 1, 1, 1}, {}, 0, std::nullopt,
-                      {0, 0, 0, 0}},
-        WaterfallCase{"AdColonyFirst", {3, 0, 4, 4, 4}, {true, false, false, true}, 1,
-                      AdNetwork::AdColony, {0, 0, 0, 1}},
-        WaterfallCase{"FifthSlotOnly", {4, 4, 4, 4, 0}, {true, false, false, false}, 5,
-                      AdNetwork::Admob, {1, 0, 0, 0}}),
+        WaterfallCase{
+            "AllTappx", {4, 4, 4, 4, 4}, {true, true, true, true}, 0, std::nullopt, {0, 0, 0, 0}},
+        WaterfallCase{"AdmobTwiceWhileLoading",
+                      {0, 0, 2, 4, 4},
+                      {false, false, true, false},
+                      3,
+                      AdNetwork::Facebook,
+                      {2, 0, 1, 0}},
+        WaterfallCase{"TappxBeforeFacebook",
+                      {4, 2, 0, 0, 0},
+                      {true, false, true, false},
+                      2,
+                      AdNetwork::Facebook,
+                      {0, 0, 1, 0}},
+        WaterfallCase{"OutOfRangeValuesActLikeTappx",
+                      {7, -1, 0, 4, 4},
+                      {true, true, true, true},
+                      3,
+                      AdNetwork::Admob,
+                      {1, 0, 0, 0}},
+        WaterfallCase{"FacebookTwiceLoaded",
+                      {2, 2, 4, 4, 4},
+                      {false, false, true, false},
+                      1,
+                      AdNetwork::Facebook,
+                      {0, 0, 1, 0}},
+        WaterfallCase{"FacebookTwiceNotLoaded", {2, 2, 4, 4, 4}, {}, 0, std::nullopt, {0, 0, 2, 0}},
+        WaterfallCase{"LumenIsNeverRequested", {1, 1, 1, 1, 1}, {}, 0, std::nullopt, {0, 0, 0, 0}},
+        WaterfallCase{"AdColonyFirst",
+                      {3, 0, 4, 4, 4},
+                      {true, false, false, true},
+                      1,
+                      AdNetwork::AdColony,
+                      {0, 0, 0, 1}},
+        WaterfallCase{"FifthSlotOnly",
+                      {4, 4, 4, 4, 0},
+                      {true, false, false, false},
+                      5,
+                      AdNetwork::Admob,
+                      {1, 0, 0, 0}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class InterstitialTest : public InterstitialFixture {};
@@ -222,7 +258,8 @@ struct ReadyCase {
   bool rewarded;
 };
 
-class LumenReadyTest : public InterstitialFixture, public ::testing::WithParamInterface<ReadyCase> {};
+class LumenReadyTest : public InterstitialFixture,
+                       public ::testing::WithParamInterface<ReadyCase> {};
 
 TEST_P(LumenReadyTest, OnlyAnExactPlacementNameSetsItsFlag) {
   AdsManager* manager = StartWith({});
@@ -249,7 +286,8 @@ struct FinishCase {
   int rewards;
 };
 
-class LumenFinishTest : public InterstitialFixture, public ::testing::WithParamInterface<FinishCase> {};
+class LumenFinishTest : public InterstitialFixture,
+                        public ::testing::WithParamInterface<FinishCase> {};
 
 TEST_P(LumenFinishTest, AFinishIsLoggedByResultAndOnlyAFinishedRewardedVideoPays) {
   const FinishCase& c = GetParam();
@@ -272,14 +310,14 @@ using R = lumen::ShowResult;
 INSTANTIATE_TEST_SUITE_P(
     Results, LumenFinishTest,
     ::testing::Values(
-        FinishCase{"rewardedVideo", R::Finished, "QX Ads Manager : Lumen Ad has finished displaying.",
-                   LogLevel::Info, 1},
+        FinishCase{"rewardedVideo", R::Finished,
+                   "QX Ads Manager : Lumen Ad has finished displaying.", LogLevel::Info, 1},
         FinishCase{"video", R::Finished, nullptr, LogLevel::Info, 0},
         FinishCase{"other", R::Finished, nullptr, LogLevel::Info, 0},
         FinishCase{"rewardedVideo", R::Skipped, "QX Ads Manager : Lumen Ad was skipped.",
                    LogLevel::Warning, 0},
-        FinishCase{"video", R::Skipped, "QX Ads Manager : Lumen Ad was skipped.",
-                   LogLevel::Warning, 0},
+        FinishCase{"video", R::Skipped, "QX Ads Manager : Lumen Ad was skipped.", LogLevel::Warning,
+                   0},
         FinishCase{"rewardedVideo", R::Failed,
                    "QX Ads Manager : Lumen Ad Failed Due to some error.", LogLevel::Error, 0},
         FinishCase{"video", R::Failed, "QX Ads Manager : Lumen Ad Failed Due to some error.",

@@ -33,7 +33,8 @@ class RewardedFixture : public AdsFixture {
  protected:
   // Starts a manager whose networks hold a rewarded video exactly as `loaded` says; no
   // interstitial fills, so AdColony's shared ad can only come from the rewarded zone.
-  AdsManager* StartWith(RewardedLoaded loaded, const std::function<void(AdsManager&)>& configure = {}) {
+  AdsManager* StartWith(RewardedLoaded loaded,
+                        const std::function<void(AdsManager&)>& configure = {}) {
     auto answer = [](bool fill) { return fill ? AdAnswer::Fill : AdAnswer::NoFill; };
     ScriptAll(AdAnswer::NoFill);
     Script(AdNetwork::Lumen, AdFormat::Rewarded, answer(loaded.lumen));
@@ -69,7 +70,8 @@ class RewardedWaterfallTest : public RewardedFixture,
 
 TEST_P(RewardedWaterfallTest, TheFirstSlotWhoseNetworkHoldsAVideoShowsIt) {
   const RewardedCase& c = GetParam();
-  AdsManager* manager = StartWith(c.loaded, [&](AdsManager& m) { m.rewardedAds = RewardedSlots(c.slots); });
+  AdsManager* manager =
+      StartWith(c.loaded, [&](AdsManager& m) { m.rewardedAds = RewardedSlots(c.slots); });
   manager->ShowRewardedAd();
 
   const char* ordinals[] = {"", "1st", "2nd", "3rd", "4th", "5th"};
@@ -84,7 +86,8 @@ TEST_P(RewardedWaterfallTest, TheFirstSlotWhoseNetworkHoldsAVideoShowsIt) {
   }
   for (AdNetwork network :
        {AdNetwork::Admob, AdNetwork::Lumen, AdNetwork::Facebook, AdNetwork::AdColony}) {
-    EXPECT_EQ(Shown(network, AdFormat::Rewarded), c.shownBy == network ? 1u : 0u) << NameOf(network);
+    EXPECT_EQ(Shown(network, AdFormat::Rewarded), c.shownBy == network ? 1u : 0u)
+        << NameOf(network);
     EXPECT_EQ(Requests(network, AdFormat::Rewarded), c.requests[int(network)]) << NameOf(network);
     EXPECT_EQ(Requests(network, AdFormat::Interstitial), 0u) << NameOf(network);
   }
@@ -93,23 +96,46 @@ TEST_P(RewardedWaterfallTest, TheFirstSlotWhoseNetworkHoldsAVideoShowsIt) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, RewardedWaterfallTest,
     ::testing::Values(
-        RewardedCase{"DefaultOrderAllLoaded", {0, 1, 2, 3, 4}, {true, true, true, true}, 1,
-                     AdNetwork::Lumen, {0, 0, 0, 0}},
-        RewardedCase{"LumenNotReady", {0, 1, 2, 3, 4}, {false, true, true, true}, 2,
-                     AdNetwork::AdColony, {0, 0, 0, 1}},
-        RewardedCase{"OnlyAdmob", {0, 1, 2, 3, 4}, {false, false, false, true}, 4,
-                     AdNetwork::Admob, {1, 0, 1, 1}},
-        RewardedCase{"NothingLoaded", {0, 1, 2, 3, 4}, {}, 0, std::nullopt, {1, 0, 1, 1}},
-        RewardedCase{"AllTappx", {4, 4, 4, 4, 4}, {true, true, true, true}, 0, std::nullopt,
+        RewardedCase{"DefaultOrderAllLoaded",
+                     {0, 1, 2, 3, 4},
+                     {true, true, true, true},
+                     1,
+                     AdNetwork::Lumen,
                      {0, 0, 0, 0}},
-        RewardedCase{"AdmobIsThreeInThisNumbering", {3, 4, 4, 4, 4}, {true, true, true, true}, 1,
-                     AdNetwork::Admob, {1, 0, 0, 0}},
-        RewardedCase{"OutOfRangeValuesActLikeTappx", {9, -2, 2, 4, 4}, {true, true, true, true},
-                     3, AdNetwork::Facebook, {0, 0, 1, 0}},
-        RewardedCase{"AdColonyTwiceNotLoaded", {1, 1, 4, 4, 4}, {}, 0, std::nullopt,
-                     {0, 0, 0, 2}},
-        RewardedCase{"FacebookFifth", {4, 4, 4, 4, 2}, {false, false, true, false}, 5,
-                     AdNetwork::Facebook, {0, 0, 1, 0}}),
+        RewardedCase{"LumenNotReady",
+                     {0, 1, 2, 3, 4},
+                     {false, true, true, true},
+                     2,
+                     AdNetwork::AdColony,
+                     {0, 0, 0, 1}},
+        RewardedCase{"OnlyAdmob",
+                     {0, 1, 2, 3, 4},
+                     {false, false, false, true},
+                     4,
+                     AdNetwork::Admob,
+                     {1, 0, 1, 1}},
+        RewardedCase{"NothingLoaded", {0, 1, 2, 3, 4}, {}, 0, std::nullopt, {1, 0, 1, 1}},
+        RewardedCase{
+            "AllTappx", {4, 4, 4, 4, 4}, {true, true, true, true}, 0, std::nullopt, {0, 0, 0, 0}},
+        RewardedCase{"AdmobIsThreeInThisNumbering",
+                     {3, 4, 4, 4, 4},
+                     {true, true, true, true},
+                     1,
+                     AdNetwork::Admob,
+                     {1, 0, 0, 0}},
+        RewardedCase{"OutOfRangeValuesActLikeTappx",
+                     {9, -2, 2, 4, 4},
+                     {true, true, true, true},
+                     3,
+                     AdNetwork::Facebook,
+                     {0, 0, 1, 0}},
+        RewardedCase{"AdColonyTwiceNotLoaded", {1, 1, 4, 4, 4}, {}, 0, std::nullopt, {0, 0, 0, 2}},
+        RewardedCase{"FacebookFifth",
+                     {4, 4, 4, 4, 2},
+                     {false, false, true, false},
+                     5,
+                     AdNetwork::Facebook,
+                     {0, 0, 1, 0}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class RewardedTest : public RewardedFixture {};
@@ -152,7 +178,9 @@ TEST_F(RewardedTest, AnUnreachableNetworkShowsNoPopupAndRequestsNothing) {
 }
 
 TEST_F(RewardedTest, TheNotAvailablePopupOpensEveryTimeAndLogsItsAnswers) {
-  AdsManager* manager = StartWith({}, [](AdsManager& m) { m.rewardedAds = RewardedSlots({4, 4, 4, 4, 4}); });
+  AdsManager* manager = StartWith({}, [](AdsManager& m) {
+    m.rewardedAds = RewardedSlots({4, 4, 4, 4, 4});
+  });
   int* rewards = CountRewards();
   manager->ShowRewardedAd();
   manager->ShowRewardedAd();
@@ -195,7 +223,9 @@ TEST_F(RewardedTest, AnAdColonyRewardPaysWhateverItsSuccessFlag) {
 }
 
 TEST_F(RewardedTest, AnAdColonyAdOfTheInterstitialZoneServesARewardedRequest) {
-  AdsManager* manager = StartWith({}, [](AdsManager& m) { m.rewardedAds = RewardedSlots({1, 4, 4, 4, 4}); });
+  AdsManager* manager = StartWith({}, [](AdsManager& m) {
+    m.rewardedAds = RewardedSlots({1, 4, 4, 4, 4});
+  });
   Raise(AdNetwork::AdColony, AdFormat::Interstitial, AdEvent::Deliver);
   manager->ShowRewardedAd();
   EXPECT_EQ(Shown(AdNetwork::AdColony, AdFormat::Interstitial), 1u);
@@ -327,7 +357,9 @@ TEST_F(RewardedTest, RewardsAreRaisedOnTheMainThreadOnTheFrameAfterTheCallback) 
 }
 
 TEST_F(RewardedTest, AFailingSdkCallEndsTheWalkWithoutThePopup) {
-  AdsManager* manager = StartWith({}, [](AdsManager& m) { m.rewardedAds = RewardedSlots({1, 2, 4, 4, 4}); });
+  AdsManager* manager = StartWith({}, [](AdsManager& m) {
+    m.rewardedAds = RewardedSlots({1, 2, 4, 4, 4});
+  });
   ASSERT_EQ(SdkHub::FailNext(AdNetwork::AdColony, "RequestInterstitialAd"), std::nullopt);
   EXPECT_THROW(manager->ShowRewardedAd(), std::runtime_error);
   EXPECT_EQ(NativePopup::Count(), 0u);

@@ -16,7 +16,8 @@ struct PublisherCase {
   int publisher;  // -1: none matches
 };
 
-class PublisherTableTest : public AdsFixture, public ::testing::WithParamInterface<PublisherCase> {};
+class PublisherTableTest : public AdsFixture,
+                           public ::testing::WithParamInterface<PublisherCase> {};
 
 TEST_P(PublisherTableTest, SelectsTheFirstPublisherWhoseMarkerOccursInTheIdentifier) {
   Application::identifier = GetParam().identifier;
@@ -79,24 +80,34 @@ TEST_F(AdsStartupTest, StartUpInitialisesEveryNetworkInOrderAndIssuesTheFirstReq
   Frames(1);
   std::vector<std::string> order;
   for (const auto& call : CallsSinceMark())
-    if (call.call != "IsInitialized" && call.call != "IsLoaded") order.push_back(call.sdk + "." + call.call);
-  const std::vector<std::string> expected = {
-      "admob.Initialize",        "social.Init",          "admob.LoadAd" /* banner */,
-      "admob.LoadAd" /* interstitial */, "admob.LoadAd" /* rewarded */, "lumen.AddListener",
-      "lumen.Initialize",        "adcolony.Configure",   "adcolony.RequestInterstitialAd",
-      "adcolony.RequestInterstitialAd", "facebook.Register", "facebook.LoadAd",
-      "facebook.Register",       "facebook.LoadAd"};
+    if (call.call != "IsInitialized" && call.call != "IsLoaded")
+      order.push_back(call.sdk + "." + call.call);
+  const std::vector<std::string> expected = {"admob.Initialize",
+                                             "social.Init",
+                                             "admob.LoadAd" /* banner */,
+                                             "admob.LoadAd" /* interstitial */,
+                                             "admob.LoadAd" /* rewarded */,
+                                             "lumen.AddListener",
+                                             "lumen.Initialize",
+                                             "adcolony.Configure",
+                                             "adcolony.RequestInterstitialAd",
+                                             "adcolony.RequestInterstitialAd",
+                                             "facebook.Register",
+                                             "facebook.LoadAd",
+                                             "facebook.Register",
+                                             "facebook.LoadAd"};
   EXPECT_EQ(order, expected);
 
   const AdIds& ids = AdsManager::Instance->AndroidAdIds;
-  EXPECT_EQ(CallsNamed("admob", "LoadAd"),
-            (std::vector<std::string>{ids.AdmobBannerId, ids.AdmobInterstitalId,
-                                      ids.AdmobRewardedAdId}));
+  EXPECT_EQ(
+      CallsNamed("admob", "LoadAd"),
+      (std::vector<std::string>{ids.AdmobBannerId, ids.AdmobInterstitalId, ids.AdmobRewardedAdId}));
   EXPECT_EQ(CallsNamed("facebook", "LoadAd"),
             (std::vector<std::string>{ids.FacebookInterstitialId, ids.FacebookRewardedId}));
-  EXPECT_EQ(CallsNamed("adcolony", "RequestInterstitialAd"),
-            (std::vector<std::string>{ids.AdColonySimpleZoneId,
-                                      ids.AdColonyRewardedZoneId + " pre-popup off post-popup off"}));
+  EXPECT_EQ(
+      CallsNamed("adcolony", "RequestInterstitialAd"),
+      (std::vector<std::string>{ids.AdColonySimpleZoneId,
+                                ids.AdColonyRewardedZoneId + " pre-popup off post-popup off"}));
 }
 
 TEST_F(AdsStartupTest, AnUnreachableNetworkStillStartsEverySdkAndRequest) {
@@ -140,13 +151,15 @@ TEST_P(IdentifierTest, IdentifiersAreTrimmedAndTestModeReplacesOnlyTheAdmobUnits
   const bool testMode = GetParam().testMode;
   AdsManager* manager = StartedManager([testMode](AdsManager& m) {
     m.EnableTestMode = testMode;
-    m.AndroidAdIds = {" banner-1 ", "\tinter-1 ", " rewarded-1\n", " lumen 1 ", " fb-inter ",
-                      " fb-rewarded ", " colony-app ", " zone-simple ", " zone-rewarded "};
+    m.AndroidAdIds = {" banner-1 ",   "\tinter-1 ",    " rewarded-1\n",
+                      " lumen 1 ",    " fb-inter ",    " fb-rewarded ",
+                      " colony-app ", " zone-simple ", " zone-rewarded "};
   });
   const std::vector<std::string> admobUnits =
-      testMode ? std::vector<std::string>{manager->AdmobTestBannerId, manager->AdmobTestInterstitialId,
-                                          manager->AdmobTestRewardedId}
-               : std::vector<std::string>{"banner-1", "inter-1", "rewarded-1"};
+      testMode
+          ? std::vector<std::string>{manager->AdmobTestBannerId, manager->AdmobTestInterstitialId,
+                                     manager->AdmobTestRewardedId}
+          : std::vector<std::string>{"banner-1", "inter-1", "rewarded-1"};
   EXPECT_EQ(CallsNamed("admob", "LoadAd"), admobUnits);
   EXPECT_EQ(lumen::Lumen::GameId(), "lumen 1");
   EXPECT_EQ(lumen::Lumen::TestMode(), testMode);
@@ -207,8 +220,9 @@ TEST_F(AdsStartupTest, ASocialSdkThatStartsActivatesTheAppAndLogsTheSessionEvent
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0].name, "fb_mobile_activate_app");
   EXPECT_EQ(events[0].valueToSum, std::nullopt);
-  EXPECT_EQ(events[0].parameters,
-            (std::map<std::string, std::string>{{"fb_description", "Sample Game Session Started"}}));
+  EXPECT_EQ(
+      events[0].parameters,
+      (std::map<std::string, std::string>{{"fb_description", "Sample Game Session Started"}}));
 }
 
 TEST_F(AdsStartupTest, ASocialSdkThatFailsToStartOnlyLogsTheFailure) {
@@ -237,7 +251,8 @@ TEST_F(AdsStartupTest, TheSocialSdkHidingTheGameFreezesTimeOnTheMainLoop) {
   StartedManager();
   Settle();
   ASSERT_EQ(SdkHub::SocialHide(), std::nullopt);
-  EXPECT_EQ(Time::timeScale, 1.0f) << "the callback is handled on the next frame, not on the SDK thread";
+  EXPECT_EQ(Time::timeScale, 1.0f)
+      << "the callback is handled on the next frame, not on the SDK thread";
   Frames(1);
   EXPECT_EQ(Time::timeScale, 0.0f);
   ASSERT_EQ(SdkHub::SocialShow(), std::nullopt);

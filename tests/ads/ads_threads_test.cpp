@@ -50,9 +50,8 @@ TEST_F(CallbackThreadsTest, AHundredThousandCallbacksFromFourThreadsGrantEachRew
   };
   auto ad = std::make_shared<adcolony::InterstitialAd>("stress-ad", "zone");
   std::vector<std::thread> threads;
-  threads.push_back(worker([](int) {
-    adcolony::Ads::OnRewardGranted.Invoke("zone", true, "coins", 1);
-  }));
+  threads.push_back(
+      worker([](int) { adcolony::Ads::OnRewardGranted.Invoke("zone", true, "coins", 1); }));
   threads.push_back(worker([](int) {
     auto& video = admob::RewardBasedVideoAd::Instance();
     video.OnAdRewarded.Invoke(video, admob::Reward{"coins", 1});
@@ -104,11 +103,11 @@ TEST_F(CallbackThreadsTest, CallbacksAreHandledInArrivalOrder) {
   std::vector<std::string> lines;
   for (const auto& line : Lines())
     if (line.text.rfind("QX Ads Manager : ", 0) == 0) lines.push_back(line.text);
-  EXPECT_EQ(lines, (std::vector<std::string>{
-                       "QX Ads Manager : video Lumen Ad is ready to display",
-                       "QX Ads Manager : video Lumen Ad has started",
-                       "QX Ads Manager : Lumen Ad has produced an error = late",
-                       "QX Ads Manager : Lumen Ad was skipped."}));
+  EXPECT_EQ(lines,
+            (std::vector<std::string>{"QX Ads Manager : video Lumen Ad is ready to display",
+                                      "QX Ads Manager : video Lumen Ad has started",
+                                      "QX Ads Manager : Lumen Ad has produced an error = late",
+                                      "QX Ads Manager : Lumen Ad was skipped."}));
 }
 
 TEST_F(CallbackThreadsTest, ACallbackArrivingAfterTheManagerIsGoneIsDropped) {

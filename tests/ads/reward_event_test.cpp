@@ -1,7 +1,8 @@
 // The reward notification list and the rewarded-button handler that listens to it.
+#include "ads/reward_event.h"
+
 #include <gtest/gtest.h>
 
-#include "ads/reward_event.h"
 #include "ads/simple_rewarded_video_handler.h"
 #include "tests/ads/ads_fixture.h"
 
@@ -118,7 +119,8 @@ struct MatchCase {
   int paidOverTwoRewards;
 };
 
-class HandlerMatchTest : public RewardedHandlerTest, public ::testing::WithParamInterface<MatchCase> {};
+class HandlerMatchTest : public RewardedHandlerTest,
+                         public ::testing::WithParamInterface<MatchCase> {};
 
 TEST_P(HandlerMatchTest, APendingActionEqualToTheHandlersOwnIsPaidOnce) {
   const MatchCase& c = GetParam();

@@ -25,13 +25,10 @@ class ConfigTest : public testing::Test {
     Config::Clear();
   }
 
-  static Json FieldOnNewComponent(const std::string& className, const std::string& field) {
-    const ClassInfo* info = ClassRegistry::Find(className);
-    GameObject* object = GameObject::Create("Configured");
-    Component* component = nullptr;
-    if (className == "Button") component = object->AddComponent<Button>();
-    if (!component) return nullptr;
-    return info->FindField(field)->get(info->cast(component));
+  template <class T>
+  static Json FieldOnNewComponent(const std::string& field) {
+    T* component = GameObject::Create("Configured")->AddComponent<T>();
+    return ClassOf<T>().FindField(field)->get(component);
   }
 
  private:
@@ -90,13 +87,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ConfigTest, ValuesReachEveryComponentOfTheClassAsItIsAdded) {
   ASSERT_EQ(Config::LoadJson(Json::parse(R"({"Button.interactable": false})"), "game.json"), "");
-  EXPECT_EQ(FieldOnNewComponent("Button", "interactable"), false);
-  EXPECT_EQ(FieldOnNewComponent("Button", "interactable"), false);
+  EXPECT_EQ(FieldOnNewComponent<Button>("interactable"), false);
+  EXPECT_EQ(FieldOnNewComponent<Button>("interactable"), false);
 }
 
 TEST_F(ConfigTest, ComponentsOfOtherClassesKeepTheirDefaults) {
   ASSERT_EQ(Config::LoadJson(Json::parse(R"({"Probe.speed": 9})"), "game.json"), "");
-  EXPECT_EQ(FieldOnNewComponent("Button", "interactable"), true);
+  EXPECT_EQ(FieldOnNewComponent<Button>("interactable"), true);
 }
 
 TEST_F(ConfigTest, OverridesReachIntoRecordsAndArraysKeepingTheRest) {

@@ -107,7 +107,9 @@ struct ClipCase {
   bool loops;
 };
 
-void PrintTo(const ClipCase& clip, std::ostream* out) { *out << clip.name; }
+void PrintTo(const ClipCase& clip, std::ostream* out) {
+  *out << clip.name;
+}
 
 class GameClip : public ::testing::TestWithParam<ClipCase> {};
 

@@ -144,5 +144,13 @@ TEST_F(LoadingHandlerTest, AnOverlayDestroyedEarlyStillClearsIsLoading) {
   EXPECT_TRUE(GameConstants::isInGameplay);
 }
 
+TEST_F(LoadingHandlerTest, AQuitThatTakesTheManagerDownFirstStillRemovesTheOverlay) {
+  Ref<GameObject> overlay = Overlay()->gameObject();
+  DestroyImmediate(manager->gameObject());
+  DestroyImmediate(overlay.get());
+  EXPECT_FALSE(overlay);
+  EXPECT_FALSE(GameConstants::isInGameplay);
+}
+
 }  // namespace
 }  // namespace gametest

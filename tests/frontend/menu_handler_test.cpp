@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "core/sound_manager.h"
+#include "gameplay/gameplay_handler.h"
+#include "gameplay/level_manager.h"
 #include "main_scene_fixture.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
@@ -19,6 +21,10 @@ class MenuHandlerTest : public MainSceneFixture {
     AudioSource* music = SoundManager::soundManager->GameMusicAudioSource.get();
     return music && music->isPlaying() && music->clip && music->clip->name == clip &&
            std::abs(music->volume - volume) < 1e-4f;
+  }
+  static LevelManager* SpawnedLevel() {
+    GameplayHandler* gameplay = Menu().gameplayHandler.get();
+    return gameplay ? gameplay->CurrentSpawnedLevel() : nullptr;
   }
   void StartGameplay() {
     Menu().StartGameplay();
@@ -51,11 +57,13 @@ TEST_F(MenuHandlerTest, RestartFlagStartsGameplayAtOnceForTheUnchangedLevelAndIs
   EXPECT_TRUE(MusicPlaying("Gameplay Music", 0.25f));
 }
 
-TEST_F(MenuHandlerTest, LoaderSceneReloadsTheMainSceneStraightIntoGameplay) {
+TEST_F(MenuHandlerTest, LoaderSceneReloadsTheMainSceneStraightIntoGameplayWithoutTheCutScene) {
   LaunchToMenu();
   GameConstants::CurrentLevel = 1;
   MenuHandler::menuHandler->StartGameplay();
   Frames(1);
+  ASSERT_NE(SpawnedLevel(), nullptr);
+  EXPECT_TRUE(SpawnedLevel()->ContainsCutScene);
   WaitForOverlay();
   SceneManager::LoadScene(2);
   Frames(1);
@@ -68,6 +76,8 @@ TEST_F(MenuHandlerTest, LoaderSceneReloadsTheMainSceneStraightIntoGameplay) {
   EXPECT_EQ(GameObject::Find("Main Menu Canvas"), nullptr);
   EXPECT_NE(GameObject::Find("Gameplay Canvas"), nullptr);
   EXPECT_TRUE(MusicPlaying("Gameplay Music", 0.25f));
+  ASSERT_NE(SpawnedLevel(), nullptr);
+  EXPECT_FALSE(SpawnedLevel()->ContainsCutScene);
 }
 
 TEST_F(MenuHandlerTest, SwitchingCanvasesDestroysTheOtherOneAndSetsItsStateAndMusic) {

@@ -36,11 +36,11 @@ TEST_P(HookFault, IsLoggedWithObjectComponentAndCallbackAndTheFrameGoesOn) {
   GameObject* healthy = GameObject::Create("Healthy");
   {
     BuildScope scope;
-    faulty->AddComponent<Probe>("A", std::map<std::string, Probe::Action>{
-                                         {hook, Once([standard = standard](Probe&) {
-                                            if (standard) throw std::runtime_error("boom");
-                                            throw 7;
-                                          })}});
+    faulty->AddComponent<Probe>(
+        "A", std::map<std::string, Probe::Action>{{hook, Once([standard = standard](Probe&) {
+                                                     if (standard) throw std::runtime_error("boom");
+                                                     throw 7;
+                                                   })}});
     faulty->AddComponent<Probe>("A2");
     healthy->AddComponent<Probe>("B");
   }
@@ -127,15 +127,14 @@ TEST_P(RoutineFault, EndsThatRoutineOnlyAndIsLoggedWithItsOwner) {
 
 INSTANTIATE_TEST_SUITE_P(
     Routines, RoutineFault,
-    ::testing::Values(
-        RoutineFaultCase{"Body", &Thrower::ThrowAfterAFrame, true,
-                         "routine of Faulty/Thrower failed: boom"},
-        RoutineFaultCase{"BodyNonStandard", &Thrower::ThrowAfterAFrame, false,
-                         "routine of Faulty/Thrower failed"},
-        RoutineFaultCase{"Condition", &Thrower::ThrowingCondition, true,
-                         "routine condition of Faulty/Thrower failed: boom"},
-        RoutineFaultCase{"ConditionNonStandard", &Thrower::ThrowingCondition, false,
-                         "routine condition of Faulty/Thrower failed"}),
+    ::testing::Values(RoutineFaultCase{"Body", &Thrower::ThrowAfterAFrame, true,
+                                       "routine of Faulty/Thrower failed: boom"},
+                      RoutineFaultCase{"BodyNonStandard", &Thrower::ThrowAfterAFrame, false,
+                                       "routine of Faulty/Thrower failed"},
+                      RoutineFaultCase{"Condition", &Thrower::ThrowingCondition, true,
+                                       "routine condition of Faulty/Thrower failed: boom"},
+                      RoutineFaultCase{"ConditionNonStandard", &Thrower::ThrowingCondition, false,
+                                       "routine condition of Faulty/Thrower failed"}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(EngineTest, RoutineThatThrowsBeforeItsFirstWaitIsLoggedAtStart) {
@@ -186,7 +185,8 @@ TEST_F(PostedWork, PostsFromManyThreadsAreDrainedInOrderPerThread) {
     });
   }
   // Drain while the threads are still posting.
-  while (std::any_of(seen.begin(), seen.end(), [](const auto& s) { return s.size() < size_t{kPerThread}; })) {
+  while (std::any_of(seen.begin(), seen.end(),
+                     [](const auto& s) { return s.size() < size_t{kPerThread}; })) {
     Frames(1);
     std::this_thread::yield();
   }
@@ -262,7 +262,8 @@ TEST_F(DuringIteration, ManyComponentsAddedDuringUpdateJoinFromTheNextFrame) {
   std::vector<Counter*> added;
   auto* spawner = GameObject::Create("Spawner")->AddComponent<Probe>("S");
   spawner->actions["Update"] = Once([&added](Probe&) {
-    for (int i = 0; i < 100; ++i) added.push_back(GameObject::Create("New")->AddComponent<Counter>());
+    for (int i = 0; i < 100; ++i)
+      added.push_back(GameObject::Create("New")->AddComponent<Counter>());
   });
   Frames(1);
   for (Counter* c : added) ASSERT_EQ(c->updates, 0);

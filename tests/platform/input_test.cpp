@@ -67,13 +67,15 @@ TEST_P(KeyEdges, AreReportedOnTheRightFrames) {
 INSTANTIATE_TEST_SUITE_P(
     Sequences, KeyEdges,
     ::testing::Values(
-        EdgeCase{"PressHoldRelease", {{true}, {}, {}, {false}, {}},
+        EdgeCase{"PressHoldRelease",
+                 {{true}, {}, {}, {false}, {}},
                  {"held+down", "held", "held", "up", ""}},
         EdgeCase{"TapBetweenTwoFrames", {{true, false}, {}, {}}, {"held+down", "up", ""}},
-        EdgeCase{"ReleaseAndPressAgainWhileHeld", {{true}, {false, true}, {}},
+        EdgeCase{"ReleaseAndPressAgainWhileHeld",
+                 {{true}, {false, true}, {}},
                  {"held+down", "held+down", "held"}},
-        EdgeCase{"TwoTapsInARow", {{true, false}, {true, false}, {}},
-                 {"held+down", "held+down", "up"}},
+        EdgeCase{
+            "TwoTapsInARow", {{true, false}, {true, false}, {}}, {"held+down", "held+down", "up"}},
         EdgeCase{"RepeatedDownIsOnePress", {{true}, {true}, {true}}, {"held+down", "held", "held"}},
         EdgeCase{"NothingPressed", {{}, {false}}, {"", ""}}),
     [](const auto& info) { return info.param.name; });

@@ -12,7 +12,9 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 
-void Mark(const std::string& what) { Events().push_back("|" + what); }
+void Mark(const std::string& what) {
+  Events().push_back("|" + what);
+}
 
 void Frame(double delta = kStep) {
   Mark("frame");
@@ -59,11 +61,10 @@ std::vector<LifecycleCase> Cases() {
        [] {
          Templates::Register("test.Pair", [](GameObject& root) {
            auto* first = root.AddComponent<Probe>(
-               "Root", std::map<std::string, Probe::Action>{{"Awake", [](Probe& p) {
-                                                               Events().push_back(
-                                                                   p.partner ? "partner set"
-                                                                             : "partner missing");
-                                                             }}});
+               "Root", std::map<std::string, Probe::Action>{
+                           {"Awake", [](Probe& p) {
+                              Events().push_back(p.partner ? "partner set" : "partner missing");
+                            }}});
            auto* second = GameObject::Create("Child", &root)->AddComponent<Probe>("Child");
            first->partner = second;
          });
@@ -76,7 +77,8 @@ std::vector<LifecycleCase> Cases() {
 
       {"TemplateInstantiatedUnderAnInactiveParentWaitsForActivation",
        [] {
-         Templates::Register("test.Single", [](GameObject& root) { root.AddComponent<Probe>("T"); });
+         Templates::Register("test.Single",
+                             [](GameObject& root) { root.AddComponent<Probe>("T"); });
          GameObject* parent = GameObject::Create("Parent");
          parent->SetActive(false);
          Templates::Instantiate("test.Single", parent);
@@ -99,9 +101,8 @@ std::vector<LifecycleCase> Cases() {
          parent->SetActive(true);
          Frame();
        },
-       {"|off", "P.OnDisable", "C.OnDisable", "|frame", "|on", "P.OnEnable", "C.OnEnable",
-        "|frame", "P.FixedUpdate", "C.FixedUpdate", "P.Update", "C.Update", "P.LateUpdate",
-        "C.LateUpdate"}},
+       {"|off", "P.OnDisable", "C.OnDisable", "|frame", "|on", "P.OnEnable", "C.OnEnable", "|frame",
+        "P.FixedUpdate", "C.FixedUpdate", "P.Update", "C.Update", "P.LateUpdate", "C.LateUpdate"}},
 
       {"ChildDeactivationLeavesTheParentRunning",
        [] {
@@ -165,8 +166,9 @@ std::vector<LifecycleCase> Cases() {
       {"StartOfOneComponentEnablingAnotherStartsItInTheSamePhase",
        [] {
          GameObject::Create("A")->AddComponent<Probe>(
-             "A", std::map<std::string, Probe::Action>{
-                      {"Start", [](Probe&) { GameObject::Create("B")->AddComponent<Probe>("B"); }}});
+             "A",
+             std::map<std::string, Probe::Action>{
+                 {"Start", [](Probe&) { GameObject::Create("B")->AddComponent<Probe>("B"); }}});
          TakeEvents();
          Frame(0.01);
        },
@@ -200,11 +202,10 @@ std::vector<LifecycleCase> Cases() {
 
       {"SceneLoadDestroysTheOldSceneAndWakesTheNewOneAtTheEndOfTheFrame",
        [] {
-         SceneManager::RegisterScene(
-             9101, "test.Old", [] { GameObject::Create("Old")->AddComponent<Probe>("Old"); });
-         SceneManager::RegisterScene(9102, "test.New", [] {
-           GameObject::Create("New")->AddComponent<Probe>("New");
-         });
+         SceneManager::RegisterScene(9101, "test.Old",
+                                     [] { GameObject::Create("Old")->AddComponent<Probe>("Old"); });
+         SceneManager::RegisterScene(9102, "test.New",
+                                     [] { GameObject::Create("New")->AddComponent<Probe>("New"); });
          SceneManager::LoadSceneNow(9101);
          Warm();
          GameObject::Find("Old")->GetComponent<Probe>()->actions["Update"] =
@@ -228,10 +229,11 @@ std::vector<LifecycleCase> Cases() {
          Time::timeScale = 2;
          Frame(0.02);
        },
-       {"|frame", "A.Start", "A.FixedUpdate", "A.FixedUpdate", "A.FixedUpdate", "A.FixedUpdate",
-        "A.FixedUpdate", "A.Update", "A.LateUpdate", "|frame", "A.Update", "A.LateUpdate",
-        "|frame", "A.FixedUpdate", "A.Update", "A.LateUpdate", "|frame", "A.Update",
-        "A.LateUpdate", "|frame", "A.FixedUpdate", "A.FixedUpdate", "A.Update", "A.LateUpdate"}},
+       {"|frame",        "A.Start",       "A.FixedUpdate", "A.FixedUpdate", "A.FixedUpdate",
+        "A.FixedUpdate", "A.FixedUpdate", "A.Update",      "A.LateUpdate",  "|frame",
+        "A.Update",      "A.LateUpdate",  "|frame",        "A.FixedUpdate", "A.Update",
+        "A.LateUpdate",  "|frame",        "A.Update",      "A.LateUpdate",  "|frame",
+        "A.FixedUpdate", "A.FixedUpdate", "A.Update",      "A.LateUpdate"}},
 
       {"OnEnableThatDeactivatesItsObjectKeepsTheSiblingComponentsAsleep",
        [] {
@@ -284,9 +286,9 @@ std::vector<LifecycleCase> Cases() {
        [] {
          GameObject* object = GameObject::Create("O");
          object->AddComponent<Probe>(
-             "A", std::map<std::string, Probe::Action>{
-                      {"OnDisable",
-                       Once([](Probe& p) { p.gameObject()->AddComponent<Probe>("B"); })}});
+             "A", std::map<std::string, Probe::Action>{{"OnDisable", Once([](Probe& p) {
+                                                          p.gameObject()->AddComponent<Probe>("B");
+                                                        })}});
          Mark("off");
          object->SetActive(false);
          Mark("on");
@@ -305,8 +307,8 @@ std::vector<LifecycleCase> Cases() {
          Mark("destroy");
          DestroyImmediate(object);
        },
-       {"A.Awake", "A.OnEnable", "C.Awake", "C.OnEnable", "|destroy", "A.OnDisable",
-        "C.OnDisable", "A.OnDestroy", "C.OnDestroy"}},
+       {"A.Awake", "A.OnEnable", "C.Awake", "C.OnEnable", "|destroy", "A.OnDisable", "C.OnDisable",
+        "A.OnDestroy", "C.OnDestroy"}},
   };
 }
 

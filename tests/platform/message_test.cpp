@@ -57,6 +57,21 @@ class Remover : public Component {
   static void Describe(ClassBuilder<Remover>& c) { c.Method("Open", &Remover::Open); }
 };
 
+// Describes operations and fields it inherits, by the base class's member pointers.
+class Portal : public Component {
+ public:
+  int openings = 0;
+  int width = 1;
+  void Open() { ++openings; }
+};
+class SlidingDoor : public Portal {
+  COMPONENT(SlidingDoor)
+ public:
+  static void Describe(ClassBuilder<SlidingDoor>& c) {
+    c.Method("Open", &Portal::Open).Field("width", &Portal::width);
+  }
+};
+
 using SendMessageTest = EngineTest;
 
 TEST_F(SendMessageTest, ReachesOnlyComponentsDeclaringTheOperation) {
@@ -71,6 +86,15 @@ TEST_F(SendMessageTest, ReachesOnlyComponentsDeclaringTheOperation) {
   EXPECT_EQ(window->opened, 0);
   EXPECT_EQ(gate->opened, 0);
   EXPECT_EQ(object->SendMessage("Close"), 0);
+}
+
+TEST_F(SendMessageTest, ReachesOperationsAClassInherits) {
+  auto* door = GameObject::Create("Barn")->AddComponent<SlidingDoor>();
+  EXPECT_EQ(door->gameObject()->SendMessage("Open"), 1);
+  EXPECT_EQ(door->openings, 1);
+  const ClassInfo& info = ClassOf<SlidingDoor>();
+  EXPECT_EQ(info.FindField("width")->set(info.cast(door), 3), "");
+  EXPECT_EQ(door->width, 3);
 }
 
 TEST_F(SendMessageTest, ReceiverThatThrowsIsLoggedAndTheOthersStillReceive) {

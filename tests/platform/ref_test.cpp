@@ -49,7 +49,8 @@ TEST_P(RefAfterDestroy, StaysSetUntilTheEndOfTheFrameThenReadsEmpty) {
 INSTANTIATE_TEST_SUITE_P(
     Targets, RefAfterDestroy,
     ::testing::Values(
-        DestroyCase{"TheComponent", [](auto&, auto&, Probe& p) { return Destroy(&p), true; }, false},
+        DestroyCase{"TheComponent", [](auto&, auto&, Probe& p) { return Destroy(&p), true; },
+                    false},
         DestroyCase{"TheObject", [](auto&, GameObject& c, auto&) { return Destroy(&c), true; },
                     false},
         DestroyCase{"TheParent", [](GameObject& p, auto&, auto&) { return Destroy(&p), true; },

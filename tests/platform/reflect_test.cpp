@@ -27,7 +27,9 @@ struct Wave {
   float delay = 1.5f;
   Difficulty difficulty = Difficulty::Easy;
   static void Describe(ClassBuilder<Wave>& c) {
-    c.Field("count", &Wave::count).Field("delay", &Wave::delay).Field("difficulty", &Wave::difficulty);
+    c.Field("count", &Wave::count)
+        .Field("delay", &Wave::delay)
+        .Field("difficulty", &Wave::difficulty);
   }
 };
 
@@ -37,7 +39,9 @@ struct Campaign {
   Wave first;
   std::vector<Wave> waves;
   static void Describe(ClassBuilder<Campaign>& c) {
-    c.Field("title", &Campaign::title).Field("first", &Campaign::first).Field("waves", &Campaign::waves);
+    c.Field("title", &Campaign::title)
+        .Field("first", &Campaign::first)
+        .Field("waves", &Campaign::waves);
   }
 };
 
@@ -59,7 +63,9 @@ std::function<std::pair<std::string, Json>(const Json&)> Into(T initial = T{}) {
   };
 }
 
-Json Signed(int64_t v) { return Json(v); }  // a JSON number held as a signed integer
+Json Signed(int64_t v) {
+  return Json(v);
+}  // a JSON number held as a signed integer
 
 const Json kWaveDefault = {{"count", 3}, {"delay", 1.5}, {"difficulty", "Easy"}};
 
@@ -80,7 +86,8 @@ std::vector<CodecCase> Cases() {
       {"Int64Max", Into<int64_t>(), std::numeric_limits<int64_t>::max(), "",
        std::numeric_limits<int64_t>::max()},
       {"Int64FromFloatTwoTo63", Into<int64_t>(), twoTo63, "int out of range", 0},
-      {"Int64FromFloatMinusTwoTo63", Into<int64_t>(), -twoTo63, "", std::numeric_limits<int64_t>::min()},
+      {"Int64FromFloatMinusTwoTo63", Into<int64_t>(), -twoTo63, "",
+       std::numeric_limits<int64_t>::min()},
       {"Uint64FromSignedJson", Into<uint64_t>(), Signed(5), "", 5u},
       {"Uint64Max", Into<uint64_t>(), std::numeric_limits<uint64_t>::max(), "",
        std::numeric_limits<uint64_t>::max()},
@@ -102,25 +109,41 @@ std::vector<CodecCase> Cases() {
       {"ColourWithAlpha", Into<Color>(), {1, 0, 0, 0.5}, "", {1.0, 0.0, 0.0, 0.5}},
       {"ColourOfStrings", Into<Color>(), {"r", "g", "b"}, "expected colour", {1.0, 1.0, 1.0, 1.0}},
       {"IntArray", Into<std::vector<int>>(), {1, 2, 3}, "", {1, 2, 3}},
-      {"IntArrayBadElementKeepsTheOld", Into<std::vector<int>>({7}), {1, "x"}, "[1]: expected int",
+      {"IntArrayBadElementKeepsTheOld",
+       Into<std::vector<int>>({7}),
+       {1, "x"},
+       "[1]: expected int",
        {7}},
       {"IntArrayFromObject", Into<std::vector<int>>(), Json::object(), "expected array of int",
        Json::array()},
       {"FixedArray", Into<std::array<int, 2>>(), {4, 5}, "", {4, 5}},
       {"FixedArrayWrongLength", Into<std::array<int, 2>>(), {4}, "expected array of 2 int", {0, 0}},
-      {"RecordPartialChangesOnlyNamedFields", Into<Wave>(), {{"count", 5}}, "",
+      {"RecordPartialChangesOnlyNamedFields",
+       Into<Wave>(),
+       {{"count", 5}},
+       "",
        {{"count", 5}, {"delay", 1.5}, {"difficulty", "Easy"}}},
-      {"RecordUnknownField", Into<Wave>(), {{"cnt", 5}}, "unknown field \"cnt\" in record Wave",
+      {"RecordUnknownField",
+       Into<Wave>(),
+       {{"cnt", 5}},
+       "unknown field \"cnt\" in record Wave",
        kWaveDefault},
-      {"RecordBadFieldNamesIt", Into<Wave>(), {{"count", 5}, {"delay", "soon"}},
-       "delay: expected float", kWaveDefault},
+      {"RecordBadFieldNamesIt",
+       Into<Wave>(),
+       {{"count", 5}, {"delay", "soon"}},
+       "delay: expected float",
+       kWaveDefault},
       {"RecordFromArray", Into<Wave>(), Json::array(), "expected record Wave (an object)",
        kWaveDefault},
-      {"NestedRecordPartial", Into<Campaign>(), {{"first", {{"delay", 2}}}}, "",
+      {"NestedRecordPartial",
+       Into<Campaign>(),
+       {{"first", {{"delay", 2}}}},
+       "",
        {{"title", "Camp"},
         {"first", {{"count", 3}, {"delay", 2.0}, {"difficulty", "Easy"}}},
         {"waves", Json::array()}}},
-      {"RecordArrayErrorNamesThePath", Into<Campaign>(),
+      {"RecordArrayErrorNamesThePath",
+       Into<Campaign>(),
        {{"waves", {{{"count", 1}}, {{"difficulty", "Nope"}}}}},
        "waves: [1]: difficulty: unknown name \"Nope\"",
        {{"title", "Camp"}, {"first", kWaveDefault}, {"waves", Json::array()}}},

@@ -110,16 +110,17 @@ TEST_P(ShortWait, StartedDuringUpdateDoesNotResumeInTheSameFrame) {
 INSTANTIATE_TEST_SUITE_P(
     Waits, ShortWait,
     ::testing::Values(
-        ShortWaitCase{"ZeroSeconds", [](Runner& r, auto& out) { return r.WaitOnce(Seconds{0}, out); }},
+        ShortWaitCase{"ZeroSeconds",
+                      [](Runner& r, auto& out) { return r.WaitOnce(Seconds{0}, out); }},
         ShortWaitCase{"NegativeSeconds",
                       [](Runner& r, auto& out) { return r.WaitOnce(Seconds{-1}, out); }},
         ShortWaitCase{"ZeroRealSeconds",
                       [](Runner& r, auto& out) { return r.WaitOnce(RealSeconds{0}, out); }},
-        ShortWaitCase{"NextFrame", [](Runner& r, auto& out) { return r.WaitOnce(NextFrame{}, out); }},
-        ShortWaitCase{"UntilAlreadyTrue",
-                      [](Runner& r, auto& out) {
-                        return r.WaitOnce(Until{[] { return true; }}, out);
-                      }}),
+        ShortWaitCase{"NextFrame",
+                      [](Runner& r, auto& out) { return r.WaitOnce(NextFrame{}, out); }},
+        ShortWaitCase{
+            "UntilAlreadyTrue",
+            [](Runner& r, auto& out) { return r.WaitOnce(Until{[] { return true; }}, out); }}),
     [](const auto& info) { return info.param.name; });
 
 // --- timed waits end on the first frame whose clock reaches the wake time ---
@@ -294,7 +295,8 @@ TEST_P(InvokeTest, CallsOnceAfterTheDelayUnlessCancelled) {
   if (GetParam().meanwhile) GetParam().meanwhile(*runner, handle);
   Frames(20);
   if (GetParam().called) {
-    auto expected = static_cast<uint64_t>(std::max(1.0, std::ceil(GetParam().delay / kStep - 1e-6)));
+    auto expected =
+        static_cast<uint64_t>(std::max(1.0, std::ceil(GetParam().delay / kStep - 1e-6)));
     EXPECT_THAT(calls, ElementsAre(expected));
   } else {
     EXPECT_THAT(calls, IsEmpty());
@@ -303,19 +305,18 @@ TEST_P(InvokeTest, CallsOnceAfterTheDelayUnlessCancelled) {
 
 INSTANTIATE_TEST_SUITE_P(
     Delays, InvokeTest,
-    ::testing::Values(
-        InvokeCase{"AfterTheDelay", 0.1, nullptr, true},
-        InvokeCase{"ZeroDelayNextFrame", 0, nullptr, true},
-        InvokeCase{"CancelledByHandle", 0.1,
-                   [](Runner& r, RoutineHandle h) { r.StopCoroutine(h); }, false},
-        InvokeCase{"CancelledByDeactivation", 0.1,
-                   [](Runner& r, auto) {
-                     r.gameObject()->SetActive(false);
-                     r.gameObject()->SetActive(true);
-                   },
-                   false},
-        InvokeCase{"SurvivesDisablingTheComponent", 0.1,
-                   [](Runner& r, auto) { r.SetEnabled(false); }, true}),
+    ::testing::Values(InvokeCase{"AfterTheDelay", 0.1, nullptr, true},
+                      InvokeCase{"ZeroDelayNextFrame", 0, nullptr, true},
+                      InvokeCase{"CancelledByHandle", 0.1,
+                                 [](Runner& r, RoutineHandle h) { r.StopCoroutine(h); }, false},
+                      InvokeCase{"CancelledByDeactivation", 0.1,
+                                 [](Runner& r, auto) {
+                                   r.gameObject()->SetActive(false);
+                                   r.gameObject()->SetActive(true);
+                                 },
+                                 false},
+                      InvokeCase{"SurvivesDisablingTheComponent", 0.1,
+                                 [](Runner& r, auto) { r.SetEnabled(false); }, true}),
     [](const auto& info) { return info.param.name; });
 
 // --- order and bookkeeping ---
@@ -327,7 +328,8 @@ TEST_F(RoutineTest, RoutinesDueInOneFrameResumeInWakeTimeOrderThenStartOrder) {
     runner->StartCoroutine(runner->Sleep(alive, waits[i], std::to_string(i)));
   std::vector<size_t> order(waits.size());
   std::iota(order.begin(), order.end(), 0);
-  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return waits[a] < waits[b]; });
+  std::stable_sort(order.begin(), order.end(),
+                   [&](size_t a, size_t b) { return waits[a] < waits[b]; });
   std::vector<std::string> expected;
   for (size_t i : order) expected.push_back(std::to_string(i));
   Engine::Frame(0.1);
@@ -344,6 +346,29 @@ TEST_F(RoutineTest, ManySleepersWakeOneByOneAtTheirTimes) {
     ASSERT_EQ(TakeEvents().size(), 1u) << "frame " << frame;
     ASSERT_EQ(alive, kCount - frame);
   }
+}
+
+TEST_F(RoutineTest, LongAndShortWaitsDueInOneFrameResumeInWakeTimeOrder) {
+  Runner* runner = MakeRunner();
+  runner->StartCoroutine(runner->Sleep(alive, 3.0, "wake 3.0"));
+  Frames(10, 0.155);  // t = 1.55
+  runner->StartCoroutine(runner->Sleep(alive, 1.5, "wake 3.05"));
+  Frames(10, 0.105);  // t = 2.6
+  runner->StartCoroutine(runner->Sleep(alive, 0.5, "wake 3.1"));
+  EXPECT_THAT(TakeEvents(), IsEmpty());
+  Engine::Frame(1.0);
+  EXPECT_THAT(TakeEvents(), ElementsAre("wake 3.0", "wake 3.05", "wake 3.1"));
+}
+
+TEST_F(RoutineTest, StoppingLongWaitsAgainAndAgainDoesNotGrowTheWaitHeaps) {
+  Runner* runner = MakeRunner();
+  for (int i = 0; i < 10000; ++i) {
+    RoutineHandle handle = runner->StartCoroutine(runner->Sleep(alive, 1e6, "never"));
+    runner->StopCoroutine(handle);
+    if (i % 100 == 0) Frames(1);
+  }
+  EXPECT_EQ(alive, 0);
+  EXPECT_LT(Scheduler::TimedWaitEntries(), 1000u);
 }
 
 TEST_F(RoutineTest, RoutineStartedInTheSlotOfOneStoppedThisFrameKeepsItsOwnWait) {

@@ -82,8 +82,8 @@ TEST_F(TransformTest, LookAtPointsForwardAtTheTarget) {
 
 struct EulerCase {
   Vector3 degrees;
-  Vector3 axis;     // a vector to turn
-  Vector3 turned;   // where the rotation puts it
+  Vector3 axis;    // a vector to turn
+  Vector3 turned;  // where the rotation puts it
 };
 
 class EulerTest : public ::testing::TestWithParam<EulerCase> {};

@@ -91,7 +91,8 @@ class TweenTest : public PackageTest {
 };
 
 TEST_F(TweenTest, ScaleToFollowsTheCurveOverTimeAndLandsOnTheTarget) {
-  Tween::ScaleTo(panel, {.scale = {2, 2, 2}, .time = 1, .easeType = EaseType::easeOutQuart});
+  Tween::ScaleTo(
+      panel, {.scale = {2, 2, 2}, .time = 1, .easeType = EaseType::easeOutQuart, .onComplete = {}});
   Frames(15);  // a quarter of a second
   EXPECT_NEAR(panel->transform.localScale.x, 2 * 0.68359375f, 1e-3);
   Frames(15);
@@ -110,7 +111,8 @@ TEST_F(TweenTest, NewScaleTweenTakesOverFromTheRunningOneAtTheCurrentScale) {
                   }});
   Frames(30);
   ASSERT_NEAR(panel->transform.localScale.x, 0.5f, 1e-3);
-  Tween::ScaleTo(panel, {.scale = {0, 0, 0}, .time = 0.5f, .easeType = EaseType::linear});
+  Tween::ScaleTo(
+      panel, {.scale = {0, 0, 0}, .time = 0.5f, .easeType = EaseType::linear, .onComplete = {}});
   EXPECT_EQ(Tween::Count(), 1u);
   Frames(15);
   EXPECT_NEAR(panel->transform.localScale.x, 0.25f, 1e-3);
@@ -120,7 +122,7 @@ TEST_F(TweenTest, NewScaleTweenTakesOverFromTheRunningOneAtTheCurrentScale) {
 }
 
 TEST_F(TweenTest, ScaleAndShakeOfOneObjectRunSideBySide) {
-  Tween::ScaleTo(panel, {.scale = {1, 1, 1}, .time = 1});
+  Tween::ScaleTo(panel, {.scale = {1, 1, 1}, .time = 1, .onComplete = {}});
   Tween::ShakeRotation(panel, {0, 0, 10}, 1);
   EXPECT_TRUE(Tween::IsRunning(panel, TweenKind::Scale));
   EXPECT_TRUE(Tween::IsRunning(panel, TweenKind::ShakeRotation));
@@ -130,10 +132,13 @@ TEST_F(TweenTest, ScaleAndShakeOfOneObjectRunSideBySide) {
 TEST_F(TweenTest, ScaledTweenWaitsWhileTheGameIsFrozenAndAnUnscaledOneRuns) {
   GameObject* other = GameObject::Create("Other");
   other->transform.localScale = Vector3::zero();
-  Tween::ScaleTo(panel, {.scale = {1, 1, 1}, .time = 0.5f, .easeType = EaseType::linear});
   Tween::ScaleTo(
-      other,
-      {.scale = {1, 1, 1}, .time = 0.5f, .easeType = EaseType::linear, .ignoreTimeScale = true});
+      panel, {.scale = {1, 1, 1}, .time = 0.5f, .easeType = EaseType::linear, .onComplete = {}});
+  Tween::ScaleTo(other, {.scale = {1, 1, 1},
+                         .time = 0.5f,
+                         .easeType = EaseType::linear,
+                         .ignoreTimeScale = true,
+                         .onComplete = {}});
   Time::timeScale = 0;
   Frames(60);
   EXPECT_EQ(panel->transform.localScale, Vector3::zero());
@@ -144,8 +149,11 @@ TEST_F(TweenTest, ScaledTweenWaitsWhileTheGameIsFrozenAndAnUnscaledOneRuns) {
 }
 
 TEST_F(TweenTest, DelayHoldsTheStartAndTheMotionStartsFromTheScaleAtThatMoment) {
-  Tween::ScaleTo(panel,
-                 {.scale = {1, 1, 1}, .time = 0.5f, .easeType = EaseType::linear, .delay = 0.5f});
+  Tween::ScaleTo(panel, {.scale = {1, 1, 1},
+                         .time = 0.5f,
+                         .easeType = EaseType::linear,
+                         .delay = 0.5f,
+                         .onComplete = {}});
   Frames(15);
   EXPECT_EQ(panel->transform.localScale, Vector3::zero());
   panel->transform.localScale = {0.5f, 0.5f, 0.5f};  // changed by someone during the delay
@@ -155,10 +163,11 @@ TEST_F(TweenTest, DelayHoldsTheStartAndTheMotionStartsFromTheScaleAtThatMoment) 
 
 TEST_F(TweenTest, OnCompleteRunsOnceAndMayStartTheNextTween) {
   int done = 0;
-  Tween::ScaleTo(panel, {.scale = {1, 1, 1}, .time = 0.25f, .onComplete = [&] {
-                           ++done;
-                           Tween::ScaleTo(panel, {.scale = {3, 3, 3}, .time = 0.25f});
-                         }});
+  Tween::ScaleTo(panel,
+                 {.scale = {1, 1, 1}, .time = 0.25f, .onComplete = [&] {
+                    ++done;
+                    Tween::ScaleTo(panel, {.scale = {3, 3, 3}, .time = 0.25f, .onComplete = {}});
+                  }});
   Frames(15);
   EXPECT_EQ(done, 1);
   EXPECT_EQ(panel->transform.localScale, Vector3::one());
@@ -168,7 +177,7 @@ TEST_F(TweenTest, OnCompleteRunsOnceAndMayStartTheNextTween) {
 }
 
 TEST_F(TweenTest, ZeroTimeTweenSnapsOnTheNextStep) {
-  Tween::ScaleTo(panel, {.scale = {4, 4, 4}, .time = 0});
+  Tween::ScaleTo(panel, {.scale = {4, 4, 4}, .time = 0, .onComplete = {}});
   Frames(1);
   EXPECT_EQ(panel->transform.localScale, (Vector3{4, 4, 4}));
 }
@@ -193,9 +202,11 @@ TEST_F(TweenTest, ShakeStaysWithinTheAmountShrinksAndEndsAtTheStartRotation) {
     Frames(1);
     float angle = Quaternion::Angle(start, panel->transform.localRotation);
     EXPECT_LE(angle, 20.01f);
-    (frame <= 20 ? largestEarly : largestLate) =
-        std::max(frame <= 20 ? largestEarly : largestLate, angle);
-    if (frame > 40) EXPECT_LE(angle, 20 * (1 - 40.0f / 60) + 0.01f);
+    float& largest = frame <= 20 ? largestEarly : largestLate;
+    largest = std::max(largest, angle);
+    if (frame > 40) {
+      EXPECT_LE(angle, 20 * (1 - 40.0f / 60) + 0.01f);
+    }
   }
   EXPECT_GT(largestEarly, largestLate);
   EXPECT_GT(largestEarly, 1.0f) << "the object did shake";
@@ -204,7 +215,8 @@ TEST_F(TweenTest, ShakeStaysWithinTheAmountShrinksAndEndsAtTheStartRotation) {
 }
 
 TEST_F(TweenTest, StopLeavesTheScaleWhereItIsAndPutsAShakenRotationBack) {
-  Tween::ScaleTo(panel, {.scale = {1, 1, 1}, .time = 1, .easeType = EaseType::linear});
+  Tween::ScaleTo(panel,
+                 {.scale = {1, 1, 1}, .time = 1, .easeType = EaseType::linear, .onComplete = {}});
   Tween::ShakeRotation(panel, {30, 30, 30}, 1);
   Frames(30);
   Tween::Stop(panel);

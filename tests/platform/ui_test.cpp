@@ -123,7 +123,9 @@ TEST_F(UiModelTest, SliderClampsRoundsAndFiresOnlyOnChange) {
     slider->SetValue(c.set);
     EXPECT_FLOAT_EQ(slider->value, c.expected);
     ASSERT_EQ(static_cast<int>(heard.size()), c.fired);
-    if (c.fired) EXPECT_FLOAT_EQ(heard[0], c.expected);
+    if (c.fired) {
+      EXPECT_FLOAT_EQ(heard[0], c.expected);
+    }
   }
 }
 

@@ -1,0 +1,90 @@
+#include "content/gameplay_screens.h"
+
+#include <string>
+
+#include "content/ui_builder.h"
+#include "gameplay/gameplay_handler.h"
+#include "gameplay/level_complete_menu_ui_handler.h"
+#include "gameplay/level_fail_menu_ui_handler.h"
+#include "gameplay/pause_menu_ui_handler.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
+
+namespace {
+const Color kShade{0, 0, 0, 0.6f};
+const Color kDialogColor{0.1f, 0.12f, 0.16f, 0.97f};
+const Color kBarColor{0.1f, 0.1f, 0.1f, 0.6f};
+const Color kFuelColor{1, 0.55f, 0.15f, 1};
+const Color kFadeColor{0, 0, 0, 1};
+
+// A screen over a shade, its dialog starting shrunk to nothing so the first opening grows it.
+GameObject* AddScreen(GameObject& root, std::string name, std::string title, GameObject*& dialog) {
+  GameObject* screen = AddPanel(root, std::move(name), kShade, Shown::Hidden);
+  dialog = AddBox(*screen, "Dialog", {0, 0}, {640, 520});
+  dialog->AddComponent<Image>()->color = kDialogColor;
+  dialog->transform.localScale = Vector3::zero();
+  AddText(*dialog, "Title", std::move(title), {0, 200}, {600, 80}, 48);
+  return screen;
+}
+
+void AddCoinLabels(GameObject& dialog, CoinScreen& screen) {
+  screen.CoinsEarned = AddText(dialog, "CoinsEarned", "coins earned:", {0, 90}, {560, 60}, 32);
+  screen.TotalCoinEarned =
+      AddText(dialog, "TotalCoinEarned", "total coins:", {0, 30}, {560, 60}, 32);
+}
+
+GameObject* BuildPauseMenu(GameObject& root) {
+  GameObject* dialog = nullptr;
+  GameObject* screen = AddScreen(root, "PauseMenu", "PAUSED", dialog);
+  auto* handler = screen->AddComponent<PauseMenuUIHandler>();
+  handler->DialougRef = dialog;
+  handler->ResumeBtn = AddButton(*dialog, "ResumeBtn", "RESUME", {0, 70});
+  handler->RestartBtn = AddButton(*dialog, "RestartBtn", "RESTART", {0, -30});
+  handler->HomeBtn = AddButton(*dialog, "HomeBtn", "HOME", {0, -130});
+  return screen;
+}
+
+GameObject* BuildLevelCompleteMenu(GameObject& root) {
+  GameObject* dialog = nullptr;
+  GameObject* screen = AddScreen(root, "LevelCompleteMenu", "LEVEL COMPLETE", dialog);
+  auto* handler = screen->AddComponent<LevelCompleteMenuUIHandler>();
+  handler->DialougRef = dialog;
+  AddCoinLabels(*dialog, *handler);
+  handler->NextBtn = AddButton(*dialog, "NextBtn", "NEXT", {0, -70});
+  handler->RestartBtn = AddButton(*dialog, "RestartBtn", "RESTART", {-160, -170}, {280, 72});
+  handler->HomeBtn = AddButton(*dialog, "HomeBtn", "HOME", {160, -170}, {280, 72});
+  return screen;
+}
+
+GameObject* BuildLevelFailMenu(GameObject& root) {
+  GameObject* dialog = nullptr;
+  GameObject* screen = AddScreen(root, "LevelFailMenu", "LEVEL FAILED", dialog);
+  auto* handler = screen->AddComponent<LevelFailMenuUIHandler>();
+  handler->DialougRef = dialog;
+  AddCoinLabels(*dialog, *handler);
+  handler->RestartBtn = AddButton(*dialog, "RestartBtn", "RESTART", {0, -70});
+  handler->HomeBtn = AddButton(*dialog, "HomeBtn", "HOME", {0, -170});
+  return screen;
+}
+}  // namespace
+
+void BuildGameplayScreens(GameObject& root, GameObject& hud) {
+  auto* handler = root.AddComponent<GameplayHandler>();
+  handler->PauseBtn = AddButton(hud, "PauseBtn", "II", {580, 310}, {80, 80});
+
+  GameObject* fuelBar = AddBox(hud, "FuelBar", {-520, -250}, {220, 40}, Shown::Hidden);
+  fuelBar->AddComponent<Image>()->color = kBarColor;
+  Image* fuelFill = AddImage(*fuelBar, "FuelFill", {0, 0}, {210, 30}, kFuelColor);
+  fuelFill->fillAmount = 1;
+  handler->FuelBar = fuelBar;
+  handler->FuelBarFillImage = fuelFill;
+
+  handler->PauseMenu = BuildPauseMenu(root);
+  handler->LevelCompleteMenu = BuildLevelCompleteMenu(root);
+  handler->LevelFailMenu = BuildLevelFailMenu(root);
+
+  // Last, so it covers the screens too while a fade runs.
+  GameObject* fade = AddPanel(root, "FadeImage", kFadeColor, Shown::Hidden);
+  handler->FadeImage = fade->GetComponent<Image>();
+}

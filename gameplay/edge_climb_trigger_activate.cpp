@@ -1,0 +1,7 @@
+#include "gameplay/edge_climb_trigger_activate.h"
+
+void EdgeClimbTriggerActivate::OnTriggerEnter(Collider&) {
+  if (BoxCollider* trigger = triggerToActivate.get()) trigger->SetEnabled(true);
+}
+
+REGISTER_CLASS(EdgeClimbTriggerActivate);

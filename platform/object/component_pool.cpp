@@ -1,0 +1,74 @@
+#include "platform/object/component_pool.h"
+
+#include <array>
+#include <memory>
+#include <new>
+#include <vector>
+
+namespace {
+constexpr std::size_t kGranule = 16;    // also the alignment every block keeps
+constexpr std::size_t kLargest = 1024;  // bigger components come from the global heap
+constexpr std::size_t kChunkBytes = 64 * 1024;
+
+struct FreeBlock {
+  FreeBlock* next = nullptr;
+};
+
+struct SizeClass {
+  FreeBlock* freeList = nullptr;
+  char* cursor = nullptr;  // the unused tail of the newest chunk
+  char* end = nullptr;
+};
+
+// Chunks live as long as the process: components come and go with scenes, and a chunk is
+// reused for the next scene's components of the same size.
+struct Pools {
+  std::array<SizeClass, kLargest / kGranule> classes{};
+  std::vector<std::unique_ptr<char[]>> chunks;
+};
+
+Pools& Instance() {
+  // Never destroyed: objects still alive at exit free their components into it after every
+  // other static is gone.
+  static Pools& pools = *new Pools;
+  return pools;
+}
+
+// AddressSanitizer must see each component's memory come and go to catch use after destroy.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPooled = false;
+#else
+constexpr bool kPooled = true;
+#endif
+}  // namespace
+
+void* ComponentPool::Allocate(std::size_t size) {
+  if (!kPooled || size > kLargest) return ::operator new(size);
+  const std::size_t index = (size + kGranule - 1) / kGranule - 1;
+  SizeClass& pool = Instance().classes[index];
+  if (FreeBlock* block = pool.freeList) {
+    pool.freeList = block->next;
+    return block;
+  }
+  const std::size_t blockBytes = (index + 1) * kGranule;
+  if (pool.cursor == nullptr || pool.end - pool.cursor < static_cast<std::ptrdiff_t>(blockBytes)) {
+    // operator new[] of char keeps the default new alignment, which is at least kGranule.
+    static_assert(__STDCPP_DEFAULT_NEW_ALIGNMENT__ >= kGranule);
+    auto& chunk = Instance().chunks.emplace_back(new char[kChunkBytes]);
+    pool.cursor = chunk.get();
+    pool.end = chunk.get() + kChunkBytes;
+  }
+  void* block = pool.cursor;
+  pool.cursor += blockBytes;
+  return block;
+}
+
+void ComponentPool::Free(void* memory, std::size_t size) {
+  if (!memory) return;
+  if (!kPooled || size > kLargest) {
+    ::operator delete(memory);
+    return;
+  }
+  SizeClass& pool = Instance().classes[(size + kGranule - 1) / kGranule - 1];
+  pool.freeList = ::new (memory) FreeBlock{pool.freeList};
+}

@@ -1,0 +1,15 @@
+#include "platform/packages/hazards_kill_volume.h"
+
+#include "platform/log/log.h"
+#include "platform/packages/first_person/fps_player.h"
+#include "platform/physics/collider.h"
+
+REGISTER_CLASS(KillVolume);
+
+void KillVolume::OnTriggerEnter(Collider& other) {
+  FPSPlayer* victim = FPSPlayer::Owning(other.gameObject());
+  if (!victim || victim->isDead()) return;
+  ++kills_;
+  Debug::Log("\"" + gameObject()->Path() + "\" killed the player");
+  victim->Kill();
+}

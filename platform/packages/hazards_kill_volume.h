@@ -1,0 +1,22 @@
+// A trigger volume that kills the player on entry: the river under the bridge, a cliff foot.
+// Needs a trigger collider on the same object.
+#pragma once
+
+#include "platform/object/game_object.h"
+#include "platform/ui/property.h"
+
+class KillVolume : public Component {
+  COMPONENT(KillVolume)
+ public:
+  int kills() const { return kills_; }
+
+  void OnTriggerEnter(Collider& other) override;
+
+  static void Describe(ClassBuilder<KillVolume>& c) {
+    EnabledProperty(c);
+    Property<KillVolume, int>(c, "kills", &KillVolume::kills);
+  }
+
+ private:
+  int kills_ = 0;
+};
