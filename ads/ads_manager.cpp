@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 #include "platform/app/application.h"
@@ -364,7 +365,7 @@ void AdsManager::RunPlacement(const char* placement, const AdsDisplayProperties&
     return;
   }
   using Dispatch = bool (AdsManager::*)(AdsDisplayProperties);
-  static constexpr Dispatch kDispatch[5] = {
+  static constexpr std::array<Dispatch, 5> kDispatch = {
       &AdsManager::DisplayFirstPriortyAd, &AdsManager::DisplaySecondPriortyAd,
       &AdsManager::DisplayThirdPriortyAd, &AdsManager::DisplayFourthPriortyAd,
       &AdsManager::DisplayFifthPriortyAd};
@@ -551,7 +552,7 @@ void AdsManager::ShowRewardedAd() {
     return;
   }
   using Dispatch = bool (AdsManager::*)(RewardedAds);
-  static constexpr Dispatch kDispatch[5] = {
+  static constexpr std::array<Dispatch, 5> kDispatch = {
       &AdsManager::DisplayFirstRewardedAd, &AdsManager::DisplaySecondRewardedAd,
       &AdsManager::DisplayThirdRewardedAd, &AdsManager::DisplayFourthRewardedAd,
       &AdsManager::DisplayFifthRewardedAd};

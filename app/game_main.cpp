@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "app/scenario_runner.h"
+#include "content/ads_demo_scene.h"
 #include "platform/app/application.h"
 #include "platform/app/data_dir.h"
 #include "platform/app/engine.h"
@@ -72,6 +73,7 @@ int GameMain(int argc, char** argv) {
   bool headless = false;
   bool autoplay = false;
   bool verbose = false;
+  bool adsDemo = false;
   std::optional<std::string> scenarioFile;
   std::optional<std::string> dataDir;
   std::optional<std::string> configFile;
@@ -94,9 +96,14 @@ int GameMain(int argc, char** argv) {
   cli.add_option("--fps", fps, "window frame cap")->type_name("N")->check(CLI::PositiveNumber);
   cli.add_flag("--verbose", verbose, "show info lines of the log on the console");
   cli.add_flag("--ads-trace", LaunchOptions::adsTrace, "log every ad SDK call and callback");
-  cli.add_option("--start-scene", options.startScene, "developer: the scene the launch loads")
-      ->type_name("N")
-      ->check(CLI::NonNegativeNumber);
+  CLI::Option* startScene =
+      cli.add_option("--start-scene", options.startScene, "developer: the scene the launch loads")
+          ->type_name("N")
+          ->check(CLI::NonNegativeNumber);
+  cli.add_flag("--ads-demo", adsDemo,
+               "open the ads demo screen; it erases its store, so it keeps its own in "
+               "<data dir>/ads-demo unless --data-dir is given")
+      ->excludes(startScene);
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
@@ -136,6 +143,10 @@ int GameMain(int argc, char** argv) {
   }
 
   options.dataDir = ResolveDataDir(dataDir, Application::productName);
+  if (adsDemo) {
+    options.startScene = kAdsDemoScene;
+    if (!dataDir) options.dataDir /= "ads-demo";
+  }
   options.seed = seed;
   if (script) return RunScenario(*script, options, std::cout, std::cerr);
 

@@ -4,10 +4,9 @@
 #include <vector>
 
 #include "ads/simple_rewarded_video_handler.h"
+#include "content/menu_screens.h"
 #include "content/scene_bindings.h"
 #include "content/ui_builder.h"
-#include "core/game_manager.h"
-#include "core/sound_manager.h"
 #include "frontend/game_selection_ui_handler.h"
 #include "frontend/level_selection_ui_handler.h"
 #include "frontend/main_menu_ui_handler.h"
@@ -155,20 +154,6 @@ void BuildGameSelection(GameObject& panel) {
   selection->BackBtn = AddButton(panel, "BackBtn", "BACK", {-520, -300}, {180, 70});
 }
 
-// FIXME: the character, shop and settings screens get their own handlers; until then their
-// back buttons lead home directly, as those handlers' back buttons will.
-void BuildPlaceholderScreen(GameObject& panel, std::string title) {
-  Title(panel, std::move(title));
-  Button* back = AddButton(panel, "BackBtn", "BACK", {-520, -300}, {180, 70});
-  back->onClick.AddListener([screen = Ref<GameObject>(&panel)] {
-    if (!screen) return;
-    SoundManager::soundManager->PlayButtonSound();
-    if (GameObject* home = screen->parent()->FindChild("Main Menu")) home->SetActive(true);
-    GameManager::gameManager->ChangeGameState(GameState::MainMenu);
-    screen->SetActive(false);
-  });
-}
-
 void BuildMainMenuCanvas(GameObject& root) {
   MakeCanvas(root, 0);
   AddPanel(root, "Bg", {0.03f, 0.05f, 0.09f, 1});
@@ -176,11 +161,13 @@ void BuildMainMenuCanvas(GameObject& root) {
   BuildMainMenu(root, *modeSelection);
   BuildModeSelection(*modeSelection);
   BuildGameSelection(*AddPanel(root, "GameSelection", kPanelColor, Shown::Hidden));
-  BuildPlaceholderScreen(*AddPanel(root, "Character Selection", kPanelColor, Shown::Hidden),
-                         "CHARACTERS");
-  BuildPlaceholderScreen(*AddPanel(root, "Shop", kPanelColor, Shown::Hidden), "SHOP");
-  BuildPlaceholderScreen(*AddPanel(root, "Settings", kPanelColor, Shown::Hidden), "SETTINGS");
+  // No panel colour: the character stage behind it shows while the background is hidden.
+  BuildCharacterSelectionScreen(
+      *AddPanel(root, "Character Selection", {0, 0, 0, 0}, Shown::Hidden));
+  BuildShopScreen(*AddPanel(root, "Shop", kPanelColor, Shown::Hidden));
+  BuildSettingsScreen(*AddPanel(root, "Settings", kPanelColor, Shown::Hidden));
   ApplyBindings(root, MainMenuBindings());
+  ApplyBindings(root, MenuScreensBindings());
 }
 
 [[maybe_unused]] const bool registered = [] {

@@ -1,10 +1,11 @@
 // Scene 1, the main scene: the coin bank and the sound manager first (the menu handler uses
 // both as soon as it is created), the player and scenery, then the menu handler itself.
+#include "content/character_stage.h"
 #include "core/sound_manager.h"
 #include "core/store_manager.h"
 #include "frontend/menu_handler.h"
 #include "platform/audio/audio_source.h"
-#include "platform/physics/character_controller.h"
+#include "platform/packages/first_person/fps_player_template.h"
 #include "platform/render/light.h"
 #include "platform/render/particle_system.h"
 #include "platform/scene/world.h"
@@ -34,30 +35,18 @@ struct PlayerParts {
   ParticleSystem* fireParticle = nullptr;
 };
 
-// A stand-in for the first-person player until its package arrives: the tag, the capsule and
-// the lights the HUD switches.
+// The first-person player from its package, and the parts of it the HUD switches.
 PlayerParts BuildPlayer() {
   PlayerParts parts;
-  parts.player = GameObject::Create("Player");
-  parts.player->tag = "Player";
-  parts.player->transform.localPosition = {0, 1, 0};
-  parts.player->AddComponent<CharacterController>();
-
-  parts.flashLight = GameObject::Create("FlashLight", parts.player);
-  GameObject* spot = GameObject::Create("SpotLight", parts.flashLight);
-  parts.spotLight = spot->AddComponent<Light>();
-  parts.spotLight->type = LightType::Spot;
-  parts.spotLight->range = 25;
-  parts.spotLight->spotAngle = 45;
-  parts.spotLight->intensity = 1.6f;
-
-  GameObject* torch = GameObject::Create("FireWoodTorch", parts.player);
-  torch->SetActive(false);
-  parts.fireWoodLight = torch->AddComponent<Light>();
-  parts.fireWoodLight->type = LightType::Point;
-  parts.fireWoodLight->range = 8;
-  parts.fireWoodLight->color = {1, 0.6f, 0.25f, 1};
-  parts.fireParticle = torch->AddComponent<ParticleSystem>();
+  parts.player = Templates::Instantiate(fps_player::kTemplate);
+  parts.player->transform.localPosition = {0, 0, 0};
+  parts.flashLight = parts.player->FindChild(fps_player::kFlashLight);
+  if (GameObject* spot = parts.player->FindChild(fps_player::kSpotLight))
+    parts.spotLight = spot->GetComponent<Light>();
+  if (GameObject* flame = parts.player->FindChild(fps_player::kTorchLight)) {
+    parts.fireWoodLight = flame->GetComponent<Light>();
+    parts.fireParticle = flame->GetComponent<ParticleSystem>();
+  }
   return parts;
 }
 
@@ -70,6 +59,7 @@ void BuildMainScene() {
   environment->SetActive(false);
   GameObject* characters = GameObject::Create("Characters");
   characters->SetActive(false);
+  BuildCharacterStage(*characters);
 
   auto* menu = GameObject::Create("MenuHandler")->AddComponent<MenuHandler>();
   menu->Player = player.player;

@@ -40,7 +40,8 @@ void PlayButtonSound() {
 }
 
 void SetSelectionStage(bool active) {
-  if (MenuHandler* menu = MenuHandler::menuHandler.get()) SetActive(menu->CharacterSelection, active);
+  if (MenuHandler* menu = MenuHandler::menuHandler.get())
+    SetActive(menu->CharacterSelection, active);
 }
 }  // namespace
 
@@ -180,7 +181,8 @@ void CharacterSelectionUIHandler::Describe(ClassBuilder<CharacterSelectionUIHand
       .Field("MainMenu", &CharacterSelectionUIHandler::MainMenu)
       .Field("Bg", &CharacterSelectionUIHandler::Bg);
   c.Method("SelectionStateHandler", &CharacterSelectionUIHandler::SelectionStateHandler)
-      .Method("GetCurrentSelectedCharacter", &CharacterSelectionUIHandler::GetCurrentSelectedCharacter)
+      .Method("GetCurrentSelectedCharacter",
+              &CharacterSelectionUIHandler::GetCurrentSelectedCharacter)
       .Method("RewardedVideoCompleteAction",
               &CharacterSelectionUIHandler::RewardedVideoCompleteAction);
 }

@@ -6,6 +6,9 @@
 #include "frontend/level_selection_ui_handler.h"
 #include "gameplay/gameplay_handler.h"
 #include "gameplay/level_manager.h"
+#include "platform/packages/first_person/fps_player.h"
+#include "platform/packages/first_person/weapon_behavior.h"
+#include "platform/packages/night_vision.h"
 #include "platform/render/light.h"
 #include "platform/render/particle_system.h"
 #include "platform/scene/world.h"
@@ -15,6 +18,8 @@
 
 namespace {
 constexpr float kNightVisionDrainPerFrame = 0.0002f;
+constexpr float kGreennessDrainPerFrame = 0.00036f;
+constexpr float kGreennessDropWhenEmpty = 0.2f;
 constexpr double kRewardedMiniMapSeconds = 90.0;
 
 void SetActive(const Ref<GameObject>& object, bool active) {
@@ -117,18 +122,32 @@ Routine MenuHandler::wait() {
   SetActive(MiniMapButton, true);
 }
 
-// FIXME: the night-vision image effect on the weapon camera (switched here, its greenness
-// drained by the per-frame step) and the flashlight's weapon behaviour (light cone, its lights,
-// lightOn) belong to the first-person package; drive them here when it arrives.
+namespace {
+FPSPlayer* PlayerOf(const Ref<GameObject>& player) {
+  return player ? player->GetComponent<FPSPlayer>() : nullptr;
+}
+
+// The flashlight's weapon behaviour: its beam and lights switch against night vision.
+WeaponBehavior* FlashLightOf(const Ref<GameObject>& flashLight) {
+  return flashLight ? flashLight->GetComponent<WeaponBehavior>() : nullptr;
+}
+}  // namespace
+
 void MenuHandler::NightVisionON() {
   SetActive(ON, false);
   SetActive(OFF, true);
+  if (FPSPlayer* player = PlayerOf(Player))
+    if (NightVisionEffect* effect = player->NightVision()) effect->SetEnabled(false);
+  if (WeaponBehavior* flash = FlashLightOf(FlashLight)) flash->SetLight(true);
   NightVisionOnbool = false;
 }
 
 void MenuHandler::NightVisionOFF() {
   SetActive(OFF, false);
   SetActive(ON, true);
+  if (FPSPlayer* player = PlayerOf(Player))
+    if (NightVisionEffect* effect = player->NightVision()) effect->SetEnabled(true);
+  if (WeaponBehavior* flash = FlashLightOf(FlashLight)) flash->SetLight(false);
   NightVisionOnbool = true;
 }
 
@@ -136,7 +155,13 @@ void MenuHandler::Update() {
   if (NightVisionOnbool) {
     SetActive(ON, true);
     SetActive(OFF, false);
-    if (Image* fill = CellFillImage.get()) fill->fillAmount -= kNightVisionDrainPerFrame;
+    Image* fill = CellFillImage.get();
+    if (fill) fill->fillAmount -= kNightVisionDrainPerFrame;
+    FPSPlayer* player = PlayerOf(Player);
+    if (NightVisionEffect* effect = player ? player->NightVision() : nullptr) {
+      effect->greenness -= kGreennessDrainPerFrame;
+      if (fill && fill->fillAmount == 0) effect->greenness -= kGreennessDropWhenEmpty;
+    }
   } else {
     SetActive(OFF, true);
     SetActive(ON, false);

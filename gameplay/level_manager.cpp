@@ -3,6 +3,7 @@
 #include "core/game_constants.h"
 #include "core/game_manager.h"
 #include "frontend/menu_handler.h"
+#include "gameplay/battery_cell_handler.h"
 #include "gameplay/gameplay_handler.h"
 #include "gameplay/mission_steps.h"
 #include "platform/log/log.h"
@@ -15,8 +16,6 @@ namespace {
 constexpr double kCardSeconds[] = {7, 8, 13, 13};
 // The third level has no cut-scene of its own.
 constexpr int kLevelWithoutCutScene = 2;
-// The class whose component on the flashlight drains its battery once play has started.
-constexpr std::string_view kBatteryHandler = "BatteryCellHandler";
 
 using MissionSteps::SetActive;
 
@@ -113,7 +112,7 @@ void LevelManager::GameStarter() {
   SetActive(MissionsObjective, 0, true);
   if (MenuHandler* menu = MenuHandler::menuHandler.get())
     if (GameObject* flashLight = menu->FlashLight.get())
-      if (Component* battery = flashLight->GetComponent(kBatteryHandler)) battery->SetEnabled(true);
+      if (auto* battery = flashLight->GetComponent<BatteryCellHandler>()) battery->SetEnabled(true);
   SwitchMissionThings(PlayerPrefs::GetInt(MissionPrefs, 0));
 }
 

@@ -221,8 +221,7 @@ void Scheduler::Stop(RoutineHandle handle) {
   if (!Valid(handle.slot, handle.generation)) return;
   RoutineRecord& r = records[handle.slot];
   // A routine that stops itself ends when it next suspends; its frame cannot be destroyed
-  // while it is still running.
-  // The owner is let go at once: it may be destroyed before the routine suspends.
+  // while it is still running. Its owner is let go at once, as it may be destroyed before then.
   if (r.running) {
     r.stopRequested = true;
     DetachOwner(r);

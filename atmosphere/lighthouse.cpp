@@ -1,0 +1,17 @@
+#include "atmosphere/lighthouse.h"
+
+#include "platform/time/time.h"
+
+namespace {
+constexpr float kDegreesPerSecond = 40;
+}  // namespace
+
+void Lighthouse::Awake() {
+  tr = &transform();
+}
+
+void Lighthouse::LateUpdate() {
+  tr->Rotate({0, kDegreesPerSecond * Time::deltaTime, 0});
+}
+
+REGISTER_CLASS(Lighthouse);

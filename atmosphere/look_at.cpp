@@ -1,0 +1,7 @@
+#include "atmosphere/look_at.h"
+
+void lookAt::Update() {
+  if (GameObject* target = player.get()) transform().LookAt(target->transform.position());
+}
+
+REGISTER_CLASS(lookAt);

@@ -1,0 +1,137 @@
+#include "content/menu_screens.h"
+
+#include <string>
+
+#include "ads/simple_rewarded_video_handler.h"
+#include "content/ui_builder.h"
+#include "frontend/character_selection_ui_handler.h"
+#include "frontend/curreny_update_ui_handler.h"
+#include "frontend/settings_ui_handler.h"
+#include "frontend/shop_ui_handler.h"
+#include "platform/app/application.h"
+#include "platform/ui/button.h"
+#include "platform/ui/dropdown.h"
+#include "platform/ui/image.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/text.h"
+#include "platform/ui/toggle.h"
+
+namespace {
+constexpr const char* kCharacterCoinsAction = "CharacterCoins";
+constexpr const char* kShopCoinsAction = "ShopCoins";
+// The graphics entries name the quality levels they select; the list starts on the level the
+// screen sets when it opens (level 0, the last entry).
+constexpr int kGraphicsEntries = 3;
+constexpr int kInitialGraphicsEntry = 2;
+const Color kBadgeColor{0.1f, 0.12f, 0.16f, 0.9f};
+const Color kWidgetColor{0.16f, 0.2f, 0.24f, 0.92f};
+
+void Title(GameObject& panel, std::string text) {
+  AddText(panel, "Title", std::move(text), {0, 280}, {900, 90}, 56);
+}
+
+Button* AddBackButton(GameObject& panel) {
+  return AddButton(panel, "BackBtn", "BACK", {-520, -300}, {180, 70});
+}
+
+void AddCoinDisplay(GameObject& panel) {
+  GameObject* badge = AddBox(panel, "Coins", {500, 300}, {220, 60});
+  badge->AddComponent<Image>()->color = kBadgeColor;
+  AddText(*badge, "Label", "COINS", {-55, 0}, {100, 60}, 22);
+  Text* amount = AddText(*badge, "Amount", "0", {50, 0}, {110, 60}, 30);
+  badge->AddComponent<CurrenyUpdateUIHandler>()->CurrencyText = amount;
+}
+
+void AddRewardedButton(GameObject& panel, Vector2 position, const char* action) {
+  Button* button = AddButton(panel, "RewardedBtn", "FREE COINS (AD)", position, {300, 80});
+  button->gameObject()->AddComponent<SimpleRewardedVideoHandler>()->CurrentRewardedVideoAction =
+      action;
+}
+
+std::vector<SceneBinding> RewardedCoins(const std::string& button, const char* action,
+                                        const char* screen) {
+  return {
+      {BindingEvent::Click,
+       button,
+       button,
+       "SimpleRewardedVideoHandler",
+       "ShowRewardedVideo",
+       {action}},
+      {BindingEvent::Reward, button, "", screen, "RewardedVideoCompleteAction", {}},
+  };
+}
+
+Slider* AddSlider(GameObject& panel, std::string name, std::string label, Vector2 position) {
+  AddText(panel, name + "Label", std::move(label), {position.x - 300, position.y}, {240, 60}, 30);
+  GameObject* box = AddBox(panel, std::move(name), position, {420, 40});
+  box->AddComponent<Image>()->color = kWidgetColor;
+  auto* slider = box->AddComponent<Slider>();
+  slider->minValue = 0;
+  slider->maxValue = 1;
+  slider->value = 1;
+  return slider;
+}
+}  // namespace
+
+void BuildCharacterSelectionScreen(GameObject& panel) {
+  Title(panel, "CHARACTERS");
+  auto* screen = panel.AddComponent<CharacterSelectionUIHandler>();
+  screen->CharacterName = AddText(panel, "CharacterName", "", {0, 200}, {700, 70}, 44);
+  screen->CharacterInfo = AddText(panel, "CharacterInfo", "", {0, -150}, {900, 80}, 26);
+  screen->LeftBtn = AddButton(panel, "LeftBtn", "<", {-450, 0}, {100, 120});
+  screen->RightBtn = AddButton(panel, "RightBtn", ">", {450, 0}, {100, 120});
+
+  GameObject* price = AddBox(panel, "Price", {-160, -240}, {260, 70});
+  price->AddComponent<Image>()->color = kBadgeColor;
+  AddText(*price, "Label", "PRICE", {-70, 0}, {110, 70}, 24);
+  screen->CharacterCost = AddText(*price, "CharacterCost", "", {55, 0}, {130, 70}, 32);
+  screen->UnlockCharacterBtn = AddButton(panel, "UnlockCharacterBtn", "UNLOCK", {160, -240});
+  screen->SelectBtn = AddButton(panel, "SelectBtn", "SELECT", {160, -240});
+  screen->BackBtn = AddBackButton(panel);
+
+  AddCoinDisplay(panel);
+  AddRewardedButton(panel, {450, -300}, kCharacterCoinsAction);
+}
+
+void BuildShopScreen(GameObject& panel) {
+  Title(panel, "SHOP");
+  auto* shop = panel.AddComponent<ShopUIHandler>();
+  AddText(panel, "Message", "Watch a short video for free coins.", {0, 90}, {800, 80}, 32);
+  AddRewardedButton(panel, {0, -20}, kShopCoinsAction);
+  shop->BackBtn = AddBackButton(panel);
+  AddCoinDisplay(panel);
+}
+
+void BuildSettingsScreen(GameObject& panel) {
+  Title(panel, "SETTINGS");
+  auto* settings = panel.AddComponent<SettingsUIHandler>();
+
+  AddText(panel, "GraphicsLabel", "GRAPHICS", {-300, 150}, {240, 60}, 30);
+  GameObject* graphics = AddBox(panel, "GraphicsSettingsDropDown", {0, 150}, {420, 60});
+  graphics->AddComponent<Image>()->color = kWidgetColor;
+  auto* dropdown = graphics->AddComponent<Dropdown>();
+  for (int entry = 0; entry < kGraphicsEntries; ++entry)
+    dropdown->options.push_back(
+        QualitySettings::names().at(SettingsUIHandler::QualityLevelOfEntry(entry)));
+  dropdown->SetValueWithoutNotify(kInitialGraphicsEntry);
+  settings->GraphicsSettingsDropDown = dropdown;
+
+  AddText(panel, "PostProcessingLabel", "POST-PROCESSING", {-300, 60}, {300, 60}, 30);
+  GameObject* postProcessing = AddBox(panel, "PostProcessingToggle", {0, 60}, {80, 50});
+  postProcessing->AddComponent<Image>()->color = kWidgetColor;
+  auto* toggle = postProcessing->AddComponent<Toggle>();
+  toggle->SetIsOnWithoutNotify(true);
+  settings->PostProcessingToggle = toggle;
+
+  settings->SoundSlider = AddSlider(panel, "SoundSlider", "SOUND", {0, -30});
+  settings->MusicSlider = AddSlider(panel, "MusicSlider", "MUSIC", {0, -120});
+  settings->BackBtn = AddBackButton(panel);
+}
+
+std::vector<SceneBinding> MenuScreensBindings() {
+  std::vector<SceneBinding> table = RewardedCoins(
+      "Character Selection/RewardedBtn", kCharacterCoinsAction, "CharacterSelectionUIHandler");
+  for (SceneBinding& binding : RewardedCoins("Shop/RewardedBtn", kShopCoinsAction, "ShopUIHandler"))
+    table.push_back(std::move(binding));
+  return table;
+}

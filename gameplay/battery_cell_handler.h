@@ -1,0 +1,11 @@
+// Runs the flashlight's battery down while its beam is on and it is in hand: a fixed step off
+// the cell gauge and the beam every frame; an empty cell leaves the beam dark.
+#pragma once
+
+#include "platform/object/game_object.h"
+
+class BatteryCellHandler : public Component {
+  COMPONENT(BatteryCellHandler)
+ public:
+  void Update() override;
+};

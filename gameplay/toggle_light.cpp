@@ -1,0 +1,14 @@
+#include "gameplay/toggle_light.h"
+
+#include "platform/input/input.h"
+
+void ToggleLight::Update() {
+  if (GameObject* light = Spot1ight.get()) light->SetActive(onOff);
+  toggle();
+}
+
+void ToggleLight::toggle() {
+  if (Input::GetKeyDown(KeyCode::L)) onOff = !onOff;
+}
+
+REGISTER_CLASS(ToggleLight);
