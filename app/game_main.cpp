@@ -11,6 +11,7 @@
 #include <sstream>
 #include <thread>
 
+#include "ads/ads_manager.h"
 #include "app/scenario_runner.h"
 #include "content/ads_demo_scene.h"
 #include "platform/app/application.h"
@@ -95,7 +96,7 @@ int GameMain(int argc, char** argv) {
       ->check(CLI::NonNegativeNumber);
   cli.add_option("--fps", fps, "window frame cap")->type_name("N")->check(CLI::PositiveNumber);
   cli.add_flag("--verbose", verbose, "show info lines of the log on the console");
-  cli.add_flag("--ads-trace", LaunchOptions::adsTrace, "log every ad SDK call and callback");
+  cli.add_flag("--ads-trace", AdsManager::trace, "log each ad waterfall walk on one line");
   CLI::Option* startScene =
       cli.add_option("--start-scene", options.startScene, "developer: the scene the launch loads")
           ->type_name("N")

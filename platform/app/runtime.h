@@ -14,9 +14,6 @@ struct LaunchOptions {
   uint64_t seed = 0;
   int startScene = 0;
   SdkSettings sdkSettings;
-
-  // --ads-trace: the ad manager logs every SDK call and callback.
-  static inline bool adsTrace = false;
 };
 
 enum class QuitKind {

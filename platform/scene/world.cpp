@@ -1,6 +1,8 @@
 #include "platform/scene/world.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <iterator>
 #include <map>
@@ -172,8 +174,7 @@ void SleepTree(GameObject* object) {
 }
 
 void CallOnDestroy(GameObject* object) {
-  for (size_t i = 0; i < object->children().size(); ++i)
-    CallOnDestroy(object->children()[i].get());
+  for (size_t i = 0; i < object->children().size(); ++i) CallOnDestroy(object->children()[i].get());
   for (size_t i = 0; i < object->components().size(); ++i) {
     Component* c = object->components()[i].get();
     if (CA::Destroying(c)) continue;
@@ -201,7 +202,9 @@ void RunList(FrameList& list, const char* name, bool needsStart, Hook hook) {
 }
 }  // namespace
 
-BuildScope::BuildScope() { ++buildDepth; }
+BuildScope::BuildScope() {
+  ++buildDepth;
+}
 
 BuildScope::~BuildScope() {
   if (--buildDepth > 0) return;
@@ -256,8 +259,9 @@ void World::RunLateUpdate() {
 void World::FlushDestroys() {
   if (pendingDestroys.empty()) return;
   dueDestroys.clear();
-  auto split = std::stable_partition(pendingDestroys.begin(), pendingDestroys.end(),
-                                     [](const PendingDestroy& p) { return p.due > Time::time + kTimeTolerance; });
+  auto split = std::stable_partition(
+      pendingDestroys.begin(), pendingDestroys.end(),
+      [](const PendingDestroy& p) { return p.due > Time::time + kTimeTolerance; });
   dueDestroys.assign(split, pendingDestroys.end());
   pendingDestroys.erase(split, pendingDestroys.end());
   for (auto& pending : dueDestroys) {
@@ -288,14 +292,15 @@ void World::ProcessSceneLoads() {
   }
 }
 
-const std::vector<std::unique_ptr<GameObject>>& World::Roots() { return roots; }
+const std::vector<std::unique_ptr<GameObject>>& World::Roots() {
+  return roots;
+}
 
 void World::ForEachObject(const std::function<void(GameObject&)>& visit) {
   // Index loops: the visitor may create objects.
   auto walk = [&](GameObject* object, auto& self) -> void {
     visit(*object);
-    for (size_t i = 0; i < object->children().size(); ++i)
-      self(object->children()[i].get(), self);
+    for (size_t i = 0; i < object->children().size(); ++i) self(object->children()[i].get(), self);
   };
   for (size_t i = 0; i < roots.size(); ++i) walk(roots[i].get(), walk);
 }
@@ -312,7 +317,9 @@ void World::Clear() {
   pendingLoad = -1;
 }
 
-void World::AddRoot(std::unique_ptr<GameObject> object) { roots.push_back(std::move(object)); }
+void World::AddRoot(std::unique_ptr<GameObject> object) {
+  roots.push_back(std::move(object));
+}
 
 std::unique_ptr<GameObject> World::DetachRoot(GameObject* object) {
   // From the back: teardown destroys the newest roots first, so clearing a world is linear.
@@ -326,7 +333,9 @@ std::unique_ptr<GameObject> World::DetachRoot(GameObject* object) {
   return nullptr;
 }
 
-bool World::Building() { return buildDepth > 0; }
+bool World::Building() {
+  return buildDepth > 0;
+}
 
 void World::OnComponentAttached(Component* component) {
   GameObject* object = component->gameObject();
@@ -399,7 +408,8 @@ void World::DestroyNow(Object* target) {
     Scheduler::StopAll(component);
     CA::Destroying(component) = true;
     LeaveFrameLists(component);
-    if (CA::Awoken(component)) Guard(component, "OnDestroy", [component] { component->OnDestroy(); });
+    if (CA::Awoken(component))
+      Guard(component, "OnDestroy", [component] { component->OnDestroy(); });
     auto& list = component->gameObject()->components_;
     auto it = std::find_if(list.begin(), list.end(),
                            [component](const auto& c) { return c.get() == component; });
@@ -410,15 +420,25 @@ void World::DestroyNow(Object* target) {
   }
 }
 
-void World::Awaken(GameObject* object) { WakeTree(object); }
+void World::Awaken(GameObject* object) {
+  WakeTree(object);
+}
 
 // --- scenes ---
 
 void SceneManager::RegisterScene(int buildIndex, std::string name, Builder builder) {
+  // Two scenes on one build index is a build fault: one of them would silently never load.
+  if (auto it = Scenes().find(buildIndex); it != Scenes().end()) {
+    std::fprintf(stderr, "scene build index %d is registered twice (\"%s\" and \"%s\")\n",
+                 buildIndex, it->second.name.c_str(), name.c_str());
+    std::abort();
+  }
   Scenes()[buildIndex] = {std::move(name), std::move(builder)};
 }
 
-bool SceneManager::HasScene(int buildIndex) { return Scenes().count(buildIndex) > 0; }
+bool SceneManager::HasScene(int buildIndex) {
+  return Scenes().count(buildIndex) > 0;
+}
 
 void SceneManager::LoadScene(int buildIndex) {
   if (!HasScene(buildIndex)) {
@@ -439,7 +459,9 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex) {
   return operation;
 }
 
-int SceneManager::GetActiveSceneIndex() { return activeScene; }
+int SceneManager::GetActiveSceneIndex() {
+  return activeScene;
+}
 
 std::string SceneManager::GetActiveSceneName() {
   auto it = Scenes().find(activeScene);
@@ -475,7 +497,9 @@ void Templates::Register(std::string name, Builder builder) {
   TemplateTable()[std::move(name)] = std::move(builder);
 }
 
-bool Templates::Has(std::string_view name) { return TemplateTable().count(name) > 0; }
+bool Templates::Has(std::string_view name) {
+  return TemplateTable().count(name) > 0;
+}
 
 GameObject* Templates::Instantiate(std::string_view name, GameObject* parent) {
   auto it = TemplateTable().find(name);

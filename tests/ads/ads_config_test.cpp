@@ -15,12 +15,16 @@ Json DefaultsFromFieldTable() {
   return json;
 }
 
-TEST(AdsConfigTest, TheDefaultsFileHoldsExactlyTheConfigurableDefaults) {
-  std::ifstream file(std::string(NIGHTCAMP_SOURCE_DIR) + "/ads/ads_config_defaults.json");
-  ASSERT_TRUE(file) << "ads/ads_config_defaults.json is missing";
+TEST(AdsConfigTest, TheConfigFileHoldsEveryConfigurableDefault) {
+  std::ifstream file(std::string(NIGHTCAMP_SOURCE_DIR) + "/config/game.json");
+  ASSERT_TRUE(file) << "config/game.json is missing";
   Json written = Json::parse(file, nullptr, false);
-  ASSERT_FALSE(written.is_discarded()) << "ads/ads_config_defaults.json is not valid JSON";
-  EXPECT_EQ(written, DefaultsFromFieldTable()) << DefaultsFromFieldTable().dump(2);
+  ASSERT_FALSE(written.is_discarded()) << "config/game.json is not valid JSON";
+  const Json defaults = DefaultsFromFieldTable();
+  for (const auto& [key, value] : defaults.items()) {
+    ASSERT_TRUE(written.contains(key)) << key << " is missing from config/game.json";
+    EXPECT_EQ(written[key], value) << key;
+  }
 }
 
 TEST(AdsConfigTest, WorkingStateIsReadableButNeverConfigurable) {

@@ -259,6 +259,9 @@ TEST_F(CharacterSelectionTest, ANewMenuCanvasStartsBrowsingAtTheFirstCharacterAg
   OpenScreen();
   Click("Character Selection/RightBtn");
   Click("Character Selection/BackBtn");
+  // A new canvas, as a player gets one: a level and back home.
+  MenuHandler::menuHandler->StartGameplay();
+  WaitForOverlay();
   MenuHandler::menuHandler->DisplayMainMenu();
   WaitForOverlay();
   EXPECT_FALSE(Active("Characters")) << "the old canvas's screen left the stage on";

@@ -19,6 +19,13 @@ namespace {
 
 class SettingsTest : public MainSceneFixture {
  protected:
+  // A new menu canvas, built the way a player gets one: a level and back home.
+  void ReturnFromGameplay() {
+    MenuHandler::menuHandler->StartGameplay();
+    WaitForOverlay();
+    MenuHandler::menuHandler->DisplayMainMenu();
+    WaitForOverlay();
+  }
   void OpenSettings() {
     Click("Main Menu/SettingsBtn");
     Frames(1);
@@ -53,8 +60,7 @@ TEST_F(SettingsTest, ChoosingAnEntrySetsItsQualityLevelWhichLastsUntilANewCanvas
   OpenSettings();
   EXPECT_EQ(QualitySettings::GetQualityLevel(), 3) << "reopened in the same canvas";
   Click("Settings/BackBtn");
-  MenuHandler::menuHandler->DisplayMainMenu();
-  WaitForOverlay();
+  ReturnFromGameplay();
   OpenSettings();
   EXPECT_EQ(QualitySettings::GetQualityLevel(), 0) << "opened in a new canvas";
 }
@@ -106,8 +112,10 @@ TEST_P(SettingsStartTest, TheSoundSliderStartsFromTheStoreAndRunsItsHandlerOnlyO
   LaunchToMenu();
   if (c.stored) PlayerPrefs::SetFloat("SoundLevel", *c.stored);
   AudioListener::volume = 0.9f;
+  Click("Main Menu/SettingsBtn");
+  // The screen starts on the next frame; the menu button's own click is not the screen's.
   ClickSource().Stop();
-  OpenSettings();
+  Frames(1);
   EXPECT_FLOAT_EQ(Settings().SoundSlider->value, c.stored.value_or(1.0f));
   EXPECT_EQ(ClickSource().isPlaying(), c.handled);
   EXPECT_FLOAT_EQ(AudioListener::volume, c.handled ? *c.stored : 0.9f);

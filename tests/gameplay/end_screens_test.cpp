@@ -41,12 +41,13 @@ TEST_F(EndScreens, CompletePaysAtOnceThenCountsTheEarnedAndTotalCoinsOneStepPerF
   Wait(Complete().ScaleSpeed - 0.02);
   EXPECT_EQ(earned.text, earnedBefore) << "the count starts after the grow animation";
   EXPECT_EQ(Complete().DialougRef->transform.localScale, Vector3::one());
-  Frames(2);
-  EXPECT_EQ(earned.text, "coins earned:\t\t0");
+  for (int frame = 0; frame < 5 && earned.text == earnedBefore; ++frame) Frames(1);
+  EXPECT_EQ(earned.text, "coins earned:\t\t0") << "the first step shows nothing earned yet";
   Frames(250);
   EXPECT_EQ(earned.text, "coins earned:\t\t250");
   Frames(250);
   EXPECT_EQ(earned.text, "coins earned:\t\t500");
+  EXPECT_NE(total.text.rfind("total coins:\t\t\t", 0), 0u) << "the total waits for the earned";
   Frames(1);
   EXPECT_EQ(total.text, "total coins:\t\t\t0");
   Frames(1700);

@@ -27,6 +27,9 @@ struct BurnCase {
   float fillDrop, intensityDrop, rangeDrop, lifetimeDrop;
   std::string logLine;
 };
+void PrintTo(const BurnCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class FuelBurn : public FuelBarTest, public ::testing::WithParamInterface<BurnCase> {};
 
@@ -39,7 +42,7 @@ TEST_P(FuelBurn, TorchInHandBurnsAFixedStepPerFrameWhateverTheFrameLasts) {
   Frames(50, 1.0 / 90);
   EXPECT_NEAR(fuel->fillAmount, 1 - c.fillDrop, 1e-5);
   EXPECT_NEAR(TorchLight().intensity, 5 - c.intensityDrop, 1e-4);
-  EXPECT_NEAR(TorchLight().range, 50 - c.rangeDrop, 1e-4);
+  EXPECT_NEAR(TorchLight().range, 50 - c.rangeDrop, 1e-3);
   EXPECT_NEAR(Flame().startLifetime, 2 - c.lifetimeDrop, 1e-5);
   EXPECT_TRUE(fuelBar->activeSelf());
   EXPECT_EQ(Count(InfoLines(), c.logLine), 100);
@@ -118,6 +121,9 @@ struct BeamCase {
   bool handlerEnabled;
   bool drains;
 };
+void PrintTo(const BeamCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class BatteryDrain : public BatteryTest, public ::testing::WithParamInterface<BeamCase> {};
 

@@ -164,12 +164,12 @@ TYPED_TEST(TriggerFilterTest, PhysicsReportsEnterOnceStayEveryStepAndExitOnce) {
   handler->onExit.AddListener([&] { events.push_back("exit"); });
   // Far from the volume: only the forced overlap brings the body in.
   t.body->transform.localPosition = {50, 0, 0};
-  Frames(1);
+  this->Frames(1);
   ASSERT_EQ(Physics::ForceOverlap(box, t.bodyCollider, ForcedOverlap::Inside), "");
   // Three fixed steps of 0.02 s.
-  Frames(3, 0.02);
+  this->Frames(3, 0.02);
   ASSERT_EQ(Physics::ForceOverlap(box, t.bodyCollider, ForcedOverlap::Released), "");
-  Frames(2, 0.02);
+  this->Frames(2, 0.02);
   EXPECT_EQ(events, (std::vector<std::string>{"enter", "stay", "stay", "exit"}));
 }
 

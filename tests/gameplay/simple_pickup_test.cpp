@@ -44,6 +44,9 @@ struct RefillCase {
   float cellFill, beam, greenness;
   float fuelFill, torchIntensity, torchRange, flameLifetime;
 };
+void PrintTo(const RefillCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class Refill : public PickupTest, public ::testing::WithParamInterface<RefillCase> {};
 

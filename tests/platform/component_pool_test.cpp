@@ -24,52 +24,53 @@ struct Span {
   uintptr_t end = 0;
 };
 
-template <class T>
-Span SpanOf(const T* c) {
-  auto begin = reinterpret_cast<uintptr_t>(c);
-  return {begin, begin + sizeof(T)};
+struct Made {
+  GameObject* object = nullptr;
+  Span span;
+};
+
+template <size_t Bytes>
+Made Make() {
+  GameObject* object = GameObject::Create("O");
+  auto begin = reinterpret_cast<uintptr_t>(object->AddComponent<Sized<Bytes>>());
+  return {object, {begin, begin + sizeof(Sized<Bytes>)}};
+}
+
+// One of each size class family: small, medium, the largest pooled, and one from the heap.
+Made MakeOfKind(int i) {
+  switch (i % 4) {
+    case 0:
+      return Make<1>();
+    case 1:
+      return Make<40>();
+    case 2:
+      return Make<500>();
+    default:
+      return Make<3000>();
+  }
 }
 
 using ComponentPoolTest = EngineTest;
 
 TEST_F(ComponentPoolTest, LiveComponentsOfMixedSizesNeverOverlapThroughDestroyAndReuse) {
-  std::vector<Component*> live;
-  std::vector<Span> spans;
-  auto add = [&](int i) {
-    GameObject* o = GameObject::Create("O");
-    switch (i % 4) {
-      case 0:
-        live.push_back(o->AddComponent<Sized<1>>());
-        spans.push_back(SpanOf(static_cast<Sized<1>*>(live.back())));
-        break;
-      case 1:
-        live.push_back(o->AddComponent<Sized<40>>());
-        spans.push_back(SpanOf(static_cast<Sized<40>*>(live.back())));
-        break;
-      case 2:
-        live.push_back(o->AddComponent<Sized<500>>());
-        spans.push_back(SpanOf(static_cast<Sized<500>*>(live.back())));
-        break;
-      case 3:
-        live.push_back(o->AddComponent<Sized<3000>>());
-        spans.push_back(SpanOf(static_cast<Sized<3000>*>(live.back())));
-        break;
+  std::vector<Made> made;
+  for (int i = 0; i < 2000; ++i) made.push_back(MakeOfKind(i));
+  std::vector<Span> live;
+  for (size_t i = 0; i < made.size(); ++i) {
+    if (i % 3 == 0) {
+      DestroyImmediate(made[i].object);
+    } else {
+      live.push_back(made[i].span);
     }
-  };
-  for (int i = 0; i < 2000; ++i) add(i);
-  for (size_t i = 0; i < live.size(); i += 3) DestroyImmediate(live[i]->gameObject());
-  std::vector<Span> kept;
-  for (size_t i = 0; i < live.size(); ++i)
-    if (i % 3 != 0) kept.push_back(spans[i]);
-  live.clear();
-  spans.clear();
-  for (int i = 0; i < 1500; ++i) add(i);
-  kept.insert(kept.end(), spans.begin(), spans.end());
-  std::sort(kept.begin(), kept.end(), [](Span a, Span b) { return a.begin < b.begin; });
-  for (size_t i = 1; i < kept.size(); ++i)
-    ASSERT_LE(kept[i - 1].end, kept[i].begin) << "components " << i - 1 << " and " << i;
+  }
+  for (int i = 0; i < 1500; ++i) live.push_back(MakeOfKind(i).span);
+  std::sort(live.begin(), live.end(), [](Span a, Span b) { return a.begin < b.begin; });
+  for (size_t i = 1; i < live.size(); ++i)
+    ASSERT_LE(live[i - 1].end, live[i].begin) << "components " << i - 1 << " and " << i;
 }
 
+// Under AddressSanitizer components come from the global heap, so that it sees them come and go.
+#if !defined(__SANITIZE_ADDRESS__)
 TEST_F(ComponentPoolTest, FreedBlockIsReusedByTheNextComponentOfItsSize) {
   auto* first = GameObject::Create("A")->AddComponent<Sized<40>>();
   void* address = first;
@@ -78,15 +79,15 @@ TEST_F(ComponentPoolTest, FreedBlockIsReusedByTheNextComponentOfItsSize) {
   EXPECT_EQ(static_cast<void*>(second), address);
 }
 
-#if !defined(__SANITIZE_ADDRESS__)
 TEST_F(ComponentPoolTest, ComponentsOfOneClassCreatedInARowSitSideBySide) {
-  std::vector<Counter*> counters;
-  for (int i = 0; i < 64; ++i) counters.push_back(GameObject::Create("C")->AddComponent<Counter>());
+  // A size no other test uses, so no freed blocks of earlier tests come back first.
+  using Rare = Sized<232>;
+  std::vector<Rare*> made;
+  for (int i = 0; i < 64; ++i) made.push_back(GameObject::Create("C")->AddComponent<Rare>());
   int adjacent = 0;
-  for (size_t i = 1; i < counters.size(); ++i) {
-    auto gap =
-        reinterpret_cast<uintptr_t>(counters[i]) - reinterpret_cast<uintptr_t>(counters[i - 1]);
-    if (gap >= sizeof(Counter) && gap < sizeof(Counter) + 16) ++adjacent;
+  for (size_t i = 1; i < made.size(); ++i) {
+    auto gap = reinterpret_cast<uintptr_t>(made[i]) - reinterpret_cast<uintptr_t>(made[i - 1]);
+    if (gap >= sizeof(Rare) && gap < sizeof(Rare) + 16) ++adjacent;
   }
   // A new chunk may start once in a while; everything else follows its predecessor.
   EXPECT_GE(adjacent, 60);

@@ -78,6 +78,13 @@ class Counter : public Component {
   void Update() override { ++updates; }
 };
 
+// Registering a build index twice is a build fault, so a test scene is registered on first use
+// and stays for the rest of the test program.
+inline void RegisterTestScene(int buildIndex, std::string name, SceneManager::Builder builder) {
+  if (!SceneManager::HasScene(buildIndex))
+    SceneManager::RegisterScene(buildIndex, std::move(name), std::move(builder));
+}
+
 inline std::vector<std::string> LogLinesSince(uint64_t sequence, LogLevel level) {
   std::vector<std::string> lines;
   for (const LogLine& line : Log::Since(sequence))

@@ -202,10 +202,10 @@ std::vector<LifecycleCase> Cases() {
 
       {"SceneLoadDestroysTheOldSceneAndWakesTheNewOneAtTheEndOfTheFrame",
        [] {
-         SceneManager::RegisterScene(9101, "test.Old",
-                                     [] { GameObject::Create("Old")->AddComponent<Probe>("Old"); });
-         SceneManager::RegisterScene(9102, "test.New",
-                                     [] { GameObject::Create("New")->AddComponent<Probe>("New"); });
+         RegisterTestScene(9101, "test.Old",
+                           [] { GameObject::Create("Old")->AddComponent<Probe>("Old"); });
+         RegisterTestScene(9102, "test.New",
+                           [] { GameObject::Create("New")->AddComponent<Probe>("New"); });
          SceneManager::LoadSceneNow(9101);
          Warm();
          GameObject::Find("Old")->GetComponent<Probe>()->actions["Update"] =
@@ -257,7 +257,7 @@ std::vector<LifecycleCase> Cases() {
          GameObject* manager = GameObject::Create("Manager");
          DontDestroyOnLoad(manager);
          manager->AddComponent<Probe>("M");
-         SceneManager::RegisterScene(9103, "test.Deactivates", [] {
+         RegisterTestScene(9103, "test.Deactivates", [] {
            GameObject::Find("Manager")->SetActive(false);
            GameObject::Create("Level");
          });
@@ -274,8 +274,8 @@ std::vector<LifecycleCase> Cases() {
          DontDestroyOnLoad(root);
          root->SetActive(false);
          GameObject::Create("Child", root)->AddComponent<Probe>("C");
-         SceneManager::RegisterScene(9104, "test.Activates",
-                                     [] { GameObject::Find("Root")->SetActive(true); });
+         RegisterTestScene(9104, "test.Activates",
+                           [] { GameObject::Find("Root")->SetActive(true); });
          Mark("load");
          SceneManager::LoadSceneNow(9104);
          Frame(0.01);

@@ -48,7 +48,7 @@ class SceneTest : public EngineTest {
   void SetUp() override {
     EngineTest::SetUp();
     for (int index : {9201, 9202}) {
-      SceneManager::RegisterScene(index, "test.Level" + std::to_string(index), [index] {
+      RegisterTestScene(index, "test.Level" + std::to_string(index), [index] {
         GameObject::Create("Manager" + std::to_string(index))->AddComponent<Manager>();
         GameObject::Create("Level" + std::to_string(index))->AddComponent<Probe>("L");
       });

@@ -1,0 +1,101 @@
+// The ten level maps are data; these checks catch a map a player could not play: a spawn point
+// inside a goal volume (the goal would fire as the player appears), a creature that starts
+// within reach of a spawn point, goals on the wrong side of the camp gate or the river.
+#include "content/levels_table.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/scene/world.h"
+
+namespace {
+
+constexpr float kGoalClearance = 5;       // spawn points stay this far from goal centres
+constexpr float kCreatureWander = 6 + 2;  // the creature's wander radius and a margin
+
+Vector3 Flat(Vector3 v) {
+  return {v.x, 0, v.z};
+}
+float Apart(Vector3 a, Vector3 b) {
+  return Vector3::Distance(Flat(a), Flat(b));
+}
+
+class LevelTable : public ::testing::TestWithParam<int> {
+ protected:
+  const LevelDesign& Level() const { return LevelDesigns().at(GetParam()); }
+  bool Inside(Vector3 p) const {
+    const LevelDesign& l = Level();
+    return p.x > -l.halfWidth && p.x < l.halfWidth && p.z > l.nearEdge && p.z < l.farEdge;
+  }
+  float RiverNear() const { return Level().riverZ - Level().riverWidth / 2; }
+  float RiverFar() const { return Level().riverZ + Level().riverWidth / 2; }
+  Vector3 BridgeStart() const { return {Level().bridgeX, 0, RiverNear() - 3}; }
+};
+
+TEST(LevelTables, HoldTenLevelsEachRegisteredAsATemplate) {
+  ASSERT_EQ(LevelDesigns().size(), 10u);
+  for (int i = 0; i < 10; ++i) EXPECT_TRUE(Templates::Has(LevelTemplateName(i))) << i;
+  EXPECT_EQ(LevelTemplateName(0), "Level 1");
+  EXPECT_EQ(LevelTemplateName(9), "Level 10");
+}
+
+TEST_P(LevelTable, KeepsEverySpawnPointClearOfTheGoalsAndTheCreature) {
+  const LevelDesign& l = Level();
+  for (size_t i = 0; i < l.spawnPoints.size(); ++i) {
+    const Vector3 spawn = l.spawnPoints[i];
+    EXPECT_TRUE(Inside(spawn)) << "spawn " << i;
+    for (Vector3 goal : {l.camp, l.tower, l.towerLight, BridgeStart(), l.finish})
+      EXPECT_GE(Apart(spawn, goal), kGoalClearance) << "spawn " << i << " of " << l.title;
+    EXPECT_GT(Apart(spawn, l.creatureHome), l.creatureHuntRange + kCreatureWander)
+        << "spawn " << i << " of " << l.title;
+    for (const LevelBlock& block : l.scenery) {
+      if (!block.solid) continue;
+      EXPECT_GT(Apart(spawn, block.position), std::max(block.size.x, block.size.z))
+          << "spawn " << i << " of " << l.title << " inside scenery";
+    }
+  }
+}
+
+TEST_P(LevelTable, OrdersTheGoalsFromTheCampPastTheGateToTheFarBank) {
+  const LevelDesign& l = Level();
+  EXPECT_LT(l.spawnPoints[0].z, l.campGateZ);
+  EXPECT_LT(l.spawnPoints[1].z, l.campGateZ);
+  EXPECT_LT(l.camp.z + 2, l.campGateZ);
+  for (Vector3 p : {l.tower, l.towerLight, l.spawnPoints[2], l.spawnPoints[3], l.creatureHome}) {
+    EXPECT_GT(p.z, l.campGateZ) << l.title;
+    EXPECT_LT(p.z + 2, RiverNear()) << l.title;
+    EXPECT_TRUE(Inside(p)) << l.title;
+  }
+  EXPECT_GT(l.finish.z - 2, RiverFar()) << l.title;
+  EXPECT_TRUE(Inside(l.finish));
+  EXPECT_GT(BridgeStart().z - 2, l.campGateZ);
+  EXPECT_LT(std::abs(l.bridgeX) + 1.5f, l.halfWidth);
+}
+
+TEST_P(LevelTable, TellsItsStoryWithCardsObjectivesNoticesAndHints) {
+  const LevelDesign& l = Level();
+  const bool opensWithCards = GetParam() != 2;
+  for (const std::string& card : l.cutSceneCards) EXPECT_EQ(card.empty(), !opensWithCards);
+  for (const std::string& text : l.objectives) EXPECT_FALSE(text.empty());
+  for (const std::string& text : l.completedNotices) EXPECT_FALSE(text.empty());
+  EXPECT_FALSE(l.secondaryObjectives.empty());
+  EXPECT_FALSE(l.primaryObjective.empty());
+}
+
+TEST(LevelTables, GiveEveryLevelAMapOfItsOwn) {
+  const auto& levels = LevelDesigns();
+  for (size_t a = 0; a < levels.size(); ++a)
+    for (size_t b = a + 1; b < levels.size(); ++b) {
+      EXPECT_NE(levels[a].title, levels[b].title);
+      EXPECT_FALSE(Apart(levels[a].camp, levels[b].camp) < 0.01f &&
+                   Apart(levels[a].tower, levels[b].tower) < 0.01f &&
+                   Apart(levels[a].finish, levels[b].finish) < 0.01f)
+          << levels[a].title << " and " << levels[b].title << " share their layout";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, LevelTable, ::testing::Range(0, 10));
+
+}  // namespace
