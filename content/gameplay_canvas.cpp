@@ -8,6 +8,7 @@
 #include "content/scene_bindings.h"
 #include "content/ui_builder.h"
 #include "frontend/menu_handler.h"
+#include "gameplay/fuel_bar_handler.h"
 #include "platform/scene/world.h"
 #include "platform/ui/animator.h"
 #include "platform/ui/button.h"
@@ -70,6 +71,8 @@ void BuildGameplayCanvas(GameObject& root) {
   cellFill->fillAmount = 1;
 
   BuildGameplayScreens(root, *hud);
+  // On the canvas root, which stays active while the fuel bar it shows is hidden.
+  root.AddComponent<FuelBarHandler>();
   ApplyBindings(root, GameplayBindings());
 
   MenuHandler* handler = MenuHandler::menuHandler.get();

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "content/level_extras.h"
 #include "content/levels_table.h"
 #include "content/scene_bindings.h"
 #include "content/ui_builder.h"
@@ -323,6 +324,8 @@ void BuildLevel(GameObject& root, const LevelDesign& level, int index) {
   manager->Mission3Things = {towerLight, mission3, redLight, creature};
   manager->Mission4Things = {bridge, mission4, greenLight, creature};
   manager->Mission5Things = {finish, mission4, greenLight, creature};
+
+  BuildLevelExtras(root, level, index);
 }
 
 [[maybe_unused]] const bool registered = [] {

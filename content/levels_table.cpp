@@ -81,7 +81,7 @@ std::vector<LevelDesign> Build() {
   lake.camp = {0, 0, -24}, lake.campGateZ = -12;
   lake.tower = {-10, 0, 8}, lake.towerLight = {12, 0, 18};
   lake.bridgeX = -6, lake.finish = {-6, 0, 42};
-  lake.creatureHome = {-24, 0, 26}, lake.creatureHuntRange = 16, lake.creatureBiteDamage = 18;
+  lake.creatureHome = {-24, 0, 22}, lake.creatureHuntRange = 16, lake.creatureBiteDamage = 18;
   lake.scenery = {Rock(-16, -30, 2.5f), Tree(18, -28), Tree(20, -6), Rock(-20, -2, 2), Tree(0, 20)};
   // The third level opens straight into play: no cards, no delay.
   lake.cutSceneDelay = 0;
@@ -104,7 +104,7 @@ std::vector<LevelDesign> Build() {
   quarry.bridgeX = -15, quarry.finish = {-15, 0, 36};
   quarry.creatureHome = {34, 0, 14}, quarry.creatureHuntRange = 20, quarry.creatureBiteDamage = 25;
   quarry.coldGraceSeconds = 180;
-  quarry.scenery = {Slab(-36, -32, {4, 3, 10}, kRock), Slab(0, -36, {8, 4, 4}, kRock),
+  quarry.scenery = {Slab(-36, -24, {4, 3, 10}, kRock), Slab(0, -36, {8, 4, 4}, kRock),
                     Rock(10, -26, 3), Slab(32, -2, {4, 6, 12}, kRock), Rock(-30, 4, 4)};
   quarry.cutSceneDelay = 2.5f;
   quarry.cutSceneCards = {"The Old Quarry.", "The miners left in a hurry.",

@@ -1,9 +1,12 @@
 // Scene 1, the main scene: the coin bank and the sound manager first (the menu handler uses
 // both as soon as it is created), the player and scenery, then the menu handler itself.
 #include "content/character_stage.h"
+#include "content/level_extras.h"
 #include "core/sound_manager.h"
 #include "core/store_manager.h"
 #include "frontend/menu_handler.h"
+#include "gameplay/battery_cell_handler.h"
+#include "gameplay/toggle_light.h"
 #include "platform/audio/audio_source.h"
 #include "platform/packages/first_person/fps_player_template.h"
 #include "platform/render/light.h"
@@ -35,6 +38,22 @@ struct PlayerParts {
   ParticleSystem* fireParticle = nullptr;
 };
 
+// A dim lamp on the player's head that needs no battery, switched with L; it starts off.
+void AddHeadLamp(GameObject& player) {
+  GameObject* head = player.FindChild(fps_player::kHead);
+  if (!head) return;
+  GameObject* lamp = GameObject::Create("HeadLamp", head);
+  auto* light = lamp->AddComponent<Light>();
+  light->type = LightType::Spot;
+  light->range = 6;
+  light->spotAngle = 60;
+  light->intensity = 0.4f;
+  light->color = {1, 0.92f, 0.8f, 1};
+  auto* toggle = head->AddComponent<ToggleLight>();
+  toggle->Spot1ight = lamp;
+  toggle->onOff = false;
+}
+
 // The first-person player from its package, and the parts of it the HUD switches.
 PlayerParts BuildPlayer() {
   PlayerParts parts;
@@ -47,6 +66,9 @@ PlayerParts BuildPlayer() {
     parts.fireWoodLight = flame->GetComponent<Light>();
     parts.fireParticle = flame->GetComponent<ParticleSystem>();
   }
+  // The battery runs down from the moment play begins; the level's start enables it.
+  parts.flashLight->AddComponent<BatteryCellHandler>()->SetEnabled(false);
+  AddHeadLamp(*parts.player);
   return parts;
 }
 
@@ -57,6 +79,7 @@ void BuildMainScene() {
   PlayerParts player = BuildPlayer();
   GameObject* environment = GameObject::Create("Environment");
   environment->SetActive(false);
+  BuildMenuWeather(*environment);
   GameObject* characters = GameObject::Create("Characters");
   characters->SetActive(false);
   BuildCharacterStage(*characters);

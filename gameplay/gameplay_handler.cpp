@@ -4,10 +4,10 @@
 #include "core/game_constants.h"
 #include "core/game_manager.h"
 #include "core/sound_manager.h"
-#include "core/store_manager.h"
 #include "frontend/menu_handler.h"
 #include "gameplay/level_manager.h"
 #include "gameplay/level_rules.h"
+#include "gameplay/mission_steps.h"
 #include "platform/input/input.h"
 #include "platform/log/log.h"
 #include "platform/packages/first_person/first_person_hooks.h"
@@ -20,14 +20,7 @@
 #include "platform/ui/image.h"
 
 namespace {
-void SetActive(const Ref<GameObject>& object, bool active) {
-  if (GameObject* target = object.get()) target->SetActive(active);
-}
-
-GameplayHandler* Registered() {
-  MenuHandler* menu = MenuHandler::menuHandler.get();
-  return menu ? menu->gameplayHandler.get() : nullptr;
-}
+using MissionSteps::SetActive;
 
 // The player's death reaches the HUD through these; they look the handler up when called, so a
 // canvas that has gone since leaves nothing dangling.
@@ -39,10 +32,10 @@ void InstallDeathHooks() {
     if (MenuHandler* menu = MenuHandler::menuHandler.get()) menu->showButtons();
   };
   FirstPersonHooks::setPauseButtonActive = [](bool active) {
-    if (GameplayHandler* handler = Registered()) handler->SetPauseButtonActive(active);
+    if (GameplayHandler* handler = MissionSteps::Gameplay()) handler->SetPauseButtonActive(active);
   };
   FirstPersonHooks::raiseLevelFailed = [] {
-    if (GameplayHandler* handler = Registered()) handler->isLevelFailed = true;
+    if (GameplayHandler* handler = MissionSteps::Gameplay()) handler->isLevelFailed = true;
   };
 }
 }  // namespace

@@ -11,8 +11,8 @@
 #include "platform/prefs/prefs.h"
 
 namespace {
-// The cut-scene's cards change after these waits (seconds of game time), the first one being
-// the level's own delay.
+// Seconds of game time each card stays before the next change; the first card stays for the
+// level's own CutSceneDelay.
 constexpr double kCardSeconds[] = {7, 8, 13, 13};
 // The third level has no cut-scene of its own.
 constexpr int kLevelWithoutCutScene = 2;

@@ -19,10 +19,14 @@ std::vector<std::function<void()>>& Hooks(FramePhase phase) {
 
 const char* PhaseName(FramePhase phase) {
   switch (phase) {
-    case FramePhase::FrameStart: return "FrameStart";
-    case FramePhase::FixedStep: return "FixedStep";
-    case FramePhase::LateSystems: return "LateSystems";
-    case FramePhase::FrameEnd: return "FrameEnd";
+    case FramePhase::FrameStart:
+      return "FrameStart";
+    case FramePhase::FixedStep:
+      return "FixedStep";
+    case FramePhase::LateSystems:
+      return "LateSystems";
+    case FramePhase::FrameEnd:
+      return "FrameEnd";
   }
   return "?";
 }

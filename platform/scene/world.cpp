@@ -104,11 +104,15 @@ struct ComponentAccess {
 using CA = ComponentAccess;
 
 namespace {
+// A component joins the per-frame lists once it has started, so walking them needs no check.
 void EnterFrameLists(Component* c) {
+  if (!CA::Started(c)) {
+    Add(startList, c, CA::StartIndex(c));
+    return;
+  }
   if (CA::HasUpdate(c)) Add(updateList, c, CA::UpdateIndex(c));
   if (CA::HasFixed(c)) Add(fixedList, c, CA::FixedIndex(c));
   if (CA::HasLate(c)) Add(lateList, c, CA::LateIndex(c));
-  if (!CA::Started(c)) Add(startList, c, CA::StartIndex(c));
 }
 
 void LeaveFrameLists(Component* c) {
@@ -186,11 +190,11 @@ void CallOnDestroy(GameObject* object) {
 }
 
 template <class Hook>
-void RunList(FrameList& list, const char* name, bool needsStart, Hook hook) {
+void RunList(FrameList& list, const char* name, Hook hook) {
   size_t count = list.items.size();  // components enabled during the phase wait a frame
   for (size_t i = 0; i < count; ++i) {
     Component* c = list.items[i];
-    if (!c || (needsStart && !CA::Started(c))) continue;
+    if (!c) continue;
     try {
       hook(c);
     } catch (const std::exception& e) {
@@ -227,7 +231,7 @@ void World::Guard(Component* component, const char* callback, const std::functio
 }
 
 void World::RunFixedUpdate() {
-  RunList(fixedList, "FixedUpdate", true, [](Component* c) { c->FixedUpdate(); });
+  RunList(fixedList, "FixedUpdate", [](Component* c) { c->FixedUpdate(); });
   Compact(fixedList, CA::FixedIndex);
 }
 
@@ -241,18 +245,20 @@ void World::RunStart() {
     if (CA::Started(c) || !CA::EnabledNow(c)) continue;
     CA::Started(c) = true;
     Guard(c, "Start", [c] { c->Start(); });
+    // Start may have disabled or destroyed it; otherwise it joins this phase's lists.
+    if (CA::EnabledNow(c) && !CA::Destroying(c)) EnterFrameLists(c);
   }
   startList.items.clear();
   startList.holes = false;
 }
 
 void World::RunUpdate() {
-  RunList(updateList, "Update", true, [](Component* c) { c->Update(); });
+  RunList(updateList, "Update", [](Component* c) { c->Update(); });
   Compact(updateList, CA::UpdateIndex);
 }
 
 void World::RunLateUpdate() {
-  RunList(lateList, "LateUpdate", true, [](Component* c) { c->LateUpdate(); });
+  RunList(lateList, "LateUpdate", [](Component* c) { c->LateUpdate(); });
   Compact(lateList, CA::LateIndex);
 }
 

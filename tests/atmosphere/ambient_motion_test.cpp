@@ -120,7 +120,11 @@ TEST_F(RotateObjectTest, DraggingTurnsAboutTheWorldAxesAndLocksAndHidesTheCursor
   const float length = std::sqrt(expected.x * expected.x + expected.y * expected.y +
                                  expected.z * expected.z + expected.w * expected.w);
   expected = {expected.x / length, expected.y / length, expected.z / length, expected.w / length};
-  EXPECT_LT(Quaternion::Angle(model->transform.rotation(), expected), 0.01f);
+  const Quaternion got = model->transform.rotation();
+  EXPECT_NEAR(got.x, expected.x, 1e-5);
+  EXPECT_NEAR(got.y, expected.y, 1e-5);
+  EXPECT_NEAR(got.z, expected.z, 1e-5);
+  EXPECT_NEAR(got.w, expected.w, 1e-5);
 }
 
 TEST_F(RotateObjectTest, HoldingStillKeepsTheRotationAndTheCursorLocked) {

@@ -165,7 +165,7 @@ TEST_F(StormTest, TheBoltFlashesAfterTheDarkPauseForTheFlashLengthThenGoesDark) 
   RunFor(0.2);
   EXPECT_FALSE(bolt->activeSelf());
   // The next pause begins where the flash ended.
-  RunFor(4.7);
+  RunFor(4.8);
   EXPECT_FALSE(bolt->activeSelf());
   RunFor(0.2);
   EXPECT_TRUE(bolt->activeSelf());
@@ -179,8 +179,8 @@ TEST_F(StormTest, ThunderFollowsEachFlashAfterSevenLessNineTimesItsVolume) {
   for (int flash = 0; flash < 16; ++flash) {
     SCOPED_TRACE("flash " + std::to_string(flash));
     for (int i = 1; i <= 4; ++i) Source(i)->Stop();
-    int frames = 0;
-    while (!bolt->activeSelf() && frames++ < 60 * 10) Frames(1);
+    for (int frames = 0; bolt->activeSelf() && frames < 60; ++frames) Frames(1);
+    for (int frames = 0; !bolt->activeSelf() && frames < 60 * 10; ++frames) Frames(1);
     ASSERT_TRUE(bolt->activeSelf());
     const double flashAt = Time::time;
     const int which = storm->ThunderRND;
@@ -191,7 +191,7 @@ TEST_F(StormTest, ThunderFollowsEachFlashAfterSevenLessNineTimesItsVolume) {
     EXPECT_NEAR(storm->ThunderWait, 7 - 9 * storm->ThunderVol, 1e-5);
     EXPECT_EQ(Playing(), 0) << "thunder never comes with the flash itself";
     rolled.insert(which);
-    while (storm->ThunderRND != 0 && frames++ < 60 * 10) {
+    for (int frames = 0; storm->ThunderRND != 0 && frames < 60 * 10; ++frames) {
       EXPECT_EQ(Playing(), 0);
       Frames(1);
     }
@@ -269,7 +269,13 @@ TEST_F(LightEffectsTest, TheLighthouseTurnsFortyDegreesPerSecondOfGameTimeAboutI
   const Quaternion start = beam->transform.localRotation;
   Frames(45, 1.0 / 30);  // 1.5 s
   const Quaternion expected = start * Quaternion::Euler(0, 60, 0);
-  EXPECT_LT(Quaternion::Angle(beam->transform.localRotation, expected), 0.1f);
+  for (Vector3 axis : {Vector3::forward(), Vector3::right()}) {
+    const Vector3 got = beam->transform.localRotation * axis;
+    const Vector3 want = expected * axis;
+    EXPECT_NEAR(got.x, want.x, 1e-4);
+    EXPECT_NEAR(got.y, want.y, 1e-4);
+    EXPECT_NEAR(got.z, want.z, 1e-4);
+  }
   Time::timeScale = 0;
   const Quaternion frozen = beam->transform.localRotation;
   Frames(30);

@@ -173,10 +173,13 @@ TEST_P(EndRestart, GoesThroughTheLoaderSceneWithoutAnOverlayOfItsOwn) {
   Click(screen->RestartBtn);
   Wait(screen->ScaleSpeed - 0.05);
   ASSERT_TRUE(level) << "the exit waits for the screen to close";
-  Frames(1);
-  Frames(3);
+  bool loaderSeen = false;
+  for (int frame = 0; frame < 5 && !loaderSeen; ++frame) {
+    Frames(1);
+    loaderSeen = SceneManager::GetActiveSceneIndex() == 2;
+  }
+  EXPECT_TRUE(loaderSeen);
   EXPECT_FALSE(level);
-  EXPECT_EQ(SceneManager::GetActiveSceneIndex(), 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, EndRestart,

@@ -42,6 +42,8 @@ class GameplayTest : public gametest::GameTest {
       menu->FlashLight = player->FindChild(fps_player::kFlashLight);
     }
     MenuHandler::menuHandler = menu;
+    // As a new game starts: night vision is offered from the tower stage on.
+    FlashLightWeapon().NightVision = false;
     // The store's first-launch grant would otherwise land in the middle of a test.
     Frames(1);
   }

@@ -1,0 +1,48 @@
+// Draws the world the engine holds: every visible MeshRenderer through the top camera with one
+// forward-shading shader (moonlight, point and spot lights, fog), a starry night sky, and the
+// night-vision filter as a post pass. Needs a current OpenGL 3.3 core context.
+#pragma once
+
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <array>
+
+#include "platform/render/renderer.h"
+
+class Camera;
+
+class SceneRenderer {
+ public:
+  SceneRenderer();
+  ~SceneRenderer();
+  SceneRenderer(const SceneRenderer&) = delete;
+  SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+  // Draws into the default framebuffer of the given size. Without a camera only the
+  // background is drawn.
+  void Draw(int width, int height);
+
+ private:
+  struct GpuMesh {
+    GLuint vao = 0;
+    GLuint vbo = 0;
+    GLsizei count = 0;
+  };
+  void DrawWorld(const Camera& camera, int width, int height);
+  void EnsureTarget(int width, int height);
+
+  std::array<GpuMesh, 9> meshes_{};
+  GLuint shader_ = 0;
+  GLuint skyShader_ = 0;
+  GLuint postShader_ = 0;
+  GLuint starsVao_ = 0;
+  GLuint starsVbo_ = 0;
+  GLsizei starCount_ = 0;
+  GLuint emptyVao_ = 0;
+  GLuint targetFbo_ = 0;
+  GLuint targetColor_ = 0;
+  GLuint targetDepth_ = 0;
+  int targetWidth_ = 0;
+  int targetHeight_ = 0;
+};
