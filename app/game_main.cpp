@@ -4,6 +4,7 @@
 
 #include <CLI/CLI.hpp>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -20,6 +21,9 @@
 #include "platform/app/runtime.h"
 #include "platform/log/log.h"
 #include "platform/reflect/config.h"
+#ifdef NIGHTCAMP_WINDOW_BACKEND
+#include "platform/backend/window/game_window.h"
+#endif
 
 namespace {
 namespace fs = std::filesystem;
@@ -95,6 +99,13 @@ int GameMain(int argc, char** argv) {
       ->type_name("N")
       ->check(CLI::NonNegativeNumber);
   cli.add_option("--fps", fps, "window frame cap")->type_name("N")->check(CLI::PositiveNumber);
+  std::optional<std::string> screenshot;
+#ifdef NIGHTCAMP_WINDOW_BACKEND
+  cli.add_option("--screenshot", screenshot,
+                 "draw in a window and write frame N (--frames N; with --scenario, else the "
+                 "last frame) as a PNG to FILE")
+      ->type_name("FILE");
+#endif
   cli.add_flag("--verbose", verbose, "show info lines of the log on the console");
   cli.add_flag("--ads-trace", AdsManager::trace, "log each ad waterfall walk on one line");
   CLI::Option* startScene =
@@ -110,8 +121,16 @@ int GameMain(int argc, char** argv) {
   } catch (const CLI::ParseError& error) {
     return cli.exit(error) == 0 ? 0 : 2;
   }
-  // Headless is the only backend so far; --headless is accepted for the window build to come.
-  (void)headless;
+  if (screenshot && headless) {
+    std::cerr << "--screenshot draws in a window: leave out --headless\n";
+    return 2;
+  }
+  if (screenshot && !frames && !scenarioFile) {
+    std::cerr << "--screenshot needs --frames N (the frame to save) or a --scenario\n";
+    return 2;
+  }
+  // A window when there is a display to open it on and nobody asked for headless.
+  bool windowed = screenshot || (!headless && (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY")));
 
   Log::SetConsoleLevel(verbose ? LogLevel::Info : LogLevel::Warning);
   if (autoplay) {
@@ -149,6 +168,35 @@ int GameMain(int argc, char** argv) {
     if (!dataDir) options.dataDir /= "ads-demo";
   }
   options.seed = seed;
+#ifdef NIGHTCAMP_WINDOW_BACKEND
+  if (windowed) {
+    WindowOptions window{.fps = fps, .frames = frames, .screenshot = screenshot.value_or("")};
+    if (auto error = GameWindow::Open(window); !error.empty()) {
+      std::cerr << error << "\n";
+      if (screenshot) return 1;
+      std::cerr << "running headless\n";
+    } else {
+      int code = 0;
+      if (script) {
+        code = RunScenario(*script, options, std::cout, std::cerr);
+        if (auto failure = GameWindow::FinishScreenshot(); !failure.empty()) {
+          std::cerr << failure << "\n";
+          code = code ? code : 1;
+        }
+      } else if (auto error = Runtime::Launch(options); !error.empty()) {
+        std::cerr << error << "\n";
+        code = 2;
+      } else {
+        code = GameWindow::RunLoop();
+      }
+      GameWindow::Close();
+      return code;
+    }
+  }
+#else
+  (void)headless;
+  (void)windowed;
+#endif
   if (script) return RunScenario(*script, options, std::cout, std::cerr);
 
   if (auto error = Runtime::Launch(options); !error.empty()) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/object/game_object.h"
+#include "platform/ui/property.h"
 
 class Renderer;
 
@@ -20,6 +21,7 @@ class ScrollUV_Clouds : public Component {
   void DoActivateTrigger();
 
   static void Describe(ClassBuilder<ScrollUV_Clouds>& c) {
+    EnabledProperty(c);
     c.Field("horizontalScrollSpeed", &ScrollUV_Clouds::horizontalScrollSpeed)
         .Field("verticalScrollSpeed", &ScrollUV_Clouds::verticalScrollSpeed)
         .Field("_myRenderer", &ScrollUV_Clouds::_myRenderer)

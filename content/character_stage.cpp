@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "atmosphere/rotate_object.h"
 #include "frontend/selected_character_traits.h"
 #include "platform/render/camera.h"
 #include "platform/render/renderer.h"
@@ -39,6 +40,8 @@ GameObject* BuildDisplayObject(GameObject& stage, const std::string& name, const
   character->transform.localPosition = {0, 1, 0};
   character->transform.localScale = look.scale;
   AddMesh(*character, look.body, look.color);
+  // The player turns the shown character by dragging; it swings back when let go.
+  character->AddComponent<RotateObject>();
   GameObject* head = GameObject::Create("Head", character);
   head->transform.localPosition = {0, 1.25f, 0};
   head->transform.localScale = {0.45f, 0.45f, 0.45f};

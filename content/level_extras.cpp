@@ -270,17 +270,17 @@ void BuildLevelExtras(GameObject& root, const LevelDesign& level, int levelIndex
   BuildCreatureEyes(root);
 }
 
-void BuildMenuWeather(GameObject& environment) {
-  GameObject* sky = AddShape(environment, "Clouds", {0, kCloudHeight, 0}, {200, 1, 200},
+void BuildStageWeather(GameObject& stage) {
+  GameObject* sky = AddShape(stage, "Clouds", {0, kCloudHeight, 0}, {200, 1, 200},
                              MeshKind::Plane, kCloudColor);
   sky->GetComponent<MeshRenderer>()->material().texture = "clouds";
   auto* clouds = sky->AddComponent<ScrollUV_Clouds>();
   clouds->horizontalScrollSpeed = kMenuCloudSpeed.x;
   clouds->verticalScrollSpeed = kMenuCloudSpeed.y;
 
-  AddBeacon(environment, "Beacon", {-30, 12, 60});
+  AddBeacon(stage, "Beacon", {-30, 12, 60});
 
-  auto* lantern = Place(environment, "Lantern", {2, 1.5f, 6})->AddComponent<Light>();
+  auto* lantern = Place(stage, "Lantern", {1.2f, 1.6f, -0.6f})->AddComponent<Light>();
   lantern->color = {1, 0.7f, 0.35f, 1};
   lantern->range = 10;
   Flicker(lantern->gameObject(), WaveForm::noise, 0.85f, 0.15f, 1);

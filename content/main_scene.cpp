@@ -79,10 +79,10 @@ void BuildMainScene() {
   PlayerParts player = BuildPlayer();
   GameObject* environment = GameObject::Create("Environment");
   environment->SetActive(false);
-  BuildMenuWeather(*environment);
   GameObject* characters = GameObject::Create("Characters");
   characters->SetActive(false);
   BuildCharacterStage(*characters);
+  BuildStageWeather(*characters);
 
   auto* menu = GameObject::Create("MenuHandler")->AddComponent<MenuHandler>();
   menu->Player = player.player;

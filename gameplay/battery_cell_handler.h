@@ -3,9 +3,12 @@
 #pragma once
 
 #include "platform/object/game_object.h"
+#include "platform/ui/property.h"
 
 class BatteryCellHandler : public Component {
   COMPONENT(BatteryCellHandler)
  public:
   void Update() override;
+
+  static void Describe(ClassBuilder<BatteryCellHandler>& c) { EnabledProperty(c); }
 };

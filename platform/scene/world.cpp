@@ -244,9 +244,10 @@ void World::RunStart() {
     startList.items[i] = nullptr;
     if (CA::Started(c) || !CA::EnabledNow(c)) continue;
     CA::Started(c) = true;
+    Ref<Component> alive(c);
     Guard(c, "Start", [c] { c->Start(); });
     // Start may have disabled or destroyed it; otherwise it joins this phase's lists.
-    if (CA::EnabledNow(c) && !CA::Destroying(c)) EnterFrameLists(c);
+    if (alive && CA::EnabledNow(c) && !CA::Destroying(c)) EnterFrameLists(c);
   }
   startList.items.clear();
   startList.holes = false;

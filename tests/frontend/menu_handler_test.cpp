@@ -8,6 +8,9 @@
 #include "main_scene_fixture.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
+#include "platform/packages/first_person/fps_player.h"
+#include "platform/packages/first_person/weapon_behavior.h"
+#include "platform/packages/night_vision.h"
 #include "platform/ui/animator.h"
 #include "platform/ui/image.h"
 
@@ -170,19 +173,38 @@ TEST_F(MenuHandlerTest, NightVisionDrainsTheBatteryGaugeByAFixedStepPerFrame) {
   StartGameplay();
   Image* gauge = Menu().CellFillImage.get();
   ASSERT_NE(gauge, nullptr);
+  // Night vision is offered once the camp is reached: the flashlight allows it from then on.
+  auto* flash = Menu().FlashLight->GetComponent<WeaponBehavior>();
+  ASSERT_NE(flash, nullptr);
+  flash->NightVision = true;
+  Menu().NightVisionButtons->SetActive(true);
+  NightVisionEffect* effect = Menu().Player->GetComponent<FPSPlayer>()->NightVision();
+  ASSERT_NE(effect, nullptr);
+  effect->greenness = 1;
   gauge->fillAmount = 1;
   Click("HUD/NightVision/OFF");
   EXPECT_TRUE(Menu().NightVisionOnbool);
+  EXPECT_TRUE(effect->enabled());
+  EXPECT_FALSE(flash->lightOn);
   Frames(1);
   EXPECT_TRUE(Menu().ON->activeSelf());
   EXPECT_FALSE(Menu().OFF->activeSelf());
   Frames(2499);
   EXPECT_NEAR(gauge->fillAmount, 0.5f, 1e-3f);
+  EXPECT_NEAR(effect->greenness, 1 - 2500 * 0.00036f, 1e-3f);
   Frames(2510);
   EXPECT_EQ(static_cast<float>(gauge->fillAmount), 0.0f);
+  // Once the gauge is empty the picture fades fast: 0.2 more per frame.
+  float emptyGreenness = effect->greenness;
+  Frames(1);
+  EXPECT_NEAR(effect->greenness, emptyGreenness - 0.2f - 0.00036f, 1e-4f);
 
   gauge->fillAmount = 0.5f;
   Click("HUD/NightVision/ON");
+  EXPECT_FALSE(effect->enabled());
+  EXPECT_TRUE(flash->lightOn);
+  // The beam drains the same cell; switch it off to see that night vision no longer does.
+  flash->SetLight(false);
   Frames(100);
   EXPECT_FALSE(Menu().NightVisionOnbool);
   EXPECT_FLOAT_EQ(gauge->fillAmount, 0.5f);

@@ -175,6 +175,28 @@ std::vector<LifecycleCase> Cases() {
        {"|frame", "A.Start", "B.Awake", "B.OnEnable", "B.Start", "A.Update", "B.Update",
         "A.LateUpdate", "B.LateUpdate"}},
 
+      {"StartThatDisablesItsComponentSkipsItsFirstUpdate",
+       [] {
+         GameObject::Create("A")->AddComponent<Probe>(
+             "A", std::map<std::string, Probe::Action>{
+                      {"Start", [](Probe& p) { p.SetEnabled(false); }}});
+         TakeEvents();
+         Frame();
+       },
+       {"|frame", "A.Start", "A.OnDisable"}},
+
+      {"StartThatDestroysItsObjectAtOnceLeavesTheFrameRunning",
+       [] {
+         GameObject::Create("A")->AddComponent<Probe>(
+             "A", std::map<std::string, Probe::Action>{
+                      {"Start", [](Probe& p) { DestroyImmediate(p.gameObject()); }}});
+         GameObject::Create("B")->AddComponent<Probe>("B");
+         TakeEvents();
+         Frame();
+       },
+       {"|frame", "A.Start", "A.OnDisable", "A.OnDestroy", "B.Start", "B.FixedUpdate", "B.Update",
+        "B.LateUpdate"}},
+
       {"DestroyDuringUpdateIsDeferredToTheEndOfTheFrame",
        [] {
          auto* p = GameObject::Create("P")->AddComponent<Probe>("P");

@@ -33,7 +33,6 @@ Light* AddLight(GameObject& parent, const char* name, LightType type, float rang
 void BuildFlashLight(GameObject& weapons, PlayerWeapons& set) {
   WeaponBehavior* flash = AddWeapon(weapons, "FlashLight", set);
   flash->FlashLightbool = true;
-  flash->NightVision = true;  // the beam and night vision take turns on this weapon
   flash->FlashandFireWoodTorch = true;
   GameObject& object = *flash->gameObject();
   object.transform.localPosition = {0.25f, -0.25f, 0.4f};

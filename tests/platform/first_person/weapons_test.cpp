@@ -61,7 +61,7 @@ TEST_P(WeaponFlags, EachWeaponCarriesItsOwnFlags) {
 
 INSTANTIATE_TEST_SUITE_P(
     Set, WeaponFlags,
-    ::testing::Values(FlagCase{fps_player::kFlashLightWeapon, fps_player::kFlashLight, true, true,
+    ::testing::Values(FlagCase{fps_player::kFlashLightWeapon, fps_player::kFlashLight, true, false,
                                false, true, true},
                       FlagCase{fps_player::kTorchWeapon, fps_player::kFireWoodTorch, true, false,
                                true, true, false},

@@ -1,0 +1,65 @@
+// How the self-playing player finds its way across a level: a walkable grid built from the
+// level's solid boxes, shortest ways over it, and the look and walk input that follows a way.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/object/math.h"
+
+// A solid box of the level, as world-axis bounds.
+struct NavBox {
+  Vector3 min;
+  Vector3 max;
+};
+
+// The walker's capsule as the grid needs it; the feet stand at y = 0.
+struct NavBody {
+  float radius = 0.4f;
+  float stepHeight = 0.3f;
+  float height = 1.8f;
+  // Room kept from walls and from the edges of the ground, on top of the radius.
+  float clearance = 0.3f;
+};
+
+class NavGrid {
+ public:
+  static constexpr float kCell = 0.5f;
+
+  // Ground is every box whose top lies between half a metre below the feet and the step
+  // height; every box that rises above the step height within the body's height is a wall.
+  // `avoided` boxes (goal volumes not due yet) are walls too. The grid spans the ground.
+  NavGrid(const std::vector<NavBox>& solids, const std::vector<NavBox>& avoided, NavBody body);
+
+  // The body can stand here: on ground all round and clear of walls.
+  bool Walkable(Vector3 point) const;
+  // Waypoints from `from` to `to`, both ends included, straightened where the way is clear.
+  // Empty when no way joins them; an end off the walkable cells moves to the nearest one
+  // within a few metres.
+  std::vector<Vector3> FindPath(Vector3 from, Vector3 to) const;
+
+ private:
+  int Index(int x, int z) const { return z * width_ + x; }
+  bool InGrid(int x, int z) const { return x >= 0 && z >= 0 && x < width_ && z < depth_; }
+  bool Open(int x, int z) const { return InGrid(x, z) && open_[Index(x, z)]; }
+  Vector3 Center(int x, int z) const;
+  // The walkable cell nearest to `point` within `reach` metres, or -1.
+  int NearestOpen(Vector3 point, float reach) const;
+  bool ClearLine(Vector3 a, Vector3 b) const;
+
+  float originX_ = 0;
+  float originZ_ = 0;
+  int width_ = 0;
+  int depth_ = 0;
+  std::vector<uint8_t> open_;
+  std::vector<float> cost_;  // extra cost of a cell next to a wall or an edge
+};
+
+struct SteerInput {
+  float turnDegrees = 0;  // positive turns right (from +z towards +x)
+  float forward = 0;      // 0 to 1, the walk axis
+};
+
+// Turns toward `target` by at most `maxTurnDegrees` and walks when roughly facing it: full
+// speed within 45 degrees, slowly up to 90, not at all beyond (it turns on the spot).
+SteerInput Steer(Vector3 position, Vector3 forward, Vector3 target, float maxTurnDegrees);

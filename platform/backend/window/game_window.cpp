@@ -1,0 +1,322 @@
+#include "platform/backend/window/game_window.h"
+
+#include <GL/gl.h>
+#include <SDL.h>
+#include <imgui.h>
+#include <imgui_impl_opengl3.h>
+#include <imgui_impl_sdl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <thread>
+
+#include "platform/app/application.h"
+#include "platform/app/engine.h"
+#include "platform/app/main_queue.h"
+#include "platform/app/runtime.h"
+#include "platform/audio/audio_system.h"
+#include "platform/backend/window/key_map.h"
+#include "platform/backend/window/scene_renderer.h"
+#include "platform/backend/window/screenshot.h"
+#include "platform/backend/window/sdl_audio_device.h"
+#include "platform/backend/window/ui_painter.h"
+#include "platform/input/input.h"
+#include "platform/log/log.h"
+
+namespace {
+constexpr float kMouseSensitivity = 0.1f;
+constexpr float kStickLookSpeed = 2.5f;
+constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
+struct WindowState {
+  WindowOptions options;
+  SDL_Window* window = nullptr;
+  SDL_GLContext context = nullptr;
+  SDL_GameController* controller = nullptr;
+  std::unique_ptr<SceneRenderer> scene;
+  std::unique_ptr<UiPainter> painter;
+  long framesDrawn = 0;
+  bool screenshotWritten = false;
+  std::string screenshotError;
+  Picture lastPicture;
+  bool fullscreen = false;
+  Vector2 mouseDelta;
+  bool mouseMoved = false;  // last frame: so a still mouse reads 0 once, then leaves the axis be
+  Vector2 rightStick;
+};
+
+std::unique_ptr<WindowState> state;
+bool hookInstalled = false;
+
+void HandleEvent(WindowState& s, const SDL_Event& event) {
+  bool locked = Cursor::lockState == CursorLockMode::Locked;
+  if (!locked || (event.type != SDL_MOUSEMOTION && event.type != SDL_MOUSEBUTTONDOWN &&
+                  event.type != SDL_MOUSEBUTTONUP))
+    ImGui_ImplSDL2_ProcessEvent(&event);
+  switch (event.type) {
+    case SDL_QUIT: Application::Quit(); break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+      bool down = event.type == SDL_KEYDOWN;
+      KeyCode key = KeyFromSdl(event.key.keysym.sym);
+      if (key == KeyCode::F11 && down && !event.key.repeat) {
+        s.fullscreen = !s.fullscreen;
+        SDL_SetWindowFullscreen(s.window, s.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+      }
+      if (key != KeyCode::None && !event.key.repeat) Input::SetKey(key, down);
+      break;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      if (KeyCode key = KeyFromMouseButton(event.button.button); key != KeyCode::None)
+        Input::SetKey(key, event.type == SDL_MOUSEBUTTONDOWN);
+      break;
+    case SDL_MOUSEMOTION: {
+      s.mouseDelta.x += event.motion.xrel;
+      s.mouseDelta.y += event.motion.yrel;
+      int width = 0, height = 0;
+      SDL_GetWindowSize(s.window, &width, &height);
+      // The engine's pointer counts from the bottom left, as the canvas does.
+      Input::SetMousePosition({float(event.motion.x), float(height - event.motion.y)});
+      break;
+    }
+    case SDL_MOUSEWHEEL: Input::SetAxis("Mouse ScrollWheel", event.wheel.y * 0.1f); break;
+    case SDL_CONTROLLERDEVICEADDED:
+      if (!s.controller) s.controller = SDL_GameControllerOpen(event.cdevice.which);
+      break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      if (s.controller &&
+          SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(s.controller)) == event.cdevice.which) {
+        SDL_GameControllerClose(s.controller);
+        s.controller = nullptr;
+      }
+      break;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+      if (KeyCode key = KeyFromControllerButton(SDL_GameControllerButton(event.cbutton.button));
+          key != KeyCode::None)
+        Input::SetKey(key, event.type == SDL_CONTROLLERBUTTONDOWN);
+      break;
+    case SDL_CONTROLLERAXISMOTION: {
+      float value = StickValue(event.caxis.value);
+      switch (event.caxis.axis) {
+        case SDL_CONTROLLER_AXIS_LEFTX:
+          Input::SetAxis("Horizontal", value);
+          Input::SetAxis("Stick X", value);
+          break;
+        case SDL_CONTROLLER_AXIS_LEFTY:
+          // Sticks read down as positive; the game's forward is positive.
+          Input::SetAxis("Vertical", -value);
+          Input::SetAxis("Stick Y", -value);
+          break;
+        case SDL_CONTROLLER_AXIS_RIGHTX: s.rightStick.x = value; break;
+        case SDL_CONTROLLER_AXIS_RIGHTY: s.rightStick.y = -value; break;
+        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: Input::SetKey(KeyCode::Mouse0, value > 0.5f); break;
+        default: break;
+      }
+      break;
+    }
+    default: break;
+  }
+}
+
+void PumpEvents(WindowState& s) {
+  s.mouseDelta = {};
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) HandleEvent(s, event);
+  // Looking around: the mouse while the cursor is locked in play, the right stick always.
+  bool locked = Cursor::lockState == CursorLockMode::Locked;
+  SDL_bool wantRelative = locked && (SDL_GetWindowFlags(s.window) & SDL_WINDOW_INPUT_FOCUS)
+                              ? SDL_TRUE
+                              : SDL_FALSE;
+  if (SDL_GetRelativeMouseMode() != wantRelative) SDL_SetRelativeMouseMode(wantRelative);
+  SDL_ShowCursor(!locked && Cursor::visible ? SDL_ENABLE : SDL_DISABLE);
+  Vector2 look{s.rightStick.x * kStickLookSpeed, s.rightStick.y * kStickLookSpeed};
+  if (locked) {
+    look.x += s.mouseDelta.x * kMouseSensitivity;
+    look.y -= s.mouseDelta.y * kMouseSensitivity;
+  }
+  bool moving = look.x != 0 || look.y != 0;
+  if (moving || s.mouseMoved) {
+    Input::SetAxis("Mouse X", look.x);
+    Input::SetAxis("Mouse Y", look.y);
+  }
+  s.mouseMoved = moving;
+}
+
+void DrawFrame(WindowState& s) {
+  int width = 0, height = 0;
+  SDL_GL_GetDrawableSize(s.window, &width, &height);
+  s.scene->Draw(width, height);
+
+  ImGui_ImplOpenGL3_NewFrame();
+  ImGui_ImplSDL2_NewFrame();
+  ImGui::NewFrame();
+  UiActions actions;
+  ImGuiIO& io = ImGui::GetIO();
+  s.painter->Draw({io.DisplaySize.x, io.DisplaySize.y}, actions);
+  ImGui::Render();
+  glViewport(0, 0, width, height);
+  ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+  // The player's clicks reach the game at the start of the next frame, as input does.
+  for (auto& action : actions) MainQueue::Post(std::move(action));
+
+  ++s.framesDrawn;
+  if (!s.options.screenshot.empty() && !s.screenshotWritten) {
+    if (!s.options.frames) {
+      // Without a frame count the last frame before the run ends is the picture.
+      s.lastPicture = ReadFramebuffer(width, height);
+    } else if (s.framesDrawn >= *s.options.frames) {
+      s.screenshotError = WritePng(ReadFramebuffer(width, height), s.options.screenshot);
+      s.screenshotWritten = true;
+    }
+  }
+  SDL_GL_SwapWindow(s.window);
+}
+
+// Runs after every engine frame, whoever drives the frames (the loop below or a scenario).
+void OnFrameEnd() {
+  if (!state) return;
+  DrawFrame(*state);
+  PumpEvents(*state);
+}
+
+void SetUpStyle(ImFont*& font) {
+  ImGui::StyleColorsDark();
+  ImGuiStyle& style = ImGui::GetStyle();
+  style.FrameRounding = 10;
+  style.WindowRounding = 12;
+  style.FramePadding = {14, 10};
+  style.ItemSpacing = {14, 12};
+  style.Colors[ImGuiCol_Button] = {0.85f, 0.55f, 0.15f, 1};
+  style.Colors[ImGuiCol_ButtonHovered] = {0.95f, 0.65f, 0.2f, 1};
+  style.Colors[ImGuiCol_ButtonActive] = {0.7f, 0.45f, 0.1f, 1};
+  ImGuiIO& io = ImGui::GetIO();
+  io.IniFilename = nullptr;
+  font = std::filesystem::exists(kFontPath) ? io.Fonts->AddFontFromFileTTF(kFontPath, 40) : nullptr;
+  if (!font) {
+    ImFontConfig config;
+    config.SizePixels = 26;
+    font = io.Fonts->AddFontDefault(&config);
+  }
+  io.FontDefault = font;
+  io.FontGlobalScale = 0.6f;
+}
+}  // namespace
+
+std::string GameWindow::Open(const WindowOptions& options) {
+  if (state) return "the window is already open";
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0)
+    return std::string("cannot open a window: ") + SDL_GetError();
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  auto s = std::make_unique<WindowState>();
+  s->options = options;
+  s->window = SDL_CreateWindow("Night Camp", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               options.width, options.height,
+                               SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!s->window) {
+    std::string error = std::string("cannot open a window: ") + SDL_GetError();
+    SDL_Quit();
+    return error;
+  }
+  s->context = SDL_GL_CreateContext(s->window);
+  if (!s->context) {
+    std::string error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
+    SDL_DestroyWindow(s->window);
+    SDL_Quit();
+    return error;
+  }
+  SDL_GL_MakeCurrent(s->window, s->context);
+  // Vsync where the driver offers it; the loop's own cap holds the frame rate otherwise.
+  SDL_GL_SetSwapInterval(options.screenshot.empty() ? 1 : 0);
+  IMGUI_CHECKVERSION();
+  ImGui::CreateContext();
+  ImFont* font = nullptr;
+  SetUpStyle(font);
+  ImGui_ImplSDL2_InitForOpenGL(s->window, s->context);
+  ImGui_ImplOpenGL3_Init("#version 330 core");
+  try {
+    s->scene = std::make_unique<SceneRenderer>();
+  } catch (const std::exception& fault) {
+    std::string error = fault.what();
+    state = std::move(s);
+    Close();
+    return error;
+  }
+  s->painter = std::make_unique<UiPainter>(font);
+  if (auto device = SdlAudioDevice::Open()) AudioSystem::SetDevice(std::move(device));
+  state = std::move(s);
+  if (!hookInstalled) {
+    Engine::AddHook(FramePhase::FrameEnd, OnFrameEnd);
+    hookInstalled = true;
+  }
+  return {};
+}
+
+void GameWindow::Close() {
+  if (!state) return;
+  AudioSystem::SetDevice(std::make_unique<SilentAudioDevice>());
+  if (state->painter) {
+    ImGui_ImplOpenGL3_Shutdown();
+    ImGui_ImplSDL2_Shutdown();
+  }
+  ImGui::DestroyContext();
+  state->scene.reset();
+  if (state->controller) SDL_GameControllerClose(state->controller);
+  SDL_GL_DeleteContext(state->context);
+  SDL_DestroyWindow(state->window);
+  state.reset();
+  SDL_Quit();
+}
+
+int GameWindow::RunLoop() {
+  using Clock = std::chrono::steady_clock;
+  WindowState& s = *state;
+  bool virtualTime = !s.options.screenshot.empty();
+  auto frameTime = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / s.options.fps));
+  auto last = Clock::now();
+  auto next = last;
+  int code = 0;
+  try {
+    PumpEvents(s);
+    for (long i = 0; (!s.options.frames || i < *s.options.frames) && !Application::HasQuit(); ++i) {
+      auto now = Clock::now();
+      // A stall (a dragged window, a breakpoint) counts as a short frame, not a leap in time.
+      double dt = virtualTime ? 1.0 / 60.0
+                              : std::clamp(std::chrono::duration<double>(now - last).count(), 0.0, 0.1);
+      last = now;
+      Engine::Frame(dt);
+      if (virtualTime) continue;
+      next += frameTime;
+      if (next < Clock::now()) next = Clock::now();
+      std::this_thread::sleep_until(next);
+    }
+  } catch (const std::exception& fault) {
+    std::cerr << "runtime fault: " << fault.what() << "\n";
+    code = 1;
+  }
+  Runtime::Quit(QuitKind::Clean);
+  if (auto error = FinishScreenshot(); !error.empty()) {
+    std::cerr << error << "\n";
+    code = 1;
+  }
+  return code;
+}
+
+std::string GameWindow::FinishScreenshot() {
+  if (!state || state->options.screenshot.empty()) return {};
+  if (state->screenshotWritten) return state->screenshotError;
+  state->screenshotWritten = true;
+  if (state->options.frames)
+    return state->options.screenshot + ": the run ended after " +
+           std::to_string(state->framesDrawn) + " frames, before frame " +
+           std::to_string(*state->options.frames) + " was drawn";
+  return WritePng(state->lastPicture, state->options.screenshot);
+}

@@ -1,0 +1,29 @@
+// The game in a window: SDL2 window and input, the world drawn with OpenGL after each frame's
+// update, the UI model with Dear ImGui, sound through SDL audio, and screenshots.
+#pragma once
+
+#include <optional>
+#include <string>
+
+struct WindowOptions {
+  int fps = 60;                   // frame cap
+  std::optional<long> frames;     // stop after this many frames (the screenshot's frame)
+  std::string screenshot;         // PNG of frame `frames`, else of the last; empty: none
+  int width = 1280;
+  int height = 720;
+};
+
+class GameWindow {
+ public:
+  // Opens the window, its OpenGL 3.3 context, Dear ImGui and the audio device, and draws every
+  // engine frame from then on. Returns what could not be opened.
+  static std::string Open(const WindowOptions& options);
+  static void Close();
+  // Runs the launched game until it quits, the window is closed or the frames are done. The
+  // game's time is real time, except while taking a screenshot: then each frame lasts 1/60 s
+  // so the picture does not depend on the machine's speed. Returns the exit code.
+  static int RunLoop();
+  // After a run without a frame count (a scenario), writes its last frame as the screenshot.
+  // Empty on success, else what went wrong (also a run that ended before the asked frame).
+  static std::string FinishScreenshot();
+};
