@@ -6,6 +6,7 @@
 #include "frontend/level_selection_ui_handler.h"
 #include "gameplay/gameplay_handler.h"
 #include "gameplay/level_manager.h"
+#include "platform/packages/first_person/first_person_hooks.h"
 #include "platform/packages/first_person/fps_player.h"
 #include "platform/packages/first_person/weapon_behavior.h"
 #include "platform/packages/night_vision.h"
@@ -29,6 +30,13 @@ void SetActive(const Ref<GameObject>& object, bool active) {
 
 void MenuHandler::Awake() {
   if (!menuHandler) menuHandler = this;
+  // The player's weapon set reaches the HUD through these hooks.
+  FirstPersonHooks::setBatteryGaugeVisible = [](bool visible) {
+    if (menuHandler) SetActive(menuHandler->CellBar, visible);
+  };
+  FirstPersonHooks::showWeaponSwapButton = [] {
+    if (menuHandler) SetActive(menuHandler->GunSwaperButton, true);
+  };
   if (GameConstants::Restart != 1) {
     DisplayMainMenu();
     return;

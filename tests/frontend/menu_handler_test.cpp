@@ -8,7 +8,9 @@
 #include "main_scene_fixture.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
+#include "platform/packages/first_person/first_person_hooks.h"
 #include "platform/packages/first_person/fps_player.h"
+#include "platform/packages/first_person/fps_player_template.h"
 #include "platform/packages/first_person/weapon_behavior.h"
 #include "platform/packages/night_vision.h"
 #include "platform/ui/animator.h"
@@ -210,6 +212,30 @@ TEST_F(MenuHandlerTest, NightVisionDrainsTheBatteryGaugeByAFixedStepPerFrame) {
   EXPECT_FLOAT_EQ(gauge->fillAmount, 0.5f);
   EXPECT_TRUE(Menu().OFF->activeSelf());
   EXPECT_FALSE(Menu().ON->activeSelf());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MenuHandlerTest, WeaponSelectionShowsTheBatteryGaugeOnlyForWeaponsThatUseIt) {
+  LaunchToMenu();
+  StartGameplay();
+  PlayerWeapons* weapons = Menu().Player->GetComponent<FPSPlayer>()->weapons.get();
+  ASSERT_NE(weapons, nullptr);
+  ASSERT_TRUE(weapons->SelectWeapon(fps_player::kTorchWeapon));
+  EXPECT_FALSE(Menu().CellBar->activeSelf()) << "the torch burns fuel, not the battery";
+  ASSERT_TRUE(weapons->SelectWeapon(fps_player::kFlashLightWeapon));
+  EXPECT_TRUE(Menu().CellBar->activeSelf());
+}
+
+TEST_F(MenuHandlerTest, AWeaponPickupShowsTheSwapButton) {
+  LaunchToMenu();
+  StartGameplay();
+  Menu().GunSwaperButton->SetActive(false);
+  ASSERT_TRUE(FirstPersonHooks::showWeaponSwapButton);
+  FirstPersonHooks::showWeaponSwapButton();
+  EXPECT_TRUE(Menu().GunSwaperButton->activeSelf());
 }
 
 }  // namespace

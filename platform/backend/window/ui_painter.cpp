@@ -306,9 +306,11 @@ void UiPainter::DrawAdverts(UiActions& actions) {
                  IM_COL32(255, 255, 255, 255), NetworkName(ad.network));
     CenteredText(list, font_, 36 * s, {0, windowSize_.y * 0.3f + 90 * s, windowSize_.x, 60 * s},
                  IM_COL32(200, 200, 220, 255), FormatName(ad.format));
-    std::string countdown = left > 0 ? fmt::format(rewarded ? "Reward in {:.0f} s" : "Closes in {:.0f} s",
-                                                   std::ceil(left))
-                                     : std::string(rewarded ? "Reward earned" : "");
+    std::string countdown;
+    if (left > 0)
+      countdown = fmt::format("{} in {:.0f} s", rewarded ? "Reward" : "Closes", std::ceil(left));
+    else if (rewarded)
+      countdown = "Reward earned";
     CenteredText(list, font_, 30 * s, {0, windowSize_.y * 0.62f, windowSize_.x, 50 * s},
                  IM_COL32(240, 200, 80, 255), countdown);
     float close = 64 * s;

@@ -1,0 +1,57 @@
+// Walks the player through the spawned level on the real input path: looks toward the next
+// goal volume along a way found over the level's boxes, walks there and waits out the stage.
+// It can also walk the player off the bank into the river, for the run's one death.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/autoplay_navigator.h"
+#include "platform/object/ref.h"
+
+class FPSPlayer;
+class GameObject;
+class LevelManager;
+
+enum class Errand { Goals, River };
+
+class AutoplayPilot {
+ public:
+  // The goal volumes by object name, in the order the stages reach them.
+  static const std::vector<std::string>& GoalNames();
+
+  // Sets this frame's look and walk input toward what `errand` asks of the current stage.
+  void Drive(LevelManager& level, FPSPlayer& player, Errand errand);
+  // Lets go of every key and axis the pilot uses.
+  static void Release();
+
+  // What the pilot is after now, for a failure message.
+  std::string Doing() const { return doing_; }
+
+ private:
+  struct Walk {
+    Vector3 target;
+    std::vector<NavBox> avoided;
+  };
+  void WalkTo(const Walk& walk, FPSPlayer& player);
+  void WalkStraight(Vector3 target, FPSPlayer& player, float speed);
+  void Rebuild(LevelManager& level, const std::vector<NavBox>& avoided, const NavBody& body);
+  void DriveRiver(LevelManager& level, FPSPlayer& player);
+  std::vector<NavBox> GoalsExcept(LevelManager& level, int stage) const;
+
+  Ref<LevelManager> level_;
+  int stage_ = -1;
+  bool entered_ = false;
+  std::optional<NavGrid> grid_;
+  double gridSignature_ = 0;
+  std::vector<Vector3> way_;
+  size_t next_ = 0;
+  Vector3 wayTarget_;
+  bool replan_ = true;
+  // Progress watch: where the player stood when it was last checked, and when.
+  Vector3 lastSpot_;
+  double lastSpotTime_ = 0;
+  bool atBrink_ = false;
+  std::string doing_;
+};
