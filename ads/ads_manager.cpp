@@ -708,9 +708,12 @@ void AdsManager::RequestAdmobRewardedAd() {
     RewardBasedVideo = &admob::RewardBasedVideoAd::Instance();
     // Subscribed once: later requests reuse the same object, so one reward is one notification.
     Ref<AdsManager> owner = self;
-    RewardBasedVideo->OnAdRewarded += [owner](admob::RewardBasedVideoAd&, const admob::Reward&) {
-      OnMainLoop(owner, [](AdsManager& m) { m.HandleRewardBasedVideoRewarded(); });
-    };
+    RewardBasedVideo->OnAdRewarded +=
+        [owner](admob::RewardBasedVideoAd& sender, const admob::Reward& reward) {
+          OnMainLoop(owner, [sender = &sender, reward](AdsManager& m) {
+            m.HandleRewardBasedVideoRewarded(sender, reward);
+          });
+        };
   }
   RewarededRequest = admob::AdRequest::Builder().Build();
   RewardBasedVideo->LoadAd(*RewarededRequest, AdmobRewardedId);
@@ -726,7 +729,8 @@ bool AdsManager::ShowAdmobRewardedAd() {
   return false;
 }
 
-void AdsManager::HandleRewardBasedVideoRewarded() {
+void AdsManager::HandleRewardBasedVideoRewarded(const admob::RewardBasedVideoAd*,
+                                                const admob::Reward&) {
   OnRewardedAdShown.Invoke();
 }
 
@@ -738,21 +742,24 @@ void AdsManager::RequestAdmobBanner() {
   bannerView = std::make_shared<admob::BannerView>(AdmobBannerId, admob::AdSize::Banner,
                                                    GeneralAdmobBannerAdPostion);
   Ref<AdsManager> owner = self;
-  bannerView->OnAdLoaded += [owner](admob::BannerView&, const admob::EventArgs&) {
-    OnMainLoop(owner, [](AdsManager& m) { m.HandleOnAdLoaded(); });
+  bannerView->OnAdLoaded += [owner](admob::BannerView& sender, const admob::EventArgs& args) {
+    OnMainLoop(owner,
+               [sender = &sender, args](AdsManager& m) { m.HandleOnAdLoaded(sender, args); });
   };
-  bannerView->OnAdFailedToLoad +=
-      [owner](admob::BannerView&, const admob::AdFailedToLoadEventArgs&) {
-        OnMainLoop(owner, [](AdsManager& m) { m.HandleOnAdFailedToLoad(); });
-      };
+  bannerView->OnAdFailedToLoad += [owner](admob::BannerView& sender,
+                                          const admob::AdFailedToLoadEventArgs& args) {
+    OnMainLoop(owner,
+               [sender = &sender, args](AdsManager& m) { m.HandleOnAdFailedToLoad(sender, args); });
+  };
   GBannerRequest = admob::AdRequest::Builder().Build();
   bannerView->LoadAd(*GBannerRequest);
 }
 
-void AdsManager::HandleOnAdLoaded() {
+void AdsManager::HandleOnAdLoaded(const admob::BannerView*, const admob::EventArgs&) {
   AdmobBannerHasLoaded = true;
 }
-void AdsManager::HandleOnAdFailedToLoad() {
+void AdsManager::HandleOnAdFailedToLoad(const admob::BannerView*,
+                                        const admob::AdFailedToLoadEventArgs&) {
   AdmobBannerHasLoaded = false;
 }
 

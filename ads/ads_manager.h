@@ -157,15 +157,18 @@ class AdsManager : public Component, public lumen::ILumenListener {
   bool ShowFacebookRewardedVideoAd();
   void LoadFacebookRewardedAd();
   void RequestAdmobRewardedAd();
-  void HandleRewardBasedVideoRewarded();
+  // The SDK's sender and event arguments are handed on as received; neither is read.
+  void HandleRewardBasedVideoRewarded(const admob::RewardBasedVideoAd* sender,
+                                      const admob::Reward& reward);
   void HandleFacebookRewardedClosed(const audience::RewardedVideoAd* closed);
   void HandleFacebookRewardedActivityDestroyed(const audience::RewardedVideoAd* destroyed);
   void ShowRewardedNotAvailable();
 
   // Banner.
   void RequestAdmobBanner();
-  void HandleOnAdLoaded();
-  void HandleOnAdFailedToLoad();
+  void HandleOnAdLoaded(const admob::BannerView* sender, const admob::EventArgs& args);
+  void HandleOnAdFailedToLoad(const admob::BannerView* sender,
+                              const admob::AdFailedToLoadEventArgs& args);
 
   // Replaced ad objects still on screen, released once they close.
   void ReleaseOnScreenAdmobInterstitial(const admob::InterstitialAd* closed);

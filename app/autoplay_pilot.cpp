@@ -1,0 +1,236 @@
+#include "app/autoplay_pilot.h"
+
+#include <cmath>
+
+#include "gameplay/level_manager.h"
+#include "platform/input/input.h"
+#include "platform/packages/first_person/fps_player.h"
+#include "platform/packages/first_person/fps_walker.h"
+#include "platform/physics/character_controller.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics.h"
+#include "platform/prefs/prefs.h"
+#include "platform/time/time.h"
+
+namespace {
+constexpr float kMaxTurnPerFrame = 6;   // degrees
+constexpr float kWaypointReach = 0.6f;  // metres
+constexpr float kTargetMoved = 1;       // metres before the way is planned again
+constexpr double kNoWayRetrySeconds = 1;
+constexpr double kProgressSeconds = 2;
+constexpr float kProgressMetres = 0.7f;
+// The river's near bank: how far before its edge the player stops, and which stretches beside
+// the bridge it tries, nearest first.
+constexpr float kBrinkBack = 1.2f;
+constexpr float kBrinkOffsets[] = {8, -8, 12, -12, 4, -4};
+
+Vector3 Flat(Vector3 v) {
+  return {v.x, 0, v.z};
+}
+
+float FlatDistance(Vector3 a, Vector3 b) {
+  return Flat(a - b).Magnitude();
+}
+
+Collider* VolumeOf(const GameObject& object) {
+  for (const auto& component : object.components())
+    if (auto* collider = dynamic_cast<Collider*>(component.get()); collider && collider->isTrigger)
+      return collider;
+  return nullptr;
+}
+
+NavBox BoundsOf(const Collider& collider) {
+  Shape shape = collider.WorldShape();
+  return {shape.BoundsMin(), shape.BoundsMax()};
+}
+
+std::vector<NavBox> SolidsOf(const LevelManager& level) {
+  std::vector<NavBox> solids;
+  for (BoxCollider* box : level.gameObject()->GetComponentsInChildren<BoxCollider>())
+    if (box->enabled() && !box->isTrigger) solids.push_back(BoundsOf(*box));
+  return solids;
+}
+
+double Signature(const std::vector<NavBox>& boxes) {
+  double sum = static_cast<double>(boxes.size());
+  for (const NavBox& box : boxes)
+    sum += 1.3 * box.min.x + 1.7 * box.min.z + 2.9 * box.max.x + 3.1 * box.max.z + box.max.y;
+  return sum;
+}
+
+NavBody BodyOf(const FPSPlayer& player) {
+  NavBody body;
+  if (FPSWalker* walker = player.walker.get())
+    if (CharacterController* controller = walker->controller.get()) {
+      body.radius = controller->radius;
+      body.stepHeight = controller->stepOffset;
+      body.height = controller->height;
+    }
+  return body;
+}
+
+Collider* BodyColliderOf(const FPSPlayer& player) {
+  FPSWalker* walker = player.walker.get();
+  return walker ? walker->controller.get() : nullptr;
+}
+}  // namespace
+
+const std::vector<std::string>& AutoplayPilot::GoalNames() {
+  static const std::vector<std::string> names = {"CampTrigger", "TowerMissionTrigger",
+                                                 "TowerLightTigger", "BridgeMissionTrigger",
+                                                 "GameCompleteTrigger"};
+  return names;
+}
+
+void AutoplayPilot::Release() {
+  Input::SetAxis("Mouse X", 0);
+  Input::SetAxis("Mouse Y", 0);
+  Input::SetAxis("Vertical", 0);
+  Input::SetAxis("Horizontal", 0);
+  Input::SetKey(KeyCode::LeftShift, false);
+  Input::SetKey(KeyCode::Space, false);
+}
+
+void AutoplayPilot::Drive(LevelManager& level, FPSPlayer& player, Errand errand) {
+  if (level_ != &level) {
+    *this = AutoplayPilot{};
+    level_ = &level;
+  }
+  Input::SetKey(KeyCode::Space, false);
+  const int stage = PlayerPrefs::GetInt(LevelManager::MissionPrefs, 0);
+  if (stage != stage_) {
+    stage_ = stage;
+    entered_ = false;
+    atBrink_ = false;
+    replan_ = true;
+  }
+  if (player.isDead()) {
+    Release();
+    doing_ = "lying dead";
+    return;
+  }
+  if (errand == Errand::River) return DriveRiver(level, player);
+
+  const auto& names = GoalNames();
+  GameObject* goal =
+      stage >= 0 && stage < static_cast<int>(names.size()) ? level.gameObject()->FindChild(names[stage]) : nullptr;
+  if (!goal) {
+    Release();
+    doing_ = "waiting for stage " + std::to_string(stage) + " to have a goal";
+    return;
+  }
+  Collider* volume = VolumeOf(*goal);
+  Collider* body = BodyColliderOf(player);
+  if (!entered_ && volume && body && Physics::Touching(volume, body)) entered_ = true;
+  if (entered_) {
+    Release();
+    doing_ = "waiting in " + names[stage] + " for the stage to end";
+    return;
+  }
+  doing_ = "walking to " + names[stage];
+  WalkTo({goal->transform.position(), GoalsExcept(level, stage)}, player);
+}
+
+std::vector<NavBox> AutoplayPilot::GoalsExcept(LevelManager& level, int stage) const {
+  std::vector<NavBox> avoided;
+  const auto& names = GoalNames();
+  for (int i = 0; i < static_cast<int>(names.size()); ++i) {
+    if (i == stage) continue;
+    GameObject* goal = level.gameObject()->FindChild(names[i]);
+    Collider* volume = goal && goal->activeInHierarchy() ? VolumeOf(*goal) : nullptr;
+    if (volume && volume->enabled()) avoided.push_back(BoundsOf(*volume));
+  }
+  return avoided;
+}
+
+void AutoplayPilot::Rebuild(LevelManager& level, const std::vector<NavBox>& avoided,
+                            const NavBody& body) {
+  std::vector<NavBox> solids = SolidsOf(level);
+  const double signature = Signature(solids) + 7 * Signature(avoided);
+  if (grid_ && signature == gridSignature_) return;
+  grid_.emplace(solids, avoided, body);
+  gridSignature_ = signature;
+  replan_ = true;
+}
+
+void AutoplayPilot::WalkTo(const Walk& walk, FPSPlayer& player) {
+  Rebuild(*level_.get(), walk.avoided, BodyOf(player));
+  const Vector3 position = player.transform().position();
+  if (!replan_ && FlatDistance(walk.target, wayTarget_) > kTargetMoved) replan_ = true;
+  if (replan_) {
+    way_ = grid_->FindPath(position, walk.target);
+    next_ = 1;
+    wayTarget_ = walk.target;
+    replan_ = false;
+    lastSpot_ = position;
+    lastSpotTime_ = Time::time;
+  }
+  if (way_.empty()) {
+    Release();
+    doing_ += " (no way there yet)";
+    if (Time::time - lastSpotTime_ >= kNoWayRetrySeconds) replan_ = true;
+    return;
+  }
+  while (next_ < way_.size() && FlatDistance(position, way_[next_]) < kWaypointReach) ++next_;
+  WalkStraight(next_ < way_.size() ? way_[next_] : walk.target, player, 1);
+
+  // Caught on something: look for the way again from here, with a jump.
+  if (Time::time - lastSpotTime_ >= kProgressSeconds) {
+    if (FlatDistance(position, lastSpot_) < kProgressMetres) {
+      replan_ = true;
+      Input::SetKey(KeyCode::Space, true);
+    }
+    lastSpot_ = position;
+    lastSpotTime_ = Time::time;
+  }
+}
+
+void AutoplayPilot::WalkStraight(Vector3 target, FPSPlayer& player, float speed) {
+  FPSWalker* walker = player.walker.get();
+  const float lookSpeed = walker && walker->lookSpeed > 0 ? walker->lookSpeed : 1;
+  const SteerInput steer =
+      Steer(player.transform().position(), player.transform().forward(), target, kMaxTurnPerFrame);
+  Input::SetAxis("Mouse X", steer.turnDegrees / lookSpeed);
+  Input::SetAxis("Mouse Y", 0);
+  Input::SetAxis("Horizontal", 0);
+  Input::SetAxis("Vertical", steer.forward * speed);
+  Input::SetKey(KeyCode::LeftShift, steer.forward >= 1);
+}
+
+void AutoplayPilot::DriveRiver(LevelManager& level, FPSPlayer& player) {
+  GameObject* river = level.gameObject()->FindChild("River");
+  Collider* volume = river ? VolumeOf(*river) : nullptr;
+  if (!volume) {
+    Release();
+    doing_ = "looking for the river";
+    return;
+  }
+  const NavBox water = BoundsOf(*volume);
+  GameObject* bridge = level.gameObject()->FindChild("Mission4/Bridge");
+  const float bridgeX =
+      bridge ? bridge->transform.position().x : (water.min.x + water.max.x) / 2;
+  std::vector<NavBox> avoided = GoalsExcept(level, -1);
+  Rebuild(level, avoided, BodyOf(player));
+
+  std::optional<Vector3> brink;
+  for (float offset : kBrinkOffsets) {
+    Vector3 spot{bridgeX + offset, 0, water.min.z - kBrinkBack};
+    if (grid_->Walkable(spot)) {
+      brink = spot;
+      break;
+    }
+  }
+  if (!brink) {
+    Release();
+    doing_ = "looking for a bank by the river";
+    return;
+  }
+  if (!atBrink_ && FlatDistance(player.transform().position(), *brink) < kWaypointReach)
+    atBrink_ = true;
+  if (!atBrink_) {
+    doing_ = "walking to the river bank";
+    return WalkTo({*brink, avoided}, player);
+  }
+  doing_ = "walking into the river";
+  WalkStraight({brink->x, 0, (water.min.z + water.max.z) / 2}, player, 1);
+}
