@@ -9,8 +9,8 @@
 #include "platform/app/runtime.h"
 
 struct AutoplayOptions {
-  int levels = 10;            // the first N levels are played
-  double stepSeconds = 120;   // virtual seconds a stage of a level or a menu step may take
+  int levels = 10;           // the first N levels are played
+  double stepSeconds = 120;  // virtual seconds a stage of a level or a menu step may take
 };
 
 // 0 when every level asked for was completed and the menu errands were done; 1 otherwise,

@@ -27,6 +27,13 @@ float Wrap(float degrees) {
   return degrees - 180.0f;
 }
 
+bool InsideAny(const std::vector<NavDisc>& discs, Vector3 point) {
+  return std::any_of(discs.begin(), discs.end(), [&](const NavDisc& disc) {
+    float dx = point.x - disc.center.x, dz = point.z - disc.center.z;
+    return dx * dx + dz * dz < disc.radius * disc.radius;
+  });
+}
+
 float Heading(Vector3 direction) {
   return std::atan2(direction.x, direction.z) * 180.0f / std::numbers::pi_v<float>;
 }
@@ -89,7 +96,7 @@ bool NavGrid::Walkable(Vector3 point) const {
   return Open(x, z);
 }
 
-int NavGrid::NearestOpen(Vector3 point, float reach) const {
+int NavGrid::NearestOpen(Vector3 point, float reach, const std::vector<NavDisc>& shunned) const {
   int cx = static_cast<int>(std::floor((point.x - originX_) / kCell));
   int cz = static_cast<int>(std::floor((point.z - originZ_) / kCell));
   int cells = static_cast<int>(std::ceil(reach / kCell));
@@ -99,6 +106,7 @@ int NavGrid::NearestOpen(Vector3 point, float reach) const {
     for (int x = cx - cells; x <= cx + cells; ++x) {
       if (!Open(x, z)) continue;
       Vector3 c = Center(x, z);
+      if (InsideAny(shunned, c)) continue;
       float d = (c.x - point.x) * (c.x - point.x) + (c.z - point.z) * (c.z - point.z);
       if (d < bestDistance && d <= reach * reach) bestDistance = d, best = Index(x, z);
     }
@@ -106,18 +114,21 @@ int NavGrid::NearestOpen(Vector3 point, float reach) const {
   return best;
 }
 
-bool NavGrid::ClearLine(Vector3 a, Vector3 b) const {
+bool NavGrid::ClearLine(Vector3 a, Vector3 b, const std::vector<NavDisc>& shunned) const {
   Vector3 flat{b.x - a.x, 0, b.z - a.z};
   int steps = std::max(1, static_cast<int>(std::ceil(flat.Magnitude() / kLineStep)));
-  for (int i = 0; i <= steps; ++i)
-    if (!Walkable(a + flat * (static_cast<float>(i) / steps))) return false;
+  for (int i = 0; i <= steps; ++i) {
+    Vector3 point = a + flat * (static_cast<float>(i) / steps);
+    if (!Walkable(point) || InsideAny(shunned, point)) return false;
+  }
   return true;
 }
 
-std::vector<Vector3> NavGrid::FindPath(Vector3 from, Vector3 to) const {
+std::vector<Vector3> NavGrid::FindPath(Vector3 from, Vector3 to,
+                                       const std::vector<NavDisc>& shunned) const {
   if (open_.empty()) return {};
-  const int start = NearestOpen(from, kStartReach);
-  const int goal = NearestOpen(to, kGoalReach);
+  const int start = NearestOpen(from, kStartReach, shunned);
+  const int goal = NearestOpen(to, kGoalReach, shunned);
   if (start < 0 || goal < 0) return {};
 
   const int goalX = goal % width_, goalZ = goal / width_;
@@ -143,6 +154,7 @@ std::vector<Vector3> NavGrid::FindPath(Vector3 from, Vector3 to) const {
         // No squeezing diagonally between two closed cells.
         if (dx != 0 && dz != 0 && (!Open(cx + dx, cz) || !Open(cx, cz + dz))) continue;
         const int next = Index(cx + dx, cz + dz);
+        if (InsideAny(shunned, Center(cx + dx, cz + dz))) continue;
         float step = (dx != 0 && dz != 0 ? kDiagonal : 1.0f) * kCell * (1 + cost_[next]);
         if (reached[current] + step >= reached[next]) continue;
         reached[next] = reached[current] + step;
@@ -156,7 +168,7 @@ std::vector<Vector3> NavGrid::FindPath(Vector3 from, Vector3 to) const {
   std::vector<Vector3> cells;
   for (int at = goal; at >= 0; at = cameFrom[at]) cells.push_back(Center(at % width_, at / width_));
   std::reverse(cells.begin(), cells.end());
-  if (Walkable(to) && ClearLine(cells.back(), to)) cells.back() = {to.x, 0, to.z};
+  if (Walkable(to) && ClearLine(cells.back(), to, shunned)) cells.back() = {to.x, 0, to.z};
 
   // Straightened: from each kept point, on along the cells as long as they stay in clear view.
   std::vector<Vector3> way = {cells.front()};
@@ -164,7 +176,7 @@ std::vector<Vector3> NavGrid::FindPath(Vector3 from, Vector3 to) const {
   while (at + 1 < cells.size()) {
     size_t next = at + 1;
     for (size_t candidate = at + 2; candidate < cells.size(); ++candidate) {
-      if (!ClearLine(cells[at], cells[candidate])) break;
+      if (!ClearLine(cells[at], cells[candidate], shunned)) break;
       next = candidate;
     }
     way.push_back(cells[next]);
@@ -177,9 +189,6 @@ SteerInput Steer(Vector3 position, Vector3 forward, Vector3 target, float maxTur
   Vector3 toTarget{target.x - position.x, 0, target.z - position.z};
   if (toTarget.Magnitude() < 1e-4f) return {};
   float error = Wrap(Heading(toTarget) - Heading({forward.x, 0, forward.z}));
-  SteerInput input;
-  input.turnDegrees = std::clamp(error, -maxTurnDegrees, maxTurnDegrees);
-  float off = std::abs(error);
-  input.forward = off <= 45 ? 1.0f : off <= 90 ? 0.3f : 0.0f;
-  return input;
+  const float radians = error * std::numbers::pi_v<float> / 180.0f;
+  return {std::clamp(error, -maxTurnDegrees, maxTurnDegrees), std::cos(radians), std::sin(radians)};
 }

@@ -22,6 +22,12 @@ struct NavBody {
   float clearance = 0.3f;
 };
 
+// A round patch the way must keep out of (a creature and the room kept from it).
+struct NavDisc {
+  Vector3 center;
+  float radius = 0;
+};
+
 class NavGrid {
  public:
   static constexpr float kCell = 0.5f;
@@ -33,19 +39,21 @@ class NavGrid {
 
   // The body can stand here: on ground all round and clear of walls.
   bool Walkable(Vector3 point) const;
-  // Waypoints from `from` to `to`, both ends included, straightened where the way is clear.
-  // Empty when no way joins them; an end off the walkable cells moves to the nearest one
-  // within a few metres.
-  std::vector<Vector3> FindPath(Vector3 from, Vector3 to) const;
+  // Waypoints from `from` to `to`, both ends included, straightened where the way is clear,
+  // keeping out of the `shunned` discs. Empty when no way joins them; an end off the walkable
+  // cells (or inside a disc) moves to the nearest free one within a few metres.
+  std::vector<Vector3> FindPath(Vector3 from, Vector3 to,
+                                const std::vector<NavDisc>& shunned = {}) const;
+  // Every point of the straight line from `a` to `b` is walkable and outside the discs.
+  bool ClearLine(Vector3 a, Vector3 b, const std::vector<NavDisc>& shunned = {}) const;
 
  private:
   int Index(int x, int z) const { return z * width_ + x; }
   bool InGrid(int x, int z) const { return x >= 0 && z >= 0 && x < width_ && z < depth_; }
   bool Open(int x, int z) const { return InGrid(x, z) && open_[Index(x, z)]; }
   Vector3 Center(int x, int z) const;
-  // The walkable cell nearest to `point` within `reach` metres, or -1.
-  int NearestOpen(Vector3 point, float reach) const;
-  bool ClearLine(Vector3 a, Vector3 b) const;
+  // The walkable cell outside every disc nearest to `point` within `reach` metres, or -1.
+  int NearestOpen(Vector3 point, float reach, const std::vector<NavDisc>& shunned) const;
 
   float originX_ = 0;
   float originZ_ = 0;
@@ -57,9 +65,10 @@ class NavGrid {
 
 struct SteerInput {
   float turnDegrees = 0;  // positive turns right (from +z towards +x)
-  float forward = 0;      // 0 to 1, the walk axis
+  float forward = 0;      // the walk axis, -1 to 1
+  float sideways = 0;     // the strafe axis, -1 (left) to 1 (right)
 };
 
-// Turns toward `target` by at most `maxTurnDegrees` and walks when roughly facing it: full
-// speed within 45 degrees, slowly up to 90, not at all beyond (it turns on the spot).
+// Walks straight at `target` at full input, sideways as much as it takes, and turns toward it
+// by at most `maxTurnDegrees`, as a player with a stick and a mouse would.
 SteerInput Steer(Vector3 position, Vector3 forward, Vector3 target, float maxTurnDegrees);

@@ -1,11 +1,13 @@
 #include "app/autoplay_pilot.h"
 
 #include <cmath>
+#include <numbers>
 
 #include "gameplay/level_manager.h"
 #include "platform/input/input.h"
 #include "platform/packages/first_person/fps_player.h"
 #include "platform/packages/first_person/fps_walker.h"
+#include "platform/packages/hazards_creature.h"
 #include "platform/physics/character_controller.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
@@ -19,6 +21,15 @@ constexpr float kTargetMoved = 1;       // metres before the way is planned agai
 constexpr double kNoWayRetrySeconds = 1;
 constexpr double kProgressSeconds = 2;
 constexpr float kProgressMetres = 0.7f;
+// The creature bites within 1.5 m: ways keep this far from it, the player runs when it comes
+// closer while walking, and sooner while standing in a goal.
+constexpr float kCreatureBerth = 3.5f;
+constexpr float kCreatureMoved = 1;
+constexpr float kFleeWhileWalking = 2.5f;
+constexpr float kFleeWhileWaiting = 9;
+constexpr float kFleeStride = 3;
+constexpr int kFleeDirections = 16;
+constexpr float kFleeKeep = 0.9f;
 // The river's near bank: how far before its edge the player stops, and which stretches beside
 // the bridge it tries, nearest first.
 constexpr float kBrinkBack = 1.2f;
@@ -109,11 +120,20 @@ void AutoplayPilot::Drive(LevelManager& level, FPSPlayer& player, Errand errand)
     doing_ = "lying dead";
     return;
   }
+  creature_ = CreatureOf(level);
+  if (Time::time > 512 && Time::time < 520 && Time::frameCount % 10 == 0) {
+    Vector3 p = player.transform().position();
+    fprintf(stderr, "DBG t=%.2f p=(%.1f,%.1f,%.1f) c=(%.1f,%.1f) h=%d doing=%s\n", Time::time, p.x,
+            p.y, p.z, creature_ ? creature_->position.x : 0.f,
+            creature_ ? creature_->position.z : 0.f, creature_ ? creature_->hunting : -1,
+            doing_.c_str());
+  }
   if (errand == Errand::River) return DriveRiver(level, player);
 
   const auto& names = GoalNames();
-  GameObject* goal =
-      stage >= 0 && stage < static_cast<int>(names.size()) ? level.gameObject()->FindChild(names[stage]) : nullptr;
+  GameObject* goal = stage >= 0 && stage < static_cast<int>(names.size())
+                         ? level.gameObject()->FindChild(names[stage])
+                         : nullptr;
   if (!goal) {
     Release();
     doing_ = "waiting for stage " + std::to_string(stage) + " to have a goal";
@@ -123,8 +143,9 @@ void AutoplayPilot::Drive(LevelManager& level, FPSPlayer& player, Errand errand)
   Collider* body = BodyColliderOf(player);
   if (!entered_ && volume && body && Physics::Touching(volume, body)) entered_ = true;
   if (entered_) {
-    Release();
     doing_ = "waiting in " + names[stage] + " for the stage to end";
+    Rebuild(level, GoalsExcept(level, stage), BodyOf(player));
+    if (!Flee(player, kFleeWhileWaiting)) Release();
     return;
   }
   doing_ = "walking to " + names[stage];
@@ -143,6 +164,44 @@ std::vector<NavBox> AutoplayPilot::GoalsExcept(LevelManager& level, int stage) c
   return avoided;
 }
 
+std::optional<AutoplayPilot::Creature> AutoplayPilot::CreatureOf(LevelManager& level) const {
+  GameObject* creature = level.Drumlock.get();
+  if (!creature || !creature->activeInHierarchy()) return std::nullopt;
+  auto* hazard = creature->GetComponent<CreatureHazard>();
+  return Creature{creature->transform.position(), hazard && hazard->hunting()};
+}
+
+bool AutoplayPilot::Flee(FPSPlayer& player, float range) {
+  const Vector3 position = player.transform().position();
+  if (!creature_ || !creature_->hunting || !grid_ ||
+      FlatDistance(position, creature_->position) > range)
+    return false;
+  // The clear stride that ends farthest from the creature; the last one chosen while it stays
+  // nearly as good, so the player does not dither between two.
+  std::optional<int> best;
+  float bestDistance = 0;
+  float keptDistance = -1;
+  auto spotOf = [&](int direction) {
+    const float angle = 2 * std::numbers::pi_v<float> * direction / kFleeDirections;
+    return position + Vector3{std::sin(angle), 0, std::cos(angle)} * kFleeStride;
+  };
+  for (int i = 0; i < kFleeDirections; ++i) {
+    const Vector3 spot = spotOf(i);
+    if (!grid_->ClearLine(position, spot)) continue;
+    const float distance = FlatDistance(spot, creature_->position);
+    if (i == fleeDirection_) keptDistance = distance;
+    if (!best || distance > bestDistance) best = i, bestDistance = distance;
+  }
+  if (keptDistance >= kFleeKeep * bestDistance) best = fleeDirection_;
+  fleeDirection_ = best.value_or(-1);
+  if (Time::time > 517.5 && Time::time < 519) fprintf(stderr, "FLEE t=%.2f best=%d bd=%.2f kept=%.2f\n", Time::time, best.value_or(-1), bestDistance, keptDistance);
+  const Vector3 away = Flat(position - creature_->position).Normalized();
+  WalkStraight(best ? spotOf(*best) : position + away * kFleeStride, player);
+  doing_ += " (running from the creature)";
+  replan_ = true;
+  return true;
+}
+
 void AutoplayPilot::Rebuild(LevelManager& level, const std::vector<NavBox>& avoided,
                             const NavBody& body) {
   std::vector<NavBox> solids = SolidsOf(level);
@@ -156,10 +215,17 @@ void AutoplayPilot::Rebuild(LevelManager& level, const std::vector<NavBox>& avoi
 void AutoplayPilot::WalkTo(const Walk& walk, FPSPlayer& player) {
   Rebuild(*level_.get(), walk.avoided, BodyOf(player));
   const Vector3 position = player.transform().position();
+  if (Flee(player, kFleeWhileWalking)) return;
   if (!replan_ && FlatDistance(walk.target, wayTarget_) > kTargetMoved) replan_ = true;
+  if (!replan_ && creature_ &&
+      (!plannedCreature_ || FlatDistance(*plannedCreature_, creature_->position) > kCreatureMoved))
+    replan_ = true;
   if (replan_) {
-    way_ = grid_->FindPath(position, walk.target);
-    next_ = 1;
+    std::vector<NavDisc> shunned;
+    if (creature_) shunned.push_back({creature_->position, kCreatureBerth});
+    plannedCreature_ = creature_ ? std::optional<Vector3>(creature_->position) : std::nullopt;
+    way_ = grid_->FindPath(position, walk.target, shunned);
+    next_ = 0;
     wayTarget_ = walk.target;
     replan_ = false;
     lastSpot_ = position;
@@ -172,7 +238,7 @@ void AutoplayPilot::WalkTo(const Walk& walk, FPSPlayer& player) {
     return;
   }
   while (next_ < way_.size() && FlatDistance(position, way_[next_]) < kWaypointReach) ++next_;
-  WalkStraight(next_ < way_.size() ? way_[next_] : walk.target, player, 1);
+  WalkStraight(next_ < way_.size() ? way_[next_] : walk.target, player);
 
   // Caught on something: look for the way again from here, with a jump.
   if (Time::time - lastSpotTime_ >= kProgressSeconds) {
@@ -185,16 +251,16 @@ void AutoplayPilot::WalkTo(const Walk& walk, FPSPlayer& player) {
   }
 }
 
-void AutoplayPilot::WalkStraight(Vector3 target, FPSPlayer& player, float speed) {
+void AutoplayPilot::WalkStraight(Vector3 target, FPSPlayer& player) {
   FPSWalker* walker = player.walker.get();
   const float lookSpeed = walker && walker->lookSpeed > 0 ? walker->lookSpeed : 1;
   const SteerInput steer =
       Steer(player.transform().position(), player.transform().forward(), target, kMaxTurnPerFrame);
   Input::SetAxis("Mouse X", steer.turnDegrees / lookSpeed);
   Input::SetAxis("Mouse Y", 0);
-  Input::SetAxis("Horizontal", 0);
-  Input::SetAxis("Vertical", steer.forward * speed);
-  Input::SetKey(KeyCode::LeftShift, steer.forward >= 1);
+  Input::SetAxis("Horizontal", steer.sideways);
+  Input::SetAxis("Vertical", steer.forward);
+  Input::SetKey(KeyCode::LeftShift, true);
 }
 
 void AutoplayPilot::DriveRiver(LevelManager& level, FPSPlayer& player) {
@@ -207,8 +273,7 @@ void AutoplayPilot::DriveRiver(LevelManager& level, FPSPlayer& player) {
   }
   const NavBox water = BoundsOf(*volume);
   GameObject* bridge = level.gameObject()->FindChild("Mission4/Bridge");
-  const float bridgeX =
-      bridge ? bridge->transform.position().x : (water.min.x + water.max.x) / 2;
+  const float bridgeX = bridge ? bridge->transform.position().x : (water.min.x + water.max.x) / 2;
   std::vector<NavBox> avoided = GoalsExcept(level, -1);
   Rebuild(level, avoided, BodyOf(player));
 
@@ -232,5 +297,5 @@ void AutoplayPilot::DriveRiver(LevelManager& level, FPSPlayer& player) {
     return WalkTo({*brink, avoided}, player);
   }
   doing_ = "walking into the river";
-  WalkStraight({brink->x, 0, (water.min.z + water.max.z) / 2}, player, 1);
+  WalkStraight({brink->x, 0, (water.min.z + water.max.z) / 2}, player);
 }

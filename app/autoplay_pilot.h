@@ -34,8 +34,16 @@ class AutoplayPilot {
     Vector3 target;
     std::vector<NavBox> avoided;
   };
+  // Where the level's creature is, while it is out.
+  struct Creature {
+    Vector3 position;
+    bool hunting = false;
+  };
+  std::optional<Creature> CreatureOf(LevelManager& level) const;
+  // Runs from the creature when it hunts within `range` metres; false when there is no need.
+  bool Flee(FPSPlayer& player, float range);
   void WalkTo(const Walk& walk, FPSPlayer& player);
-  void WalkStraight(Vector3 target, FPSPlayer& player, float speed);
+  void WalkStraight(Vector3 target, FPSPlayer& player);
   void Rebuild(LevelManager& level, const std::vector<NavBox>& avoided, const NavBody& body);
   void DriveRiver(LevelManager& level, FPSPlayer& player);
   std::vector<NavBox> GoalsExcept(LevelManager& level, int stage) const;
@@ -48,10 +56,13 @@ class AutoplayPilot {
   std::vector<Vector3> way_;
   size_t next_ = 0;
   Vector3 wayTarget_;
+  std::optional<Creature> creature_;
+  std::optional<Vector3> plannedCreature_;  // where the creature stood when the way was planned
   bool replan_ = true;
   // Progress watch: where the player stood when it was last checked, and when.
   Vector3 lastSpot_;
   double lastSpotTime_ = 0;
   bool atBrink_ = false;
+  int fleeDirection_ = -1;
   std::string doing_;
 };

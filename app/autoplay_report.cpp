@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <cmath>
+
 #include "content/levels_table.h"
 #include "core/game_constants.h"
 #include "core/game_manager.h"
@@ -61,12 +63,7 @@ void AutoplayReport::Observe() {
   Track("scene", SceneManager::GetActiveSceneIndex(), "scene {}");
   if (GameManager* manager = GameManager::gameManager.get()) {
     const auto state = static_cast<int>(manager->CurrentState);
-    const bool changed = seen_.contains("state") && seen_["state"] != state;
     Track("state", state, "state " + std::string(EnumName(manager->CurrentState)));
-    if (changed && manager->CurrentState == GameState::LevelComplete) {
-      ++tally_.levelsCompleted;
-      Say(fmt::format("level {} completed", GameConstants::CurrentLevel + 1));
-    }
   }
 
   ObserveLevel();
@@ -106,6 +103,10 @@ void AutoplayReport::ObserveLevel() {
   }
 
   FPSPlayer* player = FPSPlayer::player.get();
+  const int health = player ? static_cast<int>(std::ceil(player->health)) : 0;
+  if (player && seen_.contains("health") && health < seen_["health"] && health > 0)
+    Say(fmt::format("the player was hurt: health {}", health));
+  seen_["health"] = health;
   const int dead = player && player->isDead() ? 1 : 0;
   if (seen_.contains("dead") && dead && !seen_["dead"]) {
     ++tally_.deaths;

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "ads/ads_manager.h"
+#include "app/autoplay.h"
 #include "app/scenario_runner.h"
 #include "content/ads_demo_scene.h"
 #include "platform/app/application.h"
@@ -89,7 +90,13 @@ int GameMain(int argc, char** argv) {
   cli.add_flag("--headless", headless, "run without a window, on virtual time");
   cli.add_option("--scenario", scenarioFile, "run the scenario FILE and exit with its outcome")
       ->type_name("FILE");
-  cli.add_flag("--autoplay", autoplay, "let the game play itself");
+  CLI::Option* autoplayFlag =
+      cli.add_flag("--autoplay", autoplay, "let the game play itself, headless");
+  AutoplayOptions autoplayOptions;
+  cli.add_option("--levels", autoplayOptions.levels, "with --autoplay: play the first N levels")
+      ->type_name("N")
+      ->check(CLI::Range(1, 10))
+      ->needs(autoplayFlag);
   cli.add_option("--data-dir", dataDir, "where preferences, analytics and the log live")
       ->type_name("DIR");
   cli.add_option("--seed", seed, "seed of every random source")->type_name("N");
@@ -116,6 +123,8 @@ int GameMain(int argc, char** argv) {
                "open the ads demo screen; it erases its store, so it keeps its own in "
                "<data dir>/ads-demo unless --data-dir is given")
       ->excludes(startScene);
+  autoplayFlag->excludes(startScene)->excludes("--ads-demo")->excludes("--scenario")->excludes(
+      "--frames");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
@@ -133,10 +142,6 @@ int GameMain(int argc, char** argv) {
   bool windowed = screenshot || (!headless && (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY")));
 
   Log::SetConsoleLevel(verbose ? LogLevel::Info : LogLevel::Warning);
-  if (autoplay) {
-    std::cerr << "autoplay is not available yet\n";
-    return 2;
-  }
 
   std::optional<fs::path> configPath =
       configFile ? std::optional<fs::path>(*configFile) : DefaultConfigPath();
@@ -168,6 +173,16 @@ int GameMain(int argc, char** argv) {
     if (!dataDir) options.dataDir /= "ads-demo";
   }
   options.seed = seed;
+  if (autoplay) {
+    // A new game erases the store, so autoplay keeps a store of its own and starts it afresh
+    // each run (a first launch every time), unless --data-dir names one.
+    if (!dataDir) {
+      options.dataDir /= "autoplay";
+      std::error_code ignored;
+      fs::remove_all(options.dataDir, ignored);
+    }
+    return RunAutoplay(autoplayOptions, options, std::cout, std::cerr);
+  }
 #ifdef NIGHTCAMP_WINDOW_BACKEND
   if (windowed) {
     WindowOptions window{.fps = fps, .frames = frames, .screenshot = screenshot.value_or("")};

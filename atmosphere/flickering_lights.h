@@ -23,7 +23,7 @@ class FlickeringLights : public Component {
   WaveForm waveform = WaveForm::sin;
   float baseStart = 0;
   float amplitude = 1;
-  float phase = 0;      // seconds
+  float phase = 0;         // seconds
   float frequency = 0.5f;  // cycles per second
   Color originalColor;
   Ref<Light> light;

@@ -28,7 +28,11 @@ std::vector<float> ThunderRoll(int roll) {
   Mix(buffer, {0.0f, 0.25f, 0.0f, 0.8f, Wave::Noise, {0.002f, 0.08f, 0.2f, 0.1f}}, seed);
   Mix(buffer, {0.05f, length, 0.0f, 0.45f, Wave::Noise, {0.3f, 1.0f, 0.5f, length * 0.5f}},
       seed + 10);
-  Mix(buffer, {0.1f, length, 38.0f + 4.0f * static_cast<float>(roll), 0.4f, Wave::Triangle,
+  Mix(buffer, {0.1f,
+               length,
+               38.0f + 4.0f * static_cast<float>(roll),
+               0.4f,
+               Wave::Triangle,
                {0.4f, 1.2f, 0.4f, length * 0.5f}});
   SoundSynth::Normalize(buffer, 0.9f);
   return buffer;

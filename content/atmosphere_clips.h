@@ -6,7 +6,7 @@
 #include <string_view>
 
 namespace AtmosphereClips {
-inline constexpr std::array<std::string_view, 4> Thunder = {"Thunder A", "Thunder B",
-                                                            "Thunder C", "Thunder D"};
+inline constexpr std::array<std::string_view, 4> Thunder = {"Thunder A", "Thunder B", "Thunder C",
+                                                            "Thunder D"};
 inline constexpr std::string_view PickupChime = "Pickup Chime";
 }  // namespace AtmosphereClips

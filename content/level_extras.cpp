@@ -25,7 +25,7 @@
 #include "platform/ui/text.h"
 
 namespace {
-// The weather of each level, by level index.
+// The weather of each level, by level index; a level past the end of the list has calm skies.
 struct Weather {
   bool storm = false;
   bool lighthouse = false;
@@ -44,7 +44,7 @@ constexpr std::array<Weather, 10> kWeather = {{
     {true, true, {0.035f, 0.012f}},
 }};
 
-constexpr Vector2 kMenuCloudSpeed{0.008f, 0.003f};
+constexpr Vector2 kStageCloudSpeed{0.008f, 0.003f};
 constexpr float kCloudHeight = 45;
 constexpr float kTowerTop = 13;
 const Color kCellColor{0.4f, 0.95f, 0.45f, 1};
@@ -81,12 +81,11 @@ GameObject* AddShape(GameObject& parent, std::string name, Vector3 position, Vec
 // A pickup sits on a crate at about waist height, where the use action reaches it.
 SimplePickup* AddPickup(GameObject& root, std::string name, Vector3 ground, MeshKind mesh,
                         Color color) {
-  AddShape(root, name + " Crate", ground + Vector3{0, 0.4f, 0}, {0.8f, 0.8f, 0.8f},
-           MeshKind::Box, kCrateColor)
+  AddShape(root, name + " Crate", ground + Vector3{0, 0.4f, 0}, {0.8f, 0.8f, 0.8f}, MeshKind::Box,
+           kCrateColor)
       ->AddComponent<BoxCollider>();
-  GameObject* item =
-      AddShape(root, std::move(name), ground + Vector3{0, 1.05f, 0}, {0.5f, 0.5f, 0.5f}, mesh,
-               color);
+  GameObject* item = AddShape(root, std::move(name), ground + Vector3{0, 1.05f, 0},
+                              {0.5f, 0.5f, 0.5f}, mesh, color);
   item->AddComponent<BoxCollider>();
   auto* pickup = item->AddComponent<SimplePickup>();
   pickup->pickupSound = AudioClips::Find(AtmosphereClips::PickupChime);
@@ -102,9 +101,8 @@ void BuildPickups(GameObject& root, const LevelDesign& level) {
   AddPickup(root, "Fire Wood", towardsTower + Vector3{3, 0, 0}, MeshKind::Box, kFuelColor)->Fuel =
       true;
   // Goggles by the tower: a charged cell in them, and night vision from then on.
-  SimplePickup* goggles =
-      AddPickup(root, "Night Vision Goggles", level.tower + Vector3{-4, 0, 0}, MeshKind::Sphere,
-                kGogglesColor);
+  SimplePickup* goggles = AddPickup(root, "Night Vision Goggles", level.tower + Vector3{-4, 0, 0},
+                                    MeshKind::Sphere, kGogglesColor);
   goggles->FlashLightCell = true;
   goggles->Pickup.AddListener([] { MissionSteps::MakeNightVisionAvailable(); });
 }
@@ -207,11 +205,11 @@ void BuildStorm(GameObject& root, const LevelDesign& level) {
 
   auto* storm = sky->AddComponent<Lightning>();
   storm->LightningBolt = bolt;
-  Ref<AudioSource>* slots[] = {&storm->ThunderAudioA, &storm->ThunderAudioB,
-                               &storm->ThunderAudioC, &storm->ThunderAudioD};
+  Ref<AudioSource>* slots[] = {&storm->ThunderAudioA, &storm->ThunderAudioB, &storm->ThunderAudioC,
+                               &storm->ThunderAudioD};
   for (size_t i = 0; i < AtmosphereClips::Thunder.size(); ++i) {
-    auto* source = Place(*sky, std::string(AtmosphereClips::Thunder[i]), {})
-                       ->AddComponent<AudioSource>();
+    auto* source =
+        Place(*sky, std::string(AtmosphereClips::Thunder[i]), {})->AddComponent<AudioSource>();
     source->playOnAwake = false;
     source->clip = AudioClips::Find(AtmosphereClips::Thunder[i]);
     *slots[i] = source;
@@ -258,25 +256,27 @@ void BuildCreatureEyes(GameObject& root) {
 }  // namespace
 
 void BuildLevelExtras(GameObject& root, const LevelDesign& level, int levelIndex) {
-  const Weather& weather = kWeather[static_cast<size_t>(levelIndex) % kWeather.size()];
+  const auto index = static_cast<size_t>(levelIndex);
+  const Weather weather = index < kWeather.size() ? kWeather[index] : Weather{};
   BuildPickups(root, level);
   BuildRiverWarning(root, level);
   ScrollUV_Clouds* clouds = BuildClouds(root, level, weather);
   BuildTowerCalm(root, level, *clouds);
   BuildFlicker(root);
   if (weather.storm) BuildStorm(root, level);
-  if (weather.lighthouse) AddBeacon(root, "Lighthouse Beam", level.tower + Vector3{0, kTowerTop, 5});
+  if (weather.lighthouse)
+    AddBeacon(root, "Lighthouse Beam", level.tower + Vector3{0, kTowerTop, 5});
   BuildWeatherVane(root, level);
   BuildCreatureEyes(root);
 }
 
 void BuildStageWeather(GameObject& stage) {
-  GameObject* sky = AddShape(stage, "Clouds", {0, kCloudHeight, 0}, {200, 1, 200},
-                             MeshKind::Plane, kCloudColor);
+  GameObject* sky =
+      AddShape(stage, "Clouds", {0, kCloudHeight, 0}, {200, 1, 200}, MeshKind::Plane, kCloudColor);
   sky->GetComponent<MeshRenderer>()->material().texture = "clouds";
   auto* clouds = sky->AddComponent<ScrollUV_Clouds>();
-  clouds->horizontalScrollSpeed = kMenuCloudSpeed.x;
-  clouds->verticalScrollSpeed = kMenuCloudSpeed.y;
+  clouds->horizontalScrollSpeed = kStageCloudSpeed.x;
+  clouds->verticalScrollSpeed = kStageCloudSpeed.y;
 
   AddBeacon(stage, "Beacon", {-30, 12, 60});
 

@@ -43,7 +43,8 @@ void FuelBarHandler::Update() {
       Lower(light->intensity, burn.intensity);
       Lower(light->range, burn.range);
     }
-    if (ParticleSystem* flame = menu->FireParticle.get()) Lower(flame->startLifetime, burn.lifetime);
+    if (ParticleSystem* flame = menu->FireParticle.get())
+      Lower(flame->startLifetime, burn.lifetime);
   }
   Debug::Log(burn.logLine);
 }

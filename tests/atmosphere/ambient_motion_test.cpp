@@ -105,8 +105,7 @@ TEST_F(RotateObjectTest, DraggingTurnsAboutTheWorldAxesAndLocksAndHidesTheCursor
   const Quaternion turned = model->transform.rotation();
   EXPECT_TRUE(rotate->isRotating);
   EXPECT_NEAR(turned.x, 0, 1e-5);
-  EXPECT_NEAR(Quaternion::Angle(Quaternion::Identity(), turned), 2 * 0.06 * 180 / 3.14159265,
-              0.05);
+  EXPECT_NEAR(Quaternion::Angle(Quaternion::Identity(), turned), 2 * 0.06 * 180 / 3.14159265, 0.05);
   EXPECT_GT((turned * Vector3::forward()).x, 0);
   EXPECT_EQ(Cursor::lockState, CursorLockMode::Locked);
   EXPECT_FALSE(Cursor::visible);

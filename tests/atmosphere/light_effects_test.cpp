@@ -66,8 +66,8 @@ INSTANTIATE_TEST_SUITE_P(
                                3.5f},
                       WaveCase{"PhaseShiftsTheTime", WaveForm::saw, 0, 1, 0.5f, 0.5f, 0, 0.25f},
                       WaveCase{"FrequencyScalesTheTime", WaveForm::saw, 0, 1, 0, 2, 0.125, 0.25f},
-                      WaveCase{"AnUnknownWaveformIsBasePlusAmplitude",
-                               static_cast<WaveForm>(9), 0.25f, 2, 0, 0.5f, 1.3, 2.25f}),
+                      WaveCase{"AnUnknownWaveformIsBasePlusAmplitude", static_cast<WaveForm>(9),
+                               0.25f, 2, 0, 0.5f, 1.3, 2.25f}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(LightEffectsTest, NoiseDrawsAFreshUniformValueEachEvaluation) {

@@ -61,9 +61,7 @@ class EquipmentTest : public packagetest::PackageTest {
     PackageTest::TearDown();
   }
 
-  void Select(int weapon) {
-    ASSERT_TRUE(player->weapons->SelectWeapon(weapon));
-  }
+  void Select(int weapon) { ASSERT_TRUE(player->weapons->SelectWeapon(weapon)); }
   Light& Beam() const { return *menu->SpotLight; }
   Light& TorchLight() const { return *menu->FireWoodPointLight; }
   ParticleSystem& Flame() const { return *menu->FireParticle; }

@@ -41,7 +41,7 @@ struct WindowState {
   long framesDrawn = 0;
   bool screenshotWritten = false;
   std::string screenshotError;
-  Picture lastPicture;
+  std::pair<int, int> lastSize;
   bool fullscreen = false;
   Vector2 mouseDelta;
   bool mouseMoved = false;  // last frame: so a still mouse reads 0 once, then leaves the axis be
@@ -165,16 +165,17 @@ void DrawFrame(WindowState& s) {
   for (auto& action : actions) MainQueue::Post(std::move(action));
 
   ++s.framesDrawn;
-  if (!s.options.screenshot.empty() && !s.screenshotWritten) {
-    if (!s.options.frames) {
-      // Without a frame count the last frame before the run ends is the picture.
-      s.lastPicture = ReadFramebuffer(width, height);
-    } else if (s.framesDrawn >= *s.options.frames) {
-      s.screenshotError = WritePng(ReadFramebuffer(width, height), s.options.screenshot);
-      s.screenshotWritten = true;
-    }
+  if (s.options.screenshot.empty()) {
+    SDL_GL_SwapWindow(s.window);
+    return;
   }
-  SDL_GL_SwapWindow(s.window);
+  // While taking a screenshot nothing is shown: the back buffer keeps the last frame drawn, so
+  // a run that ends (and tears its world down) can still save it.
+  s.lastSize = {width, height};
+  if (!s.screenshotWritten && s.options.frames && s.framesDrawn >= *s.options.frames) {
+    s.screenshotError = WritePng(ReadFramebuffer(width, height), s.options.screenshot);
+    s.screenshotWritten = true;
+  }
 }
 
 // Runs after every engine frame, whoever drives the frames (the loop below or a scenario).
@@ -318,5 +319,6 @@ std::string GameWindow::FinishScreenshot() {
     return state->options.screenshot + ": the run ended after " +
            std::to_string(state->framesDrawn) + " frames, before frame " +
            std::to_string(*state->options.frames) + " was drawn";
-  return WritePng(state->lastPicture, state->options.screenshot);
+  auto [width, height] = state->lastSize;
+  return WritePng(ReadFramebuffer(width, height), state->options.screenshot);
 }
