@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <deque>
@@ -9,12 +10,14 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <type_traits>
 
 #include "app/autoplay_pilot.h"
 #include "app/autoplay_report.h"
 #include "content/levels_table.h"
 #include "core/game_constants.h"
 #include "core/game_manager.h"
+#include "core/pref_catalogue.h"
 #include "frontend/character_selection_ui_handler.h"
 #include "frontend/dialoug_popup_handler.h"
 #include "frontend/game_selection_ui_handler.h"
@@ -368,7 +371,6 @@ class LevelRun {
   AutoplayPilot pilot_;
   bool ready_ = false;
   bool paused_ = false;
-  bool completed_ = false;
   Ref<LevelManager> playing_;
   std::optional<double> screenSince_;
   // The clock of the stage under way: restarted by a new stage or a new spawn of the level.
@@ -409,11 +411,6 @@ class LevelRun {
   }
 
   Progress OnCompleteScreen(GameplayHandler& gameplay) {
-    if (!completed_) {
-      completed_ = true;
-      ++report_.tally().levelsCompleted;
-      report_.Say(fmt::format("level {} completed", index_ + 1));
-    }
     if (!HaveRead()) return Progress::Running;
     auto* screen = ScreenOn<LevelCompleteMenuUIHandler>(gameplay.LevelCompleteMenu);
     if (!screen) return Progress::Running;
@@ -460,7 +457,7 @@ void Autoplay::WatchRewardedVideo() {
   Then(
       "the rewarded video's coins",
       [this, watch] {
-        const int coins = PlayerPrefs::GetInt("TotalCoinsEarned", 0);
+        const int coins = PlayerPrefs::GetInt(std::string(PrefKeys::TotalCoinsEarned), 0);
         if (watch->tappedAt && coins > watch->coinsBefore) {
           ++report_.tally().rewardedVideos;
           Say(fmt::format("the rewarded video paid {} coins", coins - watch->coinsBefore));
@@ -489,8 +486,8 @@ void Autoplay::WatchRewardedVideo() {
       std::nullopt);
 }
 
-// Browses the whole catalogue, then buys the cheapest locked character the coins on screen
-// pay for (a priced one before a free one) and selects it.
+// Browses the whole catalogue (from wherever the screen stands), then buys the cheapest locked
+// character the coins on screen pay for (a priced one before a free one) and selects it.
 void Autoplay::BuyCharacter() {
   struct Offer {
     bool locked = false;
@@ -522,6 +519,12 @@ void Autoplay::BuyCharacter() {
           std::optional<int> price = NumberIn(screen->CharacterCost);
           if (locked && !price) throw Failure{"the character screen shows no price"};
           shop->offers[at] = Offer{locked, locked ? *price : 0};
+          const bool unseenToTheLeft = std::any_of(shop->offers.begin(), shop->offers.begin() + at,
+                                                   [](const auto& offer) { return !offer; });
+          if (unseenToTheLeft) {
+            tap(screen->LeftBtn, "Left");
+            return Progress::Running;
+          }
           if (Shown(screen->RightBtn)) {
             tap(screen->RightBtn, "Right");
             return Progress::Running;

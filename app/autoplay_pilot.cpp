@@ -30,6 +30,9 @@ constexpr float kFleeWhileWaiting = 9;
 constexpr float kFleeStride = 3;
 constexpr int kFleeDirections = 16;
 constexpr float kFleeKeep = 0.9f;
+constexpr float kFleeLookAhead = 8;
+constexpr float kFleeProbe = 0.5f;
+constexpr float kFleeOpenWeight = 0.3f;
 // The river's near bank: how far before its edge the player stops, and which stretches beside
 // the bridge it tries, nearest first.
 constexpr float kBrinkBack = 1.2f;
@@ -121,13 +124,6 @@ void AutoplayPilot::Drive(LevelManager& level, FPSPlayer& player, Errand errand)
     return;
   }
   creature_ = CreatureOf(level);
-  if (Time::time > 512 && Time::time < 520 && Time::frameCount % 10 == 0) {
-    Vector3 p = player.transform().position();
-    fprintf(stderr, "DBG t=%.2f p=(%.1f,%.1f,%.1f) c=(%.1f,%.1f) h=%d doing=%s\n", Time::time, p.x,
-            p.y, p.z, creature_ ? creature_->position.x : 0.f,
-            creature_ ? creature_->position.z : 0.f, creature_ ? creature_->hunting : -1,
-            doing_.c_str());
-  }
   if (errand == Errand::River) return DriveRiver(level, player);
 
   const auto& names = GoalNames();
@@ -176,27 +172,32 @@ bool AutoplayPilot::Flee(FPSPlayer& player, float range) {
   if (!creature_ || !creature_->hunting || !grid_ ||
       FlatDistance(position, creature_->position) > range)
     return false;
-  // The clear stride that ends farthest from the creature; the last one chosen while it stays
-  // nearly as good, so the player does not dither between two.
-  std::optional<int> best;
-  float bestDistance = 0;
-  float keptDistance = -1;
-  auto spotOf = [&](int direction) {
-    const float angle = 2 * std::numbers::pi_v<float> * direction / kFleeDirections;
-    return position + Vector3{std::sin(angle), 0, std::cos(angle)} * kFleeStride;
+  // Each direction is scored by how far from the creature its stride ends and how much open
+  // ground lies beyond, so a corner scores low before the player is in it; the last choice
+  // stays while it is nearly as good, so the player does not dither between two.
+  auto directionOf = [](int index) {
+    const float angle = 2 * std::numbers::pi_v<float> * index / kFleeDirections;
+    return Vector3{std::sin(angle), 0, std::cos(angle)};
   };
+  std::optional<int> best;
+  float bestScore = 0;
+  float keptScore = -1;
   for (int i = 0; i < kFleeDirections; ++i) {
-    const Vector3 spot = spotOf(i);
-    if (!grid_->ClearLine(position, spot)) continue;
-    const float distance = FlatDistance(spot, creature_->position);
-    if (i == fleeDirection_) keptDistance = distance;
-    if (!best || distance > bestDistance) best = i, bestDistance = distance;
+    const Vector3 direction = directionOf(i);
+    float open = 0;
+    while (open < kFleeLookAhead && grid_->Walkable(position + direction * (open + kFleeProbe)))
+      open += kFleeProbe;
+    if (open < kFleeProbe * 2) continue;
+    const Vector3 spot = position + direction * std::min(open, kFleeStride);
+    const float score = FlatDistance(spot, creature_->position) + kFleeOpenWeight * open;
+    if (i == fleeDirection_) keptScore = score;
+    if (!best || score > bestScore) best = i, bestScore = score;
   }
-  if (keptDistance >= kFleeKeep * bestDistance) best = fleeDirection_;
+  if (keptScore >= kFleeKeep * bestScore) best = fleeDirection_;
   fleeDirection_ = best.value_or(-1);
-  if (Time::time > 517.5 && Time::time < 519) fprintf(stderr, "FLEE t=%.2f best=%d bd=%.2f kept=%.2f\n", Time::time, best.value_or(-1), bestDistance, keptDistance);
-  const Vector3 away = Flat(position - creature_->position).Normalized();
-  WalkStraight(best ? spotOf(*best) : position + away * kFleeStride, player);
+  const Vector3 away =
+      best ? directionOf(*best) : Flat(position - creature_->position).Normalized();
+  WalkStraight(position + away * kFleeStride, player);
   doing_ += " (running from the creature)";
   replan_ = true;
   return true;

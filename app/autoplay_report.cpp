@@ -24,10 +24,9 @@ constexpr AdNetwork kNetworks[] = {AdNetwork::Admob, AdNetwork::Lumen, AdNetwork
                                    AdNetwork::AdColony};
 constexpr AdFormat kFormats[] = {AdFormat::Interstitial, AdFormat::Rewarded, AdFormat::Banner};
 
-LevelManager* SpawnedLevel() {
+GameplayHandler* Gameplay() {
   MenuHandler* menu = MenuHandler::menuHandler.get();
-  GameplayHandler* gameplay = menu ? menu->gameplayHandler.get() : nullptr;
-  return gameplay ? gameplay->CurrentSpawnedLevel() : nullptr;
+  return menu ? menu->gameplayHandler.get() : nullptr;
 }
 
 std::string LevelTitle(int index) {
@@ -91,7 +90,8 @@ void AutoplayReport::Observe() {
 }
 
 void AutoplayReport::ObserveLevel() {
-  LevelManager* level = SpawnedLevel();
+  GameplayHandler* gameplay = Gameplay();
+  LevelManager* level = gameplay ? gameplay->CurrentSpawnedLevel() : nullptr;
   if (level && level_ != level) {
     level_ = level;
     const int stage = PlayerPrefs::GetInt(LevelManager::MissionPrefs, 0);
@@ -101,6 +101,15 @@ void AutoplayReport::ObserveLevel() {
   } else if (level) {
     Track("stage", PlayerPrefs::GetInt(LevelManager::MissionPrefs, 0), "stage {} reached");
   }
+
+  // The complete screen stays up a moment after its Next, so its opening marks a completion.
+  const int complete =
+      gameplay && gameplay->LevelCompleteMenu && gameplay->LevelCompleteMenu->activeInHierarchy();
+  if (seen_.contains("complete") && complete && !seen_["complete"]) {
+    ++tally_.levelsCompleted;
+    Say(fmt::format("level {} completed", GameConstants::CurrentLevel + 1));
+  }
+  seen_["complete"] = complete;
 
   FPSPlayer* player = FPSPlayer::player.get();
   const int health = player ? static_cast<int>(std::ceil(player->health)) : 0;

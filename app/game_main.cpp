@@ -123,8 +123,10 @@ int GameMain(int argc, char** argv) {
                "open the ads demo screen; it erases its store, so it keeps its own in "
                "<data dir>/ads-demo unless --data-dir is given")
       ->excludes(startScene);
-  autoplayFlag->excludes(startScene)->excludes("--ads-demo")->excludes("--scenario")->excludes(
-      "--frames");
+  autoplayFlag->excludes(startScene)
+      ->excludes("--ads-demo")
+      ->excludes("--scenario")
+      ->excludes("--frames");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& error) {

@@ -1,2 +1,100 @@
-// Placeholder replaced below.
-int main() {}
+// The CPU cost of one frame of a level in the window: the engine's update plus drawing the
+// world and the HUD and swapping, on whatever OpenGL the display offers (Mesa's software
+// renderer under Xvfb). Needs a display: run it as `xvfb-run -a bench/bench_window_frame`.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+
+#include "platform/app/engine.h"
+#include "platform/app/runtime.h"
+#include "platform/backend/window/game_window.h"
+#include "platform/packages/native_popup.h"
+#include "platform/scene/world.h"
+#include "platform/ui/button.h"
+
+namespace {
+constexpr double kFrame = 1.0 / 60;
+
+bool RunUntil(const std::function<bool()>& done, double seconds) {
+  for (int i = 0; i < seconds / kFrame; ++i) {
+    if (done()) return true;
+    Engine::Frame(kFrame);
+  }
+  return done();
+}
+
+bool Click(const char* path) {
+  GameObject* object = GameObject::Find(path);
+  Button* button = object ? object->GetComponent<Button>() : nullptr;
+  if (!button || !button->Click().empty()) {
+    std::cerr << "cannot click " << path << "\n";
+    return false;
+  }
+  Engine::Frame(kFrame);
+  return true;
+}
+
+bool Active(const char* path) {
+  GameObject* object = GameObject::Find(path);
+  return object && object->activeInHierarchy();
+}
+
+// The first level after its opening cut-scene, the way a player gets there; headless, so the
+// way in costs no drawing.
+bool EnterFirstLevel(const std::filesystem::path& dataDir) {
+  LaunchOptions options;
+  options.dataDir = dataDir;
+  options.seed = 1;
+  if (auto error = Runtime::Launch(options); !error.empty()) {
+    std::cerr << error << "\n";
+    return false;
+  }
+  return RunUntil([] { return SceneManager::GetActiveSceneIndex() == 1; }, 30) &&
+         !NativePopup::Press("Ok") &&
+         RunUntil([] { return !GameObject::Find("Loading-Screen"); }, 4) && Click("OKBtn") &&
+         Click("PlayBtn") && Click("Mode Selection/Levels/Level1") &&
+         Click("GameSelection/NewGameBtn") &&
+         RunUntil([] { return Active("Gameplay Canvas/HUD/PauseBtn"); }, 50) &&
+         RunUntil([] { return !Active("Gameplay Canvas/FadeImage"); }, 30);
+}
+
+void BM_WindowLevelFrame(benchmark::State& state) {
+  auto dataDir = std::filesystem::temp_directory_path() / "nightcamp-bench-window";
+  std::filesystem::remove_all(dataDir);
+  if (!EnterFirstLevel(dataDir)) {
+    state.SkipWithError("could not reach the first level");
+    return;
+  }
+  if (auto error = GameWindow::Open({}); !error.empty()) {
+    state.SkipWithError(error.c_str());
+    Runtime::Quit(QuitKind::Clean);
+    return;
+  }
+  for (int i = 0; i < 10; ++i) Engine::Frame(kFrame);  // shaders and buffers warm up
+  for (auto _ : state) Engine::Frame(kFrame);
+  state.SetItemsProcessed(state.iterations());
+  GameWindow::Close();
+  Runtime::Quit(QuitKind::Clean);
+  std::filesystem::remove_all(dataDir);
+}
+// The software renderer draws on its own threads: the process's CPU time is the frame's cost.
+BENCHMARK(BM_WindowLevelFrame)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!std::getenv("DISPLAY")) {
+    std::cerr << "no display: run under xvfb-run -a\n";
+    return 0;
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -6,6 +6,10 @@ NIGHTCAMP_PACKAGES=(
   cmake ninja-build g++ pkg-config
   nlohmann-json3-dev libfmt-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  # The window: SDL2, OpenGL (Mesa), Dear ImGui with its backends' sources, PNG writing, and a
+  # virtual display with the software renderer for the screenshot tests.
+  libsdl2-dev libgl-dev libimgui-dev libglm-dev libstb-dev fonts-dejavu-core
+  xvfb xauth libgl1-mesa-dri
 )
 
 install_missing_packages() {

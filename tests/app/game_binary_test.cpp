@@ -72,7 +72,7 @@ TEST_F(GameBinary, AnswersUsageErrorsWithExitTwoAndAReason) {
       {{"--bogus"}, "The following argument was not expected: --bogus"},
       {{"--frames", "many"}, "--frames"},
       {{"--fps", "0"}, "--fps"},
-      {{"--autoplay"}, "autoplay is not available yet"},
+      {{"--autoplay", "--levels", "0"}, "--levels"},
       {{"--scenario", "/nonexistent/x.scn"}, "/nonexistent/x.scn: cannot read the scenario"},
       {{"--config", "/nonexistent/game.json"},
        "/nonexistent/game.json: cannot read the configuration file"},

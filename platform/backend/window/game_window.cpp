@@ -57,7 +57,9 @@ void HandleEvent(WindowState& s, const SDL_Event& event) {
                   event.type != SDL_MOUSEBUTTONUP))
     ImGui_ImplSDL2_ProcessEvent(&event);
   switch (event.type) {
-    case SDL_QUIT: Application::Quit(); break;
+    case SDL_QUIT:
+      Application::Quit();
+      break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
       bool down = event.type == SDL_KEYDOWN;
@@ -83,13 +85,15 @@ void HandleEvent(WindowState& s, const SDL_Event& event) {
       Input::SetMousePosition({float(event.motion.x), float(height - event.motion.y)});
       break;
     }
-    case SDL_MOUSEWHEEL: Input::SetAxis("Mouse ScrollWheel", event.wheel.y * 0.1f); break;
+    case SDL_MOUSEWHEEL:
+      Input::SetAxis("Mouse ScrollWheel", event.wheel.y * 0.1f);
+      break;
     case SDL_CONTROLLERDEVICEADDED:
       if (!s.controller) s.controller = SDL_GameControllerOpen(event.cdevice.which);
       break;
     case SDL_CONTROLLERDEVICEREMOVED:
-      if (s.controller &&
-          SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(s.controller)) == event.cdevice.which) {
+      if (s.controller && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(s.controller)) ==
+                              event.cdevice.which) {
         SDL_GameControllerClose(s.controller);
         s.controller = nullptr;
       }
@@ -112,14 +116,22 @@ void HandleEvent(WindowState& s, const SDL_Event& event) {
           Input::SetAxis("Vertical", -value);
           Input::SetAxis("Stick Y", -value);
           break;
-        case SDL_CONTROLLER_AXIS_RIGHTX: s.rightStick.x = value; break;
-        case SDL_CONTROLLER_AXIS_RIGHTY: s.rightStick.y = -value; break;
-        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: Input::SetKey(KeyCode::Mouse0, value > 0.5f); break;
-        default: break;
+        case SDL_CONTROLLER_AXIS_RIGHTX:
+          s.rightStick.x = value;
+          break;
+        case SDL_CONTROLLER_AXIS_RIGHTY:
+          s.rightStick.y = -value;
+          break;
+        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
+          Input::SetKey(KeyCode::Mouse0, value > 0.5f);
+          break;
+        default:
+          break;
       }
       break;
     }
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -129,9 +141,8 @@ void PumpEvents(WindowState& s) {
   while (SDL_PollEvent(&event)) HandleEvent(s, event);
   // Looking around: the mouse while the cursor is locked in play, the right stick always.
   bool locked = Cursor::lockState == CursorLockMode::Locked;
-  SDL_bool wantRelative = locked && (SDL_GetWindowFlags(s.window) & SDL_WINDOW_INPUT_FOCUS)
-                              ? SDL_TRUE
-                              : SDL_FALSE;
+  SDL_bool wantRelative =
+      locked && (SDL_GetWindowFlags(s.window) & SDL_WINDOW_INPUT_FOCUS) ? SDL_TRUE : SDL_FALSE;
   if (SDL_GetRelativeMouseMode() != wantRelative) SDL_SetRelativeMouseMode(wantRelative);
   SDL_ShowCursor(!locked && Cursor::visible ? SDL_ENABLE : SDL_DISABLE);
   Vector2 look{s.rightStick.x * kStickLookSpeed, s.rightStick.y * kStickLookSpeed};
@@ -188,6 +199,7 @@ void OnFrameEnd() {
 void SetUpStyle(ImFont*& font) {
   ImGui::StyleColorsDark();
   ImGuiStyle& style = ImGui::GetStyle();
+  style.WindowBorderSize = 0;
   style.FrameRounding = 10;
   style.WindowRounding = 12;
   style.FramePadding = {14, 10};
@@ -281,7 +293,8 @@ int GameWindow::RunLoop() {
   using Clock = std::chrono::steady_clock;
   WindowState& s = *state;
   bool virtualTime = !s.options.screenshot.empty();
-  auto frameTime = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / s.options.fps));
+  auto frameTime = std::chrono::duration_cast<Clock::duration>(
+      std::chrono::duration<double>(1.0 / s.options.fps));
   auto last = Clock::now();
   auto next = last;
   int code = 0;
@@ -290,8 +303,9 @@ int GameWindow::RunLoop() {
     for (long i = 0; (!s.options.frames || i < *s.options.frames) && !Application::HasQuit(); ++i) {
       auto now = Clock::now();
       // A stall (a dragged window, a breakpoint) counts as a short frame, not a leap in time.
-      double dt = virtualTime ? 1.0 / 60.0
-                              : std::clamp(std::chrono::duration<double>(now - last).count(), 0.0, 0.1);
+      double dt = virtualTime
+                      ? 1.0 / 60.0
+                      : std::clamp(std::chrono::duration<double>(now - last).count(), 0.0, 0.1);
       last = now;
       Engine::Frame(dt);
       if (virtualTime) continue;

@@ -6,9 +6,9 @@
 #include <string>
 
 struct WindowOptions {
-  int fps = 60;                   // frame cap
-  std::optional<long> frames;     // stop after this many frames (the screenshot's frame)
-  std::string screenshot;         // PNG of frame `frames`, else of the last; empty: none
+  int fps = 60;                // frame cap
+  std::optional<long> frames;  // stop after this many frames (the screenshot's frame)
+  std::string screenshot;      // PNG of frame `frames`, else of the last; empty: none
   int width = 1280;
   int height = 720;
 };

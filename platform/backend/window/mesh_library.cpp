@@ -86,15 +86,15 @@ void Cylinder(Mesh& mesh, float bottom, float top, float bottomRadius, float top
   }
 }
 
-// A stack of sphere slices: hemispheres on a cylinder, radius 0.5, height 1.
+// A cylinder of radius 0.5 with a flattened half sphere, `cap` high, on each end; height 1.
 void Capsule(Mesh& mesh) {
-  const float r = 0.25f;
-  Cylinder(mesh, -0.5f + r, 0.5f - r, r * 2, r * 2, 16);
-  Mesh cap;
-  Sphere(cap, 8, 16, [](int, int) { return 0.5f; });
-  for (MeshVertex v : cap) {
-    v.position.y = v.position.y * (2 * r) + (v.position.y > 0 ? 0.5f - 2 * r : -0.5f + 2 * r);
-    v.position.y = std::clamp(v.position.y, -0.5f, 0.5f);
+  const float cap = 0.25f;
+  Cylinder(mesh, -0.5f + cap, 0.5f - cap, 0.5f, 0.5f, 16);
+  Mesh sphere;
+  Sphere(sphere, 8, 16, [](int, int) { return 0.5f; });
+  for (MeshVertex v : sphere) {
+    float y = v.position.y;
+    v.position.y = y * (cap / 0.5f) + (y > 0 ? 0.5f - cap : -0.5f + cap);
     mesh.push_back(v);
   }
 }
@@ -116,19 +116,33 @@ void Rock(Mesh& mesh) {
 std::vector<MeshVertex> BuildMesh(MeshKind kind) {
   Mesh mesh;
   switch (kind) {
-    case MeshKind::Box: Box(mesh); break;
-    case MeshKind::Ramp: Ramp(mesh); break;
-    case MeshKind::Sphere: Sphere(mesh, 12, 18, [](int, int) { return 0.5f; }); break;
-    case MeshKind::Cylinder: Cylinder(mesh, -0.5f, 0.5f, 0.5f, 0.5f, 18); break;
-    case MeshKind::Capsule: Capsule(mesh); break;
+    case MeshKind::Box:
+      Box(mesh);
+      break;
+    case MeshKind::Ramp:
+      Ramp(mesh);
+      break;
+    case MeshKind::Sphere:
+      Sphere(mesh, 12, 18, [](int, int) { return 0.5f; });
+      break;
+    case MeshKind::Cylinder:
+      Cylinder(mesh, -0.5f, 0.5f, 0.5f, 0.5f, 18);
+      break;
+    case MeshKind::Capsule:
+      Capsule(mesh);
+      break;
     case MeshKind::Plane:
       QuadFace(mesh, {-0.5f, 0, -0.5f}, {-0.5f, 0, 0.5f}, {0.5f, 0, 0.5f}, {0.5f, 0, -0.5f});
       break;
     case MeshKind::Quad:
       QuadFace(mesh, {-0.5f, -0.5f, 0}, {-0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}, {0.5f, -0.5f, 0});
       break;
-    case MeshKind::Tree: Tree(mesh); break;
-    case MeshKind::Rock: Rock(mesh); break;
+    case MeshKind::Tree:
+      Tree(mesh);
+      break;
+    case MeshKind::Rock:
+      Rock(mesh);
+      break;
   }
   return mesh;
 }

@@ -163,7 +163,9 @@ GLuint Link(const char* vertex, const char* fragment) {
   return program;
 }
 
-GLint Uniform(GLuint program, const char* name) { return glGetUniformLocation(program, name); }
+GLint Uniform(GLuint program, const char* name) {
+  return glGetUniformLocation(program, name);
+}
 
 // The object's own components of type T (subclasses included).
 template <class T>
@@ -174,7 +176,9 @@ std::vector<T*> Components(const GameObject& object) {
   return found;
 }
 
-glm::vec3 ToGlm(Vector3 v) { return {v.x, v.y, v.z}; }
+glm::vec3 ToGlm(Vector3 v) {
+  return {v.x, v.y, v.z};
+}
 
 glm::mat4 ModelMatrix(const Transform& transform) {
   Vector3 p = transform.position();
@@ -332,8 +336,8 @@ void SceneRenderer::DrawWorld(const Camera& camera, int width, int height) {
 
   const Transform& eye = camera.gameObject()->transform;
   Vector3 eyePosition = eye.position();
-  glm::mat4 view = glm::lookAtLH(ToGlm(eyePosition), ToGlm(eyePosition + eye.forward()),
-                                 ToGlm(eye.up()));
+  glm::mat4 view =
+      glm::lookAtLH(ToGlm(eyePosition), ToGlm(eyePosition + eye.forward()), ToGlm(eye.up()));
   float aspect = height > 0 ? float(width) / float(height) : 1.0f;
   glm::mat4 projection = glm::perspectiveLH_NO(glm::radians(camera.fieldOfView), aspect,
                                                camera.nearClipPlane, camera.farClipPlane);
@@ -346,10 +350,10 @@ void SceneRenderer::DrawWorld(const Camera& camera, int width, int height) {
   glm::mat4 rotationProjection = projection * glm::mat4(glm::mat3(view));
   glUniformMatrix4fv(Uniform(skyShader_, "rotationProjection"), 1, GL_FALSE,
                      glm::value_ptr(rotationProjection));
-  float starLight = RenderSettings::fog ? std::max(0.0f, 0.8f - RenderSettings::fogDensity * 20)
-                                        : 0.8f;
-  glm::vec3 starColor = glm::mix(glm::vec3(sky.r, sky.g, sky.b), glm::vec3(0.9f, 0.9f, 1.0f),
-                                 starLight);
+  float starLight =
+      RenderSettings::fog ? std::max(0.0f, 0.8f - RenderSettings::fogDensity * 20) : 0.8f;
+  glm::vec3 starColor =
+      glm::mix(glm::vec3(sky.r, sky.g, sky.b), glm::vec3(0.9f, 0.9f, 1.0f), starLight);
   glUniform3fv(Uniform(skyShader_, "starColor"), 1, glm::value_ptr(starColor));
   glBindVertexArray(starsVao_);
   glDrawArrays(GL_POINTS, 0, starCount_);
@@ -397,7 +401,8 @@ void SceneRenderer::DrawWorld(const Camera& camera, int width, int height) {
     for (MeshRenderer* renderer : Components<MeshRenderer>(object)) {
       if (!renderer->enabled()) continue;
       float distance = (object.transform.position() - eyePosition).SqrMagnitude();
-      (renderer->drawnMaterial().color.a < 1 ? transparent : opaque).push_back({renderer, distance});
+      (renderer->drawnMaterial().color.a < 1 ? transparent : opaque)
+          .push_back({renderer, distance});
     }
   });
   glUniform1i(Uniform(shader_, "lightCount"), lights);

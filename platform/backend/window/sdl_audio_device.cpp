@@ -43,8 +43,14 @@ void SdlAudioDevice::Play(uint64_t voice, const AudioClipPtr& clip, float volume
   mixer_.Play(voice, clip, volume, pitch, loop, fromSeconds);
 }
 
-void SdlAudioDevice::Stop(uint64_t voice) { mixer_.Stop(voice); }
+void SdlAudioDevice::Stop(uint64_t voice) {
+  mixer_.Stop(voice);
+}
 
-void SdlAudioDevice::SetVolume(uint64_t voice, float volume) { mixer_.SetVolume(voice, volume); }
+void SdlAudioDevice::SetVolume(uint64_t voice, float volume) {
+  mixer_.SetVolume(voice, volume);
+}
 
-void SdlAudioDevice::SetMasterVolume(float volume) { mixer_.SetMasterVolume(volume); }
+void SdlAudioDevice::SetMasterVolume(float volume) {
+  mixer_.SetMasterVolume(volume);
+}

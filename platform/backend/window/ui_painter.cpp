@@ -1,10 +1,10 @@
 #include "platform/backend/window/ui_painter.h"
 
+#include <fmt/format.h>
 #include <imgui.h>
 
 #include <algorithm>
 #include <cmath>
-#include <fmt/format.h>
 
 #include "platform/packages/minimap.h"
 #include "platform/packages/native_popup.h"
@@ -27,24 +27,35 @@ ImU32 ToImColor(Color c, float alpha = 1) {
   return ImGui::ColorConvertFloat4ToU32({c.r, c.g, c.b, std::clamp(c.a * alpha, 0.0f, 1.0f)});
 }
 
-ImVec2 Min(const ScreenRect& r) { return {r.x, r.y}; }
-ImVec2 Max(const ScreenRect& r) { return {r.x + r.width, r.y + r.height}; }
+ImVec2 Min(const ScreenRect& r) {
+  return {r.x, r.y};
+}
+ImVec2 Max(const ScreenRect& r) {
+  return {r.x + r.width, r.y + r.height};
+}
 
 const char* NetworkName(AdNetwork network) {
   switch (network) {
-    case AdNetwork::Admob: return "AdMob";
-    case AdNetwork::Lumen: return "Lumen";
-    case AdNetwork::Facebook: return "Audience Network";
-    case AdNetwork::AdColony: return "AdColony";
+    case AdNetwork::Admob:
+      return "AdMob";
+    case AdNetwork::Lumen:
+      return "Lumen";
+    case AdNetwork::Facebook:
+      return "Audience Network";
+    case AdNetwork::AdColony:
+      return "AdColony";
   }
   return "";
 }
 
 const char* FormatName(AdFormat format) {
   switch (format) {
-    case AdFormat::Interstitial: return "Interstitial";
-    case AdFormat::Rewarded: return "Rewarded video";
-    case AdFormat::Banner: return "Banner";
+    case AdFormat::Interstitial:
+      return "Interstitial";
+    case AdFormat::Rewarded:
+      return "Rewarded video";
+    case AdFormat::Banner:
+      return "Banner";
   }
   return "";
 }
@@ -108,7 +119,8 @@ void UiPainter::DrawCanvasTree(const GameObject& object, const CanvasScaling& ou
       scaling = outer.ScaledAbout(pivot, {scale.x, scale.y});
     }
     ScreenRect screen = ToScreen(scaling.Apply(rect), windowSize_);
-    if (screen.width > 0.5f && screen.height > 0.5f) DrawWidgets(object, screen, interaction, actions);
+    if (screen.width > 0.5f && screen.height > 0.5f)
+      DrawWidgets(object, screen, interaction, actions);
   }
   for (const auto& child : object.children()) DrawCanvasTree(*child, scaling, interaction, actions);
 }
@@ -138,9 +150,10 @@ void UiPainter::DrawWidgets(const GameObject& object, const ScreenRect& rect,
     if (!button->interactable)
       drawList_->AddRectFilled(Min(rect), Max(rect), IM_COL32(0, 0, 0, 110), rounding);
     drawList_->AddRect(Min(rect), Max(rect), IM_COL32(255, 255, 255, 60), rounding, 0, 2);
-    if (clicked && canUse) actions.push_back([target = Ref<Button>(button)] {
-      if (target) target->Click();
-    });
+    if (clicked && canUse)
+      actions.push_back([target = Ref<Button>(button)] {
+        if (target) target->Click();
+      });
   }
   if (auto* slider = object.GetComponent<Slider>(); slider && slider->enabled()) {
     float range = slider->maxValue - slider->minValue;
@@ -151,15 +164,17 @@ void UiPainter::DrawWidgets(const GameObject& object, const ScreenRect& rect,
                              IM_COL32(30, 30, 30, 200), 5);
     drawList_->AddRectFilled({rect.x, trackY - 5}, {rect.x + rect.width * t, trackY + 5},
                              IM_COL32(240, 170, 40, 255), 5);
-    drawList_->AddCircleFilled({rect.x + rect.width * t, trackY}, knob, IM_COL32(250, 250, 250, 255));
+    drawList_->AddCircleFilled({rect.x + rect.width * t, trackY}, knob,
+                               IM_COL32(250, 250, 250, 255));
     ImGui::SetCursorScreenPos(Min(rect));
     ImGui::InvisibleButton("slider", {rect.width, rect.height});
     if (usable && ImGui::IsItemActive() && rect.width > 0) {
       float picked = std::clamp((ImGui::GetIO().MousePos.x - rect.x) / rect.width, 0.0f, 1.0f);
       float value = slider->minValue + picked * range;
-      if (value != slider->value) actions.push_back([target = Ref<Slider>(slider), value] {
-        if (target) target->Slide(value);
-      });
+      if (value != slider->value)
+        actions.push_back([target = Ref<Slider>(slider), value] {
+          if (target) target->Slide(value);
+        });
     }
   }
   if (auto* toggle = object.GetComponent<Toggle>(); toggle && toggle->enabled()) {
@@ -213,10 +228,12 @@ void UiPainter::DrawMiniMap() {
   drawList_->AddCircleFilled(centre, size / 2, IM_COL32(10, 25, 15, 200), 48);
   drawList_->AddCircle(centre, size / 2, IM_COL32(180, 220, 180, 220), 48, 3);
   float arrow = size * 0.06f;
-  drawList_->AddTriangleFilled({centre.x, centre.y - arrow}, {centre.x - arrow * 0.7f, centre.y + arrow},
+  drawList_->AddTriangleFilled({centre.x, centre.y - arrow},
+                               {centre.x - arrow * 0.7f, centre.y + arrow},
                                {centre.x + arrow * 0.7f, centre.y + arrow}, IM_COL32_WHITE);
   for (const MiniMapMarker& marker : map->Markers()) {
-    ImVec2 at{centre.x + marker.position.x * size * 0.45f, centre.y - marker.position.y * size * 0.45f};
+    ImVec2 at{centre.x + marker.position.x * size * 0.45f,
+              centre.y - marker.position.y * size * 0.45f};
     float alpha = marker.item ? marker.item->alpha() : 1;
     if (marker.atBorder)
       drawList_->AddCircle(at, size * 0.04f, ToImColor(marker.color, alpha), 16, 3);
@@ -231,7 +248,9 @@ void UiPainter::DrawPopup(UiActions& actions) {
   ImGui::SetNextWindowPos({0, 0});
   ImGui::SetNextWindowSize({windowSize_.x, windowSize_.y});
   ImGui::PushStyleColor(ImGuiCol_WindowBg, IM_COL32(0, 0, 0, 150));
-  ImGui::Begin("##popupShade", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoMove);
+  ImGui::Begin(
+      "##popupShade", nullptr,
+      ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoMove);
   ImGui::End();
   ImGui::PopStyleColor();
 
@@ -243,7 +262,9 @@ void UiPainter::DrawPopup(UiActions& actions) {
   ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(20, 20, 20, 255));
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, {24, 20});
   ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 12);
-  ImGui::Begin("##popup", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_AlwaysAutoResize);
+  ImGui::Begin("##popup", nullptr,
+               ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings |
+                   ImGuiWindowFlags_AlwaysAutoResize);
   ImGui::PushFont(font_);
   ImGui::SetWindowFontScale(0.8f * TextScale());
   ImGui::TextUnformatted(popup->title.c_str());
@@ -254,7 +275,9 @@ void UiPainter::DrawPopup(UiActions& actions) {
   ImGui::PopTextWrapPos();
   ImGui::Spacing();
   for (const PopupAction& action : popup->actions) {
-    if (ImGui::Button(action.label.c_str(), {0, 56 * TextScale()}))
+    float textWidth = ImGui::CalcTextSize(action.label.c_str()).x;
+    if (ImGui::Button(action.label.c_str(),
+                      {std::max(160 * TextScale(), textWidth + 40), 56 * TextScale()}))
       actions.push_back([label = action.label] { NativePopup::Press(label); });
     ImGui::SameLine();
   }
@@ -278,11 +301,12 @@ void UiPainter::DrawAdverts(UiActions& actions) {
       // A strip at the bottom that leaves the game playable.
       float height = windowSize_.y * 0.09f;
       ImDrawList* list = ImGui::GetForegroundDrawList();
-      list->AddRectFilled({windowSize_.x * 0.2f, windowSize_.y - height}, {windowSize_.x * 0.8f, windowSize_.y},
-                          IM_COL32(250, 250, 250, 235));
+      list->AddRectFilled({windowSize_.x * 0.2f, windowSize_.y - height},
+                          {windowSize_.x * 0.8f, windowSize_.y}, IM_COL32(250, 250, 250, 235));
       CenteredText(list, font_, height * 0.4f,
                    {windowSize_.x * 0.2f, windowSize_.y - height, windowSize_.x * 0.6f, height},
-                   IM_COL32(30, 30, 30, 255), fmt::format("{} banner advert", NetworkName(ad.network)));
+                   IM_COL32(30, 30, 30, 255),
+                   fmt::format("{} banner advert", NetworkName(ad.network)));
       continue;
     }
     double left = std::isfinite(ad.secondsLeft) ? ad.secondsLeft
@@ -290,16 +314,16 @@ void UiPainter::DrawAdverts(UiActions& actions) {
     bool rewarded = ad.format == AdFormat::Rewarded;
     if (rewarded && !std::isfinite(ad.secondsLeft) && left <= 0 && !state.finished) {
       state.finished = true;
-      actions.push_back([network = ad.network] {
-        SdkHub::Raise(network, AdFormat::Rewarded, AdEvent::Finish);
-      });
+      actions.push_back(
+          [network = ad.network] { SdkHub::Raise(network, AdFormat::Rewarded, AdEvent::Finish); });
     }
     ImGui::SetNextWindowPos({0, 0});
     ImGui::SetNextWindowSize({windowSize_.x, windowSize_.y});
     ImGui::SetNextWindowFocus();
     ImGui::PushStyleColor(ImGuiCol_WindowBg, IM_COL32(12, 14, 30, 255));
-    ImGui::Begin(fmt::format("##advert{}", key).c_str(), nullptr,
-                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoMove);
+    ImGui::Begin(
+        fmt::format("##advert{}", key).c_str(), nullptr,
+        ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoMove);
     ImDrawList* list = ImGui::GetWindowDrawList();
     float s = TextScale();
     CenteredText(list, font_, 56 * s, {0, windowSize_.y * 0.3f, windowSize_.x, 80 * s},
