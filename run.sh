@@ -15,7 +15,4 @@ fi
 if (($# > 0)); then
   exec "$game" --headless "$@"
 fi
-if "$game" --help 2>&1 | grep -q -- --autoplay; then
-  exec "$game" --headless --autoplay
-fi
-exec "$game" --headless --frames 600
+exec "$game" --headless --autoplay

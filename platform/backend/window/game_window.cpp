@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -222,6 +223,12 @@ void SetUpStyle(ImFont*& font) {
 
 std::string GameWindow::Open(const WindowOptions& options) {
   if (state) return "the window is already open";
+  // Only the display the player has: without this SDL would fall back to an invisible
+  // offscreen window when the display cannot be reached.
+  if (!std::getenv("SDL_VIDEODRIVER"))
+    SDL_SetHint(
+        SDL_HINT_VIDEODRIVER,
+        std::getenv("WAYLAND_DISPLAY") && *std::getenv("WAYLAND_DISPLAY") ? "wayland,x11" : "x11");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0)
     return std::string("cannot open a window: ") + SDL_GetError();
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
