@@ -37,6 +37,10 @@ struct RefusalCase {
   const char* message;
 };
 
+void PrintTo(const RefusalCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class WindowOptionRefused : public testing::TestWithParam<RefusalCase> {};
 
 TEST_P(WindowOptionRefused, ExitsWithAUsageErrorNamingTheProblem) {

@@ -11,6 +11,10 @@ struct LayoutCase {
   ScreenRect expected;
 };
 
+void PrintTo(const LayoutCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class CanvasToWindow : public testing::TestWithParam<LayoutCase> {};
 
 TEST_P(CanvasToWindow, PlacesTheRectangleWithTheCanvasStretchedOverTheWindow) {
