@@ -38,8 +38,10 @@ void BuildFlashLight(GameObject& weapons, PlayerWeapons& set) {
   object.transform.localPosition = {0.25f, -0.25f, 0.4f};
 
   GameObject* cone = GameObject::Create("LightCone", &object);
+  // The cylinder mesh stands along its Y axis: lay it along the beam, thin and 4 m long.
   cone->transform.localPosition = {0, 0, 2};
-  cone->transform.localScale = {1.2f, 1.2f, 4};
+  cone->transform.localRotation = Quaternion::Euler(90, 0, 0);
+  cone->transform.localScale = {0.6f, 4, 0.6f};
   auto* coneRenderer = cone->AddComponent<MeshRenderer>();
   coneRenderer->mesh = MeshKind::Cylinder;
   coneRenderer->sharedMaterial->color = {1, 0.95f, 0.7f, 0.15f};
