@@ -21,6 +21,10 @@ INSTANTIATE_TEST_SUITE_P(
     BadLines, ScenarioParserRefuses,
     testing::Values(
         BadLine{"jump", "s.scn:1: unknown command \"jump\""},
+        BadLine{"expect state Sleeping", "s.scn:1: unknown state \"Sleeping\" (GameState "
+                "(Initialization_VideoSplash|Loading|MainMenu|GameSettings|LevelSelection|"
+                "CharacterSelection|Shop|Gameplay|LevelPaused|LevelComplete|LevelFailed|"
+                "GameSelection))"},
         BadLine{"# comment\n\nframes", "s.scn:3: wrong number of arguments: usage is `frames N`"},
         BadLine{"frames 1.5", "s.scn:1: frames: expected a whole number of frames, got 1.5"},
         BadLine{"frames -1", "s.scn:1: frames: expected a whole number of frames, got -1"},
@@ -110,12 +114,6 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"choose \"Quality Dropdown\" -1",
                 "s.scn:1: choose: expected an option index, got -1"},
         BadLine{"toggle \"Panel Toggle\" yes", "s.scn:1: expected on or off, got yes"}));
-
-TEST(ScenarioParser, StateNeedsAGameManagerInTheBuild) {
-  if (ClassRegistry::Find("GameManager")) GTEST_SKIP() << "this build has a GameManager";
-  EXPECT_EQ(ParseScenario("s.scn", "expect state MainMenu").error,
-            "s.scn:1: no GameManager in this build");
-}
 
 TEST(ScenarioParser, StopsAtTheFirstBadLineAndKeepsNothingAfterIt) {
   ParseResult result = ParseScenario("s.scn", "frames 1\nframes x\nbogus\n");
