@@ -141,7 +141,8 @@ int GameMain(int argc, char** argv) {
     return 2;
   }
   // A window when there is a display to open it on and nobody asked for headless.
-  bool windowed = screenshot || (!headless && (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY")));
+  bool windowed =
+      screenshot || (!headless && (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY")));
 
   Log::SetConsoleLevel(verbose ? LogLevel::Info : LogLevel::Warning);
 

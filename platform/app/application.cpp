@@ -19,7 +19,8 @@ bool IsWebAddress(const std::string& url) {
   auto startsWith = [&](const char* prefix) { return url.rfind(prefix, 0) == 0; };
   if (!startsWith("http://") && !startsWith("https://")) return false;
   // Control characters have no place in an address and could confuse the opener.
-  return std::none_of(url.begin(), url.end(), [](unsigned char c) { return c < 0x20 || c == 0x7f; });
+  return std::none_of(url.begin(), url.end(),
+                      [](unsigned char c) { return c < 0x20 || c == 0x7f; });
 }
 }  // namespace
 
@@ -44,11 +45,19 @@ bool Application::OpenURL(const std::string& url) {
   return true;
 }
 
-void Application::SetUrlOpener(UrlOpener value) { opener = value; }
-const std::vector<std::string>& Application::OpenedUrls() { return openedUrls; }
+void Application::SetUrlOpener(UrlOpener value) {
+  opener = value;
+}
+const std::vector<std::string>& Application::OpenedUrls() {
+  return openedUrls;
+}
 
-void Application::Quit() { quit = true; }
-bool Application::HasQuit() { return quit; }
+void Application::Quit() {
+  quit = true;
+}
+bool Application::HasQuit() {
+  return quit;
+}
 
 void Application::Reset() {
   quit = false;
@@ -60,16 +69,20 @@ void Application::Reset() {
 }
 
 const std::vector<std::string>& QualitySettings::names() {
-  static const std::vector<std::string> levels = {"Very Low", "Low",  "Medium",
+  static const std::vector<std::string> levels = {"Very Low", "Low",       "Medium",
                                                   "High",     "Very High", "Ultra"};
   return levels;
 }
 
-int QualitySettings::GetQualityLevel() { return qualityLevel; }
+int QualitySettings::GetQualityLevel() {
+  return qualityLevel;
+}
 
 void QualitySettings::SetQualityLevel(int index, bool) {
   int last = static_cast<int>(names().size()) - 1;
   qualityLevel = std::clamp(index, 0, last);
 }
 
-void QualitySettings::Reset() { qualityLevel = 5; }
+void QualitySettings::Reset() {
+  qualityLevel = 5;
+}

@@ -4,7 +4,11 @@
 #include <string>
 #include <vector>
 
-enum class NetworkReachability { NotReachable, ReachableViaCarrierDataNetwork, ReachableViaLocalAreaNetwork };
+enum class NetworkReachability {
+  NotReachable,
+  ReachableViaCarrierDataNetwork,
+  ReachableViaLocalAreaNetwork
+};
 
 enum class UrlOpener { Record, Desktop };
 
@@ -13,7 +17,8 @@ class Application {
   static inline std::string identifier = "com.tavrick.nightcamp";
   static inline std::string productName = "Night Camp";
   static inline std::string version = "1.0";
-  static inline NetworkReachability internetReachability = NetworkReachability::ReachableViaLocalAreaNetwork;
+  static inline NetworkReachability internetReachability =
+      NetworkReachability::ReachableViaLocalAreaNetwork;
 
   // Accepts only http and https addresses; anything else is refused with a warning. The
   // desktop opener is started with an argument vector, never through a shell.

@@ -10,10 +10,10 @@
 #include <functional>
 
 enum class FramePhase {
-  FrameStart,  // before posted work is drained: SDK clocks advance
-  FixedStep,   // once per fixed step, before FixedUpdate: physics and triggers
-  LateSystems, // after LateUpdate: tweens, audio playback, UI fades, particles
-  FrameEnd,    // after scene loads: autosave
+  FrameStart,   // before posted work is drained: SDK clocks advance
+  FixedStep,    // once per fixed step, before FixedUpdate: physics and triggers
+  LateSystems,  // after LateUpdate: tweens, audio playback, UI fades, particles
+  FrameEnd,     // after scene loads: autosave
 };
 
 class Engine {

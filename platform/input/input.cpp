@@ -22,30 +22,28 @@ std::map<std::string, float, std::less<>> axes;
 Vector2 pointer;
 
 constexpr std::array<std::string_view, kKeys> kNames = {
-    "None", "Escape", "Space", "Return", "Tab", "LeftShift", "LeftControl",
-    "UpArrow", "DownArrow", "LeftArrow", "RightArrow",
-    "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O", "P", "Q", "R",
-    "S", "T", "U", "V", "W", "X", "Y", "Z",
-    "Alpha0", "Alpha1", "Alpha2", "Alpha3", "Alpha4", "Alpha5", "Alpha6", "Alpha7", "Alpha8",
-    "Alpha9", "Mouse0", "Mouse1", "Mouse2", "F11"};
+    "None",    "Escape",    "Space",     "Return",     "Tab",    "LeftShift", "LeftControl",
+    "UpArrow", "DownArrow", "LeftArrow", "RightArrow", "A",      "B",         "C",
+    "D",       "E",         "F",         "G",          "H",      "I",         "J",
+    "K",       "L",         "M",         "N",          "O",      "P",         "Q",
+    "R",       "S",         "T",         "U",          "V",      "W",         "X",
+    "Y",       "Z",         "Alpha0",    "Alpha1",     "Alpha2", "Alpha3",    "Alpha4",
+    "Alpha5",  "Alpha6",    "Alpha7",    "Alpha8",     "Alpha9", "Mouse0",    "Mouse1",
+    "Mouse2",  "F11"};
 static_assert(!kNames.back().empty(), "every key needs a name");
 
 const std::vector<std::pair<std::string_view, std::vector<KeyCode>>>& Buttons() {
   static const std::vector<std::pair<std::string_view, std::vector<KeyCode>>> buttons = {
-      {"Jump", {KeyCode::Space}},
-      {"Fire1", {KeyCode::Mouse0, KeyCode::LeftControl}},
-      {"Use", {KeyCode::E}},
-      {"Light", {KeyCode::F}},
-      {"Submit", {KeyCode::Return}},
-      {"Cancel", {KeyCode::Escape}},
+      {"Jump", {KeyCode::Space}},    {"Fire1", {KeyCode::Mouse0, KeyCode::LeftControl}},
+      {"Use", {KeyCode::E}},         {"Light", {KeyCode::F}},
+      {"Submit", {KeyCode::Return}}, {"Cancel", {KeyCode::Escape}},
       {"Run", {KeyCode::LeftShift}},
   };
   return buttons;
 }
 
-constexpr std::array<std::string_view, 7> kAxes = {"Horizontal", "Vertical", "Mouse X",
-                                                   "Mouse Y", "Stick X", "Stick Y",
-                                                   "Mouse ScrollWheel"};
+constexpr std::array<std::string_view, 7> kAxes = {
+    "Horizontal", "Vertical", "Mouse X", "Mouse Y", "Stick X", "Stick Y", "Mouse ScrollWheel"};
 
 size_t Index(KeyCode key) {
   assert(key >= KeyCode::None && key < KeyCode::Count && "not a key");
@@ -53,9 +51,15 @@ size_t Index(KeyCode key) {
 }
 }  // namespace
 
-bool Input::GetKey(KeyCode key) { return held[Index(key)]; }
-bool Input::GetKeyDown(KeyCode key) { return down[Index(key)]; }
-bool Input::GetKeyUp(KeyCode key) { return !held[Index(key)] && previous[Index(key)]; }
+bool Input::GetKey(KeyCode key) {
+  return held[Index(key)];
+}
+bool Input::GetKeyDown(KeyCode key) {
+  return down[Index(key)];
+}
+bool Input::GetKeyUp(KeyCode key) {
+  return !held[Index(key)] && previous[Index(key)];
+}
 
 bool Input::GetButton(std::string_view button) {
   for (const auto& [name, keys] : Buttons())
@@ -84,7 +88,9 @@ float Input::GetAxis(std::string_view axis) {
   return std::clamp(value, -1.0f, 1.0f);
 }
 
-Vector2 Input::mousePosition() { return pointer; }
+Vector2 Input::mousePosition() {
+  return pointer;
+}
 
 bool Input::anyKeyDown() {
   for (size_t i = 1; i < kKeys; ++i)
@@ -99,8 +105,12 @@ void Input::SetKey(KeyCode key, bool isDown) {
   raw[i] = isDown;
 }
 
-void Input::SetAxis(std::string_view axis, float value) { axes[std::string(axis)] = value; }
-void Input::SetMousePosition(Vector2 position) { pointer = position; }
+void Input::SetAxis(std::string_view axis, float value) {
+  axes[std::string(axis)] = value;
+}
+void Input::SetMousePosition(Vector2 position) {
+  pointer = position;
+}
 
 void Input::BeginFrame() {
   previous = held;
@@ -129,7 +139,9 @@ KeyCode Input::KeyFromName(std::string_view name) {
   return KeyCode::None;
 }
 
-std::string_view Input::KeyName(KeyCode key) { return kNames[Index(key)]; }
+std::string_view Input::KeyName(KeyCode key) {
+  return kNames[Index(key)];
+}
 
 bool Input::IsKnownAxis(std::string_view axis) {
   return std::find(kAxes.begin(), kAxes.end(), axis) != kAxes.end();

@@ -28,7 +28,13 @@ class Log {
 
 // The names the game code calls, as its engine spells them.
 namespace Debug {
-inline void Log(std::string_view text) { ::Log::Write(LogLevel::Info, text); }
-inline void LogWarning(std::string_view text) { ::Log::Write(LogLevel::Warning, text); }
-inline void LogError(std::string_view text) { ::Log::Write(LogLevel::Error, text); }
+inline void Log(std::string_view text) {
+  ::Log::Write(LogLevel::Info, text);
+}
+inline void LogWarning(std::string_view text) {
+  ::Log::Write(LogLevel::Warning, text);
+}
+inline void LogError(std::string_view text) {
+  ::Log::Write(LogLevel::Error, text);
+}
 }  // namespace Debug

@@ -6,10 +6,18 @@
 
 REGISTER_CLASS(Component);
 
-Transform& Component::transform() const { return gameObject_->transform; }
-const std::string& Component::name() const { return gameObject_->name; }
-const std::string& Component::tag() const { return gameObject_->tag; }
-bool Component::CompareTag(std::string_view other) const { return gameObject_->tag == other; }
+Transform& Component::transform() const {
+  return gameObject_->transform;
+}
+const std::string& Component::name() const {
+  return gameObject_->name;
+}
+const std::string& Component::tag() const {
+  return gameObject_->tag;
+}
+bool Component::CompareTag(std::string_view other) const {
+  return gameObject_->tag == other;
+}
 
 void Component::SetEnabled(bool value) {
   if (enabled_ == value) return;
@@ -30,9 +38,13 @@ RoutineHandle Component::StartCoroutine(Routine routine) {
   return Scheduler::Start(this, std::move(routine));
 }
 
-void Component::StopCoroutine(RoutineHandle handle) { Scheduler::Stop(handle); }
+void Component::StopCoroutine(RoutineHandle handle) {
+  Scheduler::Stop(handle);
+}
 
-void Component::StopAllCoroutines() { Scheduler::StopAll(this); }
+void Component::StopAllCoroutines() {
+  Scheduler::StopAll(this);
+}
 
 namespace {
 Routine DelayedCall(std::function<void()> action, double delay) {

@@ -101,7 +101,9 @@ class Component : public Object {
 };
 
 // Gives a component class its name and its field table. Put it in the class body.
-#define COMPONENT(T)                                            \
- public:                                                        \
-  static constexpr std::string_view kClassName = #T;            \
-  const ClassInfo& GetClassInfo() const override { return ClassOf<T>(); }
+#define COMPONENT(T)                                 \
+ public:                                             \
+  static constexpr std::string_view kClassName = #T; \
+  const ClassInfo& GetClassInfo() const override {   \
+    return ClassOf<T>();                             \
+  }

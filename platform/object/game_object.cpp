@@ -188,6 +188,7 @@ void DontDestroyOnLoad(GameObject* object) {
   if (!object) return;
   GameObject* root = object;
   while (root->parent()) root = root->parent();
-  if (root != object) Debug::LogWarning("DontDestroyOnLoad on " + object->name + " keeps its root " + root->name);
+  if (root != object)
+    Debug::LogWarning("DontDestroyOnLoad on " + object->name + " keeps its root " + root->name);
   root->persistent_ = true;
 }

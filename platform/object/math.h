@@ -40,7 +40,9 @@ struct Vector3 {
   static constexpr Vector3 right() { return {1, 0, 0}; }
 };
 
-constexpr Vector3 operator*(float s, Vector3 v) { return v * s; }
+constexpr Vector3 operator*(float s, Vector3 v) {
+  return v * s;
+}
 
 struct Vector2 {
   float x = 0, y = 0;
@@ -52,7 +54,8 @@ struct Color {
   constexpr bool operator==(const Color&) const = default;
 };
 
-// Unit quaternion; Euler angles are in degrees, applied Z, then X, then Y (as the editor shows them).
+// Unit quaternion; Euler angles are in degrees, applied Z, then X, then Y (as the editor shows
+// them).
 struct Quaternion {
   float x = 0, y = 0, z = 0, w = 1;
 

@@ -38,4 +38,6 @@ Object* Object::Resolve(uint32_t slot, uint32_t generation) {
   return e.generation == generation ? e.object : nullptr;
 }
 
-size_t Object::LiveCount() { return liveCount; }
+size_t Object::LiveCount() {
+  return liveCount;
+}

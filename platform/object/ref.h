@@ -19,12 +19,10 @@ class Ref {
     }
   }
   template <class U>
-    requires std::is_convertible_v<U*, T*>
-  Ref(const Ref<U>& other) : Ref(static_cast<T*>(other.get())) {}
+  requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other)
+      : Ref(static_cast<T*>(other.get())) {}
 
-  T* get() const {
-    return static_cast<T*>(Object::Resolve(slot_, generation_));
-  }
+  T* get() const { return static_cast<T*>(Object::Resolve(slot_, generation_)); }
   T* operator->() const {
     T* target = get();
     assert(target && "dereferencing an empty Ref: its target was destroyed or never set");

@@ -31,7 +31,9 @@ class Transform {
   Vector3 up() const { return rotation() * Vector3::up(); }
 
   void Translate(Vector3 delta) { localPosition += delta; }
-  void Rotate(Vector3 eulerDegrees) { localRotation = localRotation * Quaternion::Euler(eulerDegrees); }
+  void Rotate(Vector3 eulerDegrees) {
+    localRotation = localRotation * Quaternion::Euler(eulerDegrees);
+  }
   void LookAt(Vector3 worldTarget);
 
   Vector3 TransformPoint(Vector3 local) const;

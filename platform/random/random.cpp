@@ -10,7 +10,9 @@ void Random::InitState(uint64_t seed) {
   generator.seed(seed);
 }
 
-uint64_t Random::Seed() { return runSeed; }
+uint64_t Random::Seed() {
+  return runSeed;
+}
 
 float Random::Range(float min, float max) {
   if (max <= min) return min;
@@ -22,7 +24,9 @@ int Random::Range(int min, int max) {
   return std::uniform_int_distribution<int>(min, max - 1)(generator);
 }
 
-float Random::value() { return Range(0.0f, 1.0f); }
+float Random::value() {
+  return Range(0.0f, 1.0f);
+}
 
 std::mt19937_64 Random::Derive(uint64_t salt) {
   // seed_seq keeps 32 bits of each value, so both halves of seed and salt go in.

@@ -21,18 +21,20 @@ using Json = nlohmann::json;
 template <class E>
 struct EnumNames;
 
-#define DECLARE_ENUM_NAMES(E, ...)                                            \
-  template <>                                                                 \
-  struct EnumNames<E> {                                                       \
-    static const std::vector<std::pair<E, std::string_view>>& Values() {      \
+#define DECLARE_ENUM_NAMES(E, ...)                                                   \
+  template <>                                                                        \
+  struct EnumNames<E> {                                                              \
+    static const std::vector<std::pair<E, std::string_view>>& Values() {             \
       static const std::vector<std::pair<E, std::string_view>> values = __VA_ARGS__; \
-      return values;                                                          \
-    }                                                                         \
-    static constexpr std::string_view TypeName() { return #E; }               \
+      return values;                                                                 \
+    }                                                                                \
+    static constexpr std::string_view TypeName() { return #E; }                      \
   }
 
 template <class E>
-concept NamedEnum = std::is_enum_v<E> && requires { EnumNames<E>::Values(); };
+concept NamedEnum = std::is_enum_v<E> && requires {
+  EnumNames<E>::Values();
+};
 
 template <NamedEnum E>
 std::string_view EnumName(E value) {
@@ -47,13 +49,17 @@ struct ClassBuilder;
 
 // A record is a plain struct that describes its fields with a static Describe(ClassBuilder<T>&).
 template <class T>
-concept Record = std::is_class_v<T> && requires(ClassBuilder<T>& b) { T::Describe(b); };
+concept Record = std::is_class_v<T> && requires(ClassBuilder<T>& b) {
+  T::Describe(b);
+};
 
 template <class T>
 struct Codec;
 
 template <class T>
-concept Encodable = requires { Codec<T>::TypeName(); };
+concept Encodable = requires {
+  Codec<T>::TypeName();
+};
 
 template <>
 struct Codec<bool> {
@@ -67,8 +73,7 @@ struct Codec<bool> {
 };
 
 template <class T>
-  requires(std::is_integral_v<T> && !std::is_same_v<T, bool>)
-struct Codec<T> {
+requires(std::is_integral_v<T> && !std::is_same_v<T, bool>) struct Codec<T> {
   static std::string TypeName() { return "int"; }
   static Json Encode(T v) { return v; }
   static std::string Decode(T& out, const Json& j) {
@@ -97,14 +102,15 @@ struct Codec<T> {
 };
 
 template <class T>
-  requires std::is_floating_point_v<T>
+requires std::is_floating_point_v<T>
 struct Codec<T> {
   static std::string TypeName() { return "float"; }
   static Json Encode(T v) { return v; }
   static std::string Decode(T& out, const Json& j) {
     if (!j.is_number()) return "expected float";
     double d = j.get<double>();
-    if (!std::isfinite(d) || std::abs(d) > std::numeric_limits<T>::max()) return "float out of range";
+    if (!std::isfinite(d) || std::abs(d) > std::numeric_limits<T>::max())
+      return "float out of range";
     out = static_cast<T>(d);
     return {};
   }

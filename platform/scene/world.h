@@ -84,7 +84,9 @@ class Templates {
 
 // Resources by name are templates, as the game loads them.
 namespace Resources {
-inline bool Exists(std::string_view name) { return Templates::Has(name); }
+inline bool Exists(std::string_view name) {
+  return Templates::Has(name);
+}
 inline GameObject* Instantiate(std::string_view name, GameObject* parent = nullptr) {
   return Templates::Instantiate(name, parent);
 }

@@ -21,7 +21,8 @@ INSTANTIATE_TEST_SUITE_P(
     BadLines, ScenarioParserRefuses,
     testing::Values(
         BadLine{"jump", "s.scn:1: unknown command \"jump\""},
-        BadLine{"expect state Sleeping", "s.scn:1: unknown state \"Sleeping\" (GameState "
+        BadLine{"expect state Sleeping",
+                "s.scn:1: unknown state \"Sleeping\" (GameState "
                 "(Initialization_VideoSplash|Loading|MainMenu|GameSettings|LevelSelection|"
                 "CharacterSelection|Shop|Gameplay|LevelPaused|LevelComplete|LevelFailed|"
                 "GameSelection))"},
