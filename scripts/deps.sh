@@ -4,7 +4,7 @@
 
 NIGHTCAMP_PACKAGES=(
   cmake ninja-build g++ pkg-config
-  nlohmann-json3-dev libfmt-dev
+  nlohmann-json3-dev libfmt-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   # The window: SDL2, OpenGL (Mesa), Dear ImGui with its backends' sources, PNG writing, and a
   # virtual display with the software renderer for the screenshot tests.
