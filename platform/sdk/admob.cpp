@@ -44,6 +44,30 @@ struct BannerView::State : LoadState {
   bool visible = false;
 };
 
+namespace {
+// Starts a load whose answer, on the SDK thread, records the fill and raises the ad's loaded or
+// failed event, unless the ad was destroyed or a newer load superseded this one meanwhile.
+// `keepAlive` holds a shared ad object until the answer; the one rewarded object needs none.
+template <class Ad>
+uint64_t BeginAnsweredLoad(AdFormat format, Ad& ad, std::shared_ptr<Ad> keepAlive,
+                           std::shared_ptr<LoadState> state) {
+  const uint64_t token = ++state->token;
+  return Channel().BeginLoad(format, [&ad, keepAlive, state, token](bool fill) {
+    {
+      std::lock_guard lock(state->mutex);
+      if (state->destroyed || state->token != token) return;
+      state->load = 0;
+      state->loaded = fill;
+    }
+    if (fill) {
+      ad.OnAdLoaded.Invoke(ad, EventArgs{});
+    } else {
+      ad.OnAdFailedToLoad.Invoke(ad, noFill);
+    }
+  });
+}
+}  // namespace
+
 void MobileAds::Initialize(std::function<void(InitializationStatus)> onComplete) {
   Channel().Enter("Initialize");
   Channel().PostAt(Channel().Now() + SdkChannel::Settings().initLatency, [onComplete] {
@@ -61,20 +85,7 @@ void InterstitialAd::LoadAd(const AdRequest&) {
   if (state->destroyed) return;
   Channel().CancelLoad(state->load);
   state->loaded = false;
-  const uint64_t token = ++state->token;
-  state->load = Channel().BeginLoad(AdFormat::Interstitial, [self, token](bool fill) {
-    {
-      std::lock_guard lock(self->state->mutex);
-      if (self->state->destroyed || self->state->token != token) return;
-      self->state->load = 0;
-      self->state->loaded = fill;
-    }
-    if (fill) {
-      self->OnAdLoaded.Invoke(*self, EventArgs{});
-    } else {
-      self->OnAdFailedToLoad.Invoke(*self, noFill);
-    }
-  });
+  state->load = BeginAnsweredLoad(AdFormat::Interstitial, *this, self, state);
 }
 
 bool InterstitialAd::IsLoaded() {
@@ -130,20 +141,7 @@ void RewardBasedVideoAd::LoadAd(const AdRequest&, const std::string& adUnitId) {
   Channel().CancelLoad(state->load);
   state->adUnitId = adUnitId;
   state->loaded = false;
-  const uint64_t token = ++state->token;
-  state->load = Channel().BeginLoad(AdFormat::Rewarded, [this, token](bool fill) {
-    {
-      std::lock_guard lock(state->mutex);
-      if (state->token != token) return;
-      state->load = 0;
-      state->loaded = fill;
-    }
-    if (fill) {
-      OnAdLoaded.Invoke(*this, EventArgs{});
-    } else {
-      OnAdFailedToLoad.Invoke(*this, noFill);
-    }
-  });
+  state->load = BeginAnsweredLoad<RewardBasedVideoAd>(AdFormat::Rewarded, *this, nullptr, state);
 }
 
 bool RewardBasedVideoAd::IsLoaded() {
@@ -199,20 +197,7 @@ void BannerView::LoadAd(const AdRequest&) {
   std::lock_guard lock(state->mutex);
   if (state->destroyed) return;
   Channel().CancelLoad(state->load);
-  const uint64_t token = ++state->token;
-  state->load = Channel().BeginLoad(AdFormat::Banner, [self, token](bool fill) {
-    {
-      std::lock_guard lock(self->state->mutex);
-      if (self->state->destroyed || self->state->token != token) return;
-      self->state->load = 0;
-      self->state->loaded = fill;
-    }
-    if (fill) {
-      self->OnAdLoaded.Invoke(*self, EventArgs{});
-    } else {
-      self->OnAdFailedToLoad.Invoke(*self, noFill);
-    }
-  });
+  state->load = BeginAnsweredLoad(AdFormat::Banner, *this, self, state);
 }
 
 void BannerView::Show() {
