@@ -11,6 +11,7 @@
 #include "atmosphere/wind_rot.h"
 #include "content/atmosphere_clips.h"
 #include "content/levels_table.h"
+#include "content/scene_pieces.h"
 #include "content/ui_builder.h"
 #include "frontend/menu_handler.h"
 #include "gameplay/generic_trigger_handler.h"
@@ -56,12 +57,6 @@ const Color kBoltColor{0.85f, 0.9f, 1, 1};
 const Color kBeamColor{1, 0.95f, 0.75f, 1};
 const Color kEyeColor{1, 0.15f, 0.05f, 1};
 const Color kWarningColor{1, 0.55f, 0.35f, 1};
-
-GameObject* Place(GameObject& parent, std::string name, Vector3 position) {
-  GameObject* object = GameObject::Create(std::move(name), &parent);
-  object->transform.localPosition = position;
-  return object;
-}
 
 MeshRenderer* AddMesh(GameObject& object, MeshKind mesh, Color color) {
   auto* renderer = object.AddComponent<MeshRenderer>();

@@ -8,6 +8,7 @@
 #include "content/level_extras.h"
 #include "content/levels_table.h"
 #include "content/scene_bindings.h"
+#include "content/scene_pieces.h"
 #include "content/ui_builder.h"
 #include "gameplay/bridge_mission_trigger.h"
 #include "gameplay/camp_trigger.h"
@@ -46,12 +47,6 @@ const Color kGreen{0.1f, 1, 0.25f, 1};
 const Color kCardShade{0, 0, 0, 0.92f};
 const Color kPanelShade{0, 0, 0, 0.7f};
 const Color kObjectiveColor{0.95f, 0.9f, 0.7f, 1};
-
-GameObject* Place(GameObject& parent, std::string name, Vector3 position) {
-  GameObject* object = GameObject::Create(std::move(name), &parent);
-  object->transform.localPosition = position;
-  return object;
-}
 
 GameObject* AddMesh(GameObject& parent, std::string name, const LevelBlock& block) {
   GameObject* object = Place(parent, std::move(name), block.position);
