@@ -7,8 +7,13 @@ std::string ActionList::Bind(Component* target, std::string_view operation,
                              std::vector<Json> arguments) {
   if (!target) return "cannot bind \"" + std::string(operation) + "\" to a missing component";
   const ClassInfo& info = target->GetClassInfo();
-  const MethodInfo* method = info.FindMethod(operation);
-  if (!method) return info.name + " has no operation \"" + std::string(operation) + "\"";
+  const MethodInfo* method = info.FindMethod(operation, arguments.size());
+  if (!method) {
+    if (info.FindMethod(operation))
+      return info.name + " has no operation \"" + std::string(operation) + "\" taking " +
+             std::to_string(arguments.size()) + " argument(s)";
+    return info.name + " has no operation \"" + std::string(operation) + "\"";
+  }
   entries.push_back({Ref<Component>(target), method, std::move(arguments), nullptr});
   return {};
 }

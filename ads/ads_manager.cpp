@@ -60,7 +60,7 @@ bool HasAdapter(E priority) {
 class WaterfallTrace {
  public:
   explicit WaterfallTrace(const char* placement) {
-    if (AdsManager::trace) line = fmt::format("QX Ads Trace : {}:", placement);
+    if (AdsManager::trace) line = fmt::format("{}{}:", AdsManager::kTracePrefix, placement);
   }
   template <class E>
   void Slot(int index, E priority, bool shown) {
@@ -181,7 +181,7 @@ void AdsManager::Describe(ClassBuilder<AdsManager>& c) {
       .Method("NoInternetConnection", &AdsManager::NoInternetConnection)
       .Method("OpenMoreApps", &AdsManager::OpenMoreApps)
       .Method("PrivacyPolicy", &AdsManager::PrivacyPolicy)
-      // Both overloads share the name; a call finds the one-argument form first.
+      // Both overloads share the name; a call or binding picks one by its argument count.
       .Method("LumenLogs", static_cast<void (AdsManager::*)(std::string)>(&AdsManager::LumenLogs))
       .Method("LumenLogs", static_cast<void (AdsManager::*)(std::string, std::string, int)>(
                                &AdsManager::LumenLogs))

@@ -38,6 +38,8 @@ class AdsManager : public Component, public lumen::ILumenListener {
   static inline RewardEvent OnRewardedAdShown;
   // Developer switch: log every waterfall walk on one line.
   static inline bool trace = false;
+  // Every trace line begins with this.
+  static constexpr const char* kTracePrefix = "QX Ads Trace : ";
 
   // --- editor configuration, never written by code ---
   std::string AppleStoreAppId;

@@ -1,28 +1,10 @@
 #include "ads/simple_rewarded_video_handler.h"
 
 #include "ads/ads_manager.h"
+#include "core/sound_manager.h"
 #include "platform/log/log.h"
 
 REGISTER_CLASS(SimpleRewardedVideoHandler);
-
-namespace {
-
-// The click sound belongs to the game core's sound manager. It is reached by name, through
-// its instance slot and field table, so rewarded buttons also work in scenes without one.
-void PlayButtonClick() {
-  const ClassInfo* sound = ClassRegistry::Find("SoundManager");
-  if (!sound || !sound->instanceSlot) return;
-  Object* manager = sound->instanceSlot();
-  const FieldInfo* field = manager ? sound->FindField("ButtonAudioSource") : nullptr;
-  if (!field || !field->reference) return;
-  auto* source = dynamic_cast<Component*>(field->reference(sound->cast(manager), -1));
-  if (!source) return;
-  const ClassInfo& sourceClass = source->GetClassInfo();
-  if (const MethodInfo* play = sourceClass.FindMethod("Play"))
-    play->invoke(sourceClass.cast(source), {});
-}
-
-}  // namespace
 
 void SimpleRewardedVideoHandler::Describe(ClassBuilder<SimpleRewardedVideoHandler>& c) {
   c.Field("CurrentRewardedVideoAction", &SimpleRewardedVideoHandler::CurrentRewardedVideoAction)
@@ -45,7 +27,9 @@ void SimpleRewardedVideoHandler::OnDisable() {
 }
 
 void SimpleRewardedVideoHandler::ShowRewardedVideo(std::string temp) {
-  PlayButtonClick();
+  // The click is the sound manager's, reached through its slot; a scene without one (the ads
+  // demo screen) has no sounds at all.
+  if (SoundManager* sound = SoundManager::soundManager.get()) sound->PlayButtonSound();
   ButtonClickedAction = std::move(temp);
   if (!AdsManager::Instance) {
     Debug::LogError("SimpleRewardedVideoHandler on \"" + name() +

@@ -97,7 +97,9 @@ int GameMain(int argc, char** argv) {
       ->type_name("N")
       ->check(CLI::Range(1, 10))
       ->needs(autoplayFlag);
-  cli.add_option("--data-dir", dataDir, "where preferences, analytics and the log live")
+  cli.add_option("--data-dir", dataDir,
+                 "where the preferences and the analytics queue are kept (the log goes to the "
+                 "console only)")
       ->type_name("DIR");
   cli.add_option("--seed", seed, "seed of every random source")->type_name("N");
   cli.add_option("--config", configFile, "the editor values (default: the repo's config/game.json)")
@@ -114,7 +116,10 @@ int GameMain(int argc, char** argv) {
       ->type_name("FILE");
 #endif
   cli.add_flag("--verbose", verbose, "show info lines of the log on the console");
-  cli.add_flag("--ads-trace", AdsManager::trace, "log each ad waterfall walk on one line");
+  cli.add_flag("--ads-trace", AdsManager::trace,
+               "print the ad manager's trace on the console (no --verbose needed): each waterfall "
+               "walk with every slot's answer, requests, banner decisions and rewards, with the "
+               "engine time and frame");
   CLI::Option* startScene =
       cli.add_option("--start-scene", options.startScene, "developer: the scene the launch loads")
           ->type_name("N")
@@ -145,6 +150,7 @@ int GameMain(int argc, char** argv) {
       screenshot || (!headless && (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY")));
 
   Log::SetConsoleLevel(verbose ? LogLevel::Info : LogLevel::Warning);
+  if (AdsManager::trace) Log::ShowOnConsole(AdsManager::kTracePrefix);
 
   std::optional<fs::path> configPath =
       configFile ? std::optional<fs::path>(*configFile) : DefaultConfigPath();
@@ -176,6 +182,9 @@ int GameMain(int argc, char** argv) {
     if (!dataDir) options.dataDir /= "ads-demo";
   }
   options.seed = seed;
+  // A scenario records the links it opens (its `url` lines read them); every other run hands
+  // them to the desktop.
+  Application::SetUrlOpener(script ? UrlOpener::Record : UrlOpener::Desktop);
   if (autoplay) {
     // A new game erases the store, so autoplay keeps a store of its own and starts it afresh
     // each run (a first launch every time), unless --data-dir names one.

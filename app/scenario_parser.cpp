@@ -191,6 +191,22 @@ class Parser {
     return "wrong number of arguments: usage is `" + usage + "`";
   }
 
+  // Lines that set up the launch rather than need a running game: answers given here already
+  // hold for start-up's own requests.
+  static bool AllowedBeforeStart(CommandKind kind) {
+    switch (kind) {
+      case CommandKind::Config:
+      case CommandKind::App:
+      case CommandKind::Net:
+      case CommandKind::Start:
+      case CommandKind::AdsScript:
+      case CommandKind::SocialInit:
+        return true;
+      default:
+        return false;
+    }
+  }
+
   std::string BeforeStart(const std::string& what) {
     if (startedAt_ == 0) return {};
     return what + " must come before the game starts (line " + std::to_string(startedAt_) +
@@ -201,12 +217,11 @@ class Parser {
     const std::string& verb = w[0].text;
     size_t n = w.size() - 1;
     if (w[0].quoted) return "a command cannot be quoted: " + Written(w[0]);
-    static const std::set<std::string> preStart = {"config", "app", "net", "start"};
     bool known = true;
     std::string error = ParseVerb(verb, w, n, c, known);
     if (!known) return "unknown command \"" + verb + "\"";
     if (!error.empty()) return error;
-    if (!preStart.count(verb) && startedAt_ == 0) startedAt_ = c.line;
+    if (!AllowedBeforeStart(c.kind) && startedAt_ == 0) startedAt_ = c.line;
     return {};
   }
 
@@ -398,7 +413,9 @@ class Parser {
   }
 
   static std::string ParseAds(const std::vector<Word>& w, size_t n, Command& c) {
-    if (n != 3) return Usage("ads NETWORK FORMAT fill|nofill|deliver|close|finish|skip|expire");
+    if (n != 3)
+      return Usage(
+          "ads NETWORK FORMAT fill|nofill|deliver|close|finish|skip|expire|click|destroyed");
     if (auto e = NetworkAndFormat(w, 1, c.network, c.format); !e.empty()) return e;
     const std::string& what = w[3].text;
     if (what == "fill" || what == "nofill") {
@@ -406,17 +423,16 @@ class Parser {
       c.answer = what == "fill" ? AdAnswer::Fill : AdAnswer::NoFill;
       return {};
     }
-    static const std::map<std::string, AdEvent> events = {{"deliver", AdEvent::Deliver},
-                                                          {"close", AdEvent::Close},
-                                                          {"finish", AdEvent::Finish},
-                                                          {"skip", AdEvent::Skip},
-                                                          {"expire", AdEvent::Expire}};
-    auto it = events.find(what);
-    if (it == events.end())
+    std::optional<AdEvent> event = ParseAdEvent(what);
+    if (!event)
       return "unknown ad action \"" + what +
-             "\" (fill, nofill, deliver, close, finish, skip, expire)";
+             "\" (fill, nofill, deliver, close, finish, skip, expire, click, destroyed)";
+    if (*event == AdEvent::ActivityDestroyed && c.network != AdNetwork::Facebook)
+      return "only facebook has the activity-destroyed event, not " + w[1].text;
+    if (*event == AdEvent::Expire && c.network != AdNetwork::AdColony)
+      return "only adcolony ads expire, not " + w[1].text + " ones";
     c.kind = CommandKind::AdsRaise;
-    c.event = it->second;
+    c.event = *event;
     return {};
   }
 
@@ -448,7 +464,8 @@ class Parser {
     if (auto e = ParseTarget(target, c.target, TargetUse::Call); !e.empty()) return e;
     if (!c.target.member.empty()) return {};  // a referenced component: its table is known later
     const ClassInfo* info = ClassRegistry::Find(c.target.className);
-    const MethodInfo* method = info->FindMethod(c.name);
+    const MethodInfo* method = info->FindMethod(c.name, c.arguments.size());
+    if (!method) method = info->FindMethod(c.name);
     if (!method) return "unknown method \"" + c.name + "\" of " + info->name;
     if (method->parameterTypes.size() != c.arguments.size())
       return info->name + "." + c.name + " takes " + std::to_string(method->parameterTypes.size()) +

@@ -174,6 +174,11 @@ class Runner {
       case CommandKind::Start:
         EnsureStarted();
         return;
+      case CommandKind::AdsScript:
+        return SdkError(SdkHub::Script(c.network, c.format, c.answer), c);
+      case CommandKind::SocialInit:
+        SdkHub::ScriptSocialInit(c.socialAnswer);
+        return;
       default:
         break;
     }
@@ -231,13 +236,8 @@ class Runner {
           throw Failure{"a player that can select weapons", "no weapon hook"};
         PlayerHooks::selectWeapon(static_cast<int>(c.count));
         return;
-      case CommandKind::AdsScript:
-        return SdkError(SdkHub::Script(c.network, c.format, c.answer), c);
       case CommandKind::AdsRaise:
         return SdkError(SdkHub::Raise(c.network, c.format, c.event), c);
-      case CommandKind::SocialInit:
-        SdkHub::ScriptSocialInit(c.socialAnswer);
-        return;
       case CommandKind::SocialHide:
         return SdkError(SdkHub::SocialHide(), c);
       case CommandKind::SocialShow:
@@ -329,15 +329,16 @@ class Runner {
       instance = found.object;
       if (auto* go = dynamic_cast<GameObject*>(instance)) {
         for (const auto& component : go->components())
-          if (component->GetClassInfo().FindMethod(c.name)) instance = component.get();
+          if (component->GetClassInfo().FindMethod(c.name, c.arguments.size()))
+            instance = component.get();
       }
       auto* component = dynamic_cast<Component*>(instance);
-      if (!component || !component->GetClassInfo().FindMethod(c.name))
+      if (!component || !component->GetClassInfo().FindMethod(c.name, c.arguments.size()))
         throw Failure{"an operation \"" + c.name + "\" at " + c.target.text,
                       Describe(instance) + ", which has none"};
       info = &component->GetClassInfo();
     }
-    const MethodInfo* method = info->FindMethod(c.name);
+    const MethodInfo* method = info->FindMethod(c.name, c.arguments.size());
     void* self = instance ? info->cast(instance) : nullptr;
     std::string error;
     auto invoke = [&] { error = method->invoke(self, c.arguments); };

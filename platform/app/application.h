@@ -20,8 +20,10 @@ class Application {
   static inline NetworkReachability internetReachability =
       NetworkReachability::ReachableViaLocalAreaNetwork;
 
-  // Accepts only http and https addresses; anything else is refused with a warning. The
-  // desktop opener is started with an argument vector, never through a shell.
+  // Accepts only http and https addresses (the scheme in any case) of valid UTF-8 without
+  // control characters; anything else is refused with a warning that shows it escaped. Every
+  // accepted address is recorded; with the desktop opener it is also handed to xdg-open as one
+  // argument (posix_spawn, never a shell), and the child is reaped when it exits.
   static bool OpenURL(const std::string& url);
   static void SetUrlOpener(UrlOpener opener);
   static const std::vector<std::string>& OpenedUrls();

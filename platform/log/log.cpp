@@ -10,6 +10,13 @@ std::deque<LogLine> ring;
 size_t capacity = 20000;
 uint64_t nextSequence = 0;
 LogLevel consoleLevel = LogLevel::Warning;
+std::vector<std::string> consolePrefixes;
+
+bool ShownAnyway(std::string_view text) {
+  for (const auto& prefix : consolePrefixes)
+    if (text.substr(0, prefix.size()) == prefix) return true;
+  return false;
+}
 
 const char* Prefix(LogLevel level) {
   switch (level) {
@@ -28,7 +35,7 @@ void Log::Write(LogLevel level, std::string_view text) {
   std::lock_guard lock(logMutex);
   ring.push_back({nextSequence++, level, std::string(text)});
   while (ring.size() > capacity) ring.pop_front();
-  if (level >= consoleLevel) {
+  if (level >= consoleLevel || ShownAnyway(text)) {
     std::fprintf(stderr, "%s%.*s\n", Prefix(level), static_cast<int>(text.size()), text.data());
   }
 }
@@ -50,6 +57,11 @@ uint64_t Log::NextSequence() {
 void Log::SetConsoleLevel(LogLevel level) {
   std::lock_guard lock(logMutex);
   consoleLevel = level;
+}
+
+void Log::ShowOnConsole(std::string prefix) {
+  std::lock_guard lock(logMutex);
+  consolePrefixes.push_back(std::move(prefix));
 }
 
 void Log::SetRingCapacity(size_t lines) {

@@ -22,6 +22,9 @@ class Log {
   static uint64_t NextSequence();
   // The console shows this level and above; the ring keeps everything.
   static void SetConsoleLevel(LogLevel level);
+  // Lines that begin with `prefix` reach the console whatever their level (a developer switch
+  // such as the ad trace asks for its own lines without every other info line).
+  static void ShowOnConsole(std::string prefix);
   static void SetRingCapacity(size_t lines);
   static void Clear();
 };

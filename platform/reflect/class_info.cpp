@@ -20,6 +20,11 @@ const FieldInfo* ClassInfo::FindField(std::string_view fieldName) const {
 const MethodInfo* ClassInfo::FindMethod(std::string_view methodName) const {
   return FindByName(methods, methodName);
 }
+const MethodInfo* ClassInfo::FindMethod(std::string_view methodName, size_t arity) const {
+  for (const auto& method : methods)
+    if (method.name == methodName && method.parameterTypes.size() == arity) return &method;
+  return nullptr;
+}
 const StaticInfo* ClassInfo::FindStatic(std::string_view staticName) const {
   return FindByName(statics, staticName);
 }

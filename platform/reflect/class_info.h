@@ -58,7 +58,9 @@ struct ClassInfo {
   std::function<void*(Object*)> cast;
 
   const FieldInfo* FindField(std::string_view fieldName) const;
+  // The first operation of that name; with an arity, the overload taking that many arguments.
   const MethodInfo* FindMethod(std::string_view methodName) const;
+  const MethodInfo* FindMethod(std::string_view methodName, size_t arity) const;
   const StaticInfo* FindStatic(std::string_view staticName) const;
 };
 

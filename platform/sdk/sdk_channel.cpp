@@ -96,6 +96,7 @@ uint64_t SdkChannel::BeginShow(AdFormat format, std::function<void(AdEvent)> rea
   std::lock_guard lock(mutex);
   ++shown[IndexOf(format)];
   const uint64_t show = nextId++;
+  lastShown[IndexOf(format)] = react;
   Showing showing{format, std::numeric_limits<double>::infinity(), 0, std::move(react)};
   if (autoClose == AutoClose::Yes && settings.autoCloseSeconds > 0) {
     showing.closeDue = thread.Now() + settings.autoCloseSeconds;
@@ -146,10 +147,12 @@ void SdkChannel::Stop() {
   thread.Stop();
   std::map<uint64_t, PendingLoad> droppedLoads;
   std::map<uint64_t, Showing> droppedShowings;
+  std::array<std::function<void(AdEvent)>, 3> droppedLast;
   {
     std::lock_guard lock(mutex);
     droppedLoads.swap(pendingLoads);
     droppedShowings.swap(showings);
+    droppedLast.swap(lastShown);
   }
   if (hooks.reset) hooks.reset();
 }
@@ -218,8 +221,11 @@ std::optional<std::string> SdkChannel::Raise(AdNetwork network, AdFormat format,
         break;
       }
     }
-    if (newest == showings.rend()) return fmt::format("no {} ad is on screen", what);
-    if (event == AdEvent::Click) {
+    if (newest == showings.rend()) {
+      // Nothing on screen: the event is a late or repeated one from the ad shown last.
+      react = lastShown[IndexOf(format)];
+      if (!react) return std::nullopt;  // no ad of that format was ever shown to send it
+    } else if (event == AdEvent::Click) {
       react = newest->second.react;
     } else {
       react = std::move(newest->second.react);

@@ -102,6 +102,9 @@ class SdkChannel {
   std::multiset<std::string, std::less<>> failNext;
   std::map<uint64_t, PendingLoad> pendingLoads;
   std::map<uint64_t, Showing> showings;
+  // The callbacks of the ad of each format shown last, kept after it left the screen: a late or
+  // repeated event (as real SDKs send) comes from that ad.
+  std::array<std::function<void(AdEvent)>, 3> lastShown;
   uint64_t nextId = 1;
 };
 

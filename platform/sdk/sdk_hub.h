@@ -27,6 +27,9 @@ enum class AdAnswer { Random, Fill, NoFill };
 //   Expire:  AdColony only: the newest delivered, unshown ad of that format expires.
 //   Click:   the player taps the ad on screen; it stays on screen.
 //   ActivityDestroyed: Audience Network only: the ad's activity dies without a close callback.
+// Close, Finish, Skip, Click and ActivityDestroyed come from the newest ad of that format on
+// screen; with none on screen, from the ad of that format shown last (a late or repeated
+// callback, as real SDKs send); with none ever shown, nothing is raised.
 enum class AdEvent { Deliver, Close, Finish, Skip, Expire, Click, ActivityDestroyed };
 
 enum class SocialAnswer { Ok, Fail };

@@ -24,7 +24,8 @@ const MethodInfo& Resolve(Component* widget, Component* target, std::string_view
                           size_t argumentCount) {
   if (!target)
     BindingFault(Describe(widget) + " is bound to \"" + std::string(method) + "\" of no target");
-  const MethodInfo* found = target->GetClassInfo().FindMethod(method);
+  const MethodInfo* found = target->GetClassInfo().FindMethod(method, argumentCount);
+  if (!found) found = target->GetClassInfo().FindMethod(method);
   if (!found)
     BindingFault(Describe(widget) + " is bound to " + Describe(target) + "." + std::string(method) +
                  ", which its class does not declare");

@@ -57,13 +57,22 @@ TEST_F(EventLoggingTest, AnAnalyticsFailureReachesTheCaller) {
   EXPECT_THROW(manager->LumenLogs("User Failed Level: 2"), std::runtime_error);
 }
 
-TEST_F(EventLoggingTest, TheOperationsAreReachableByNameWithTheirArguments) {
+TEST_F(EventLoggingTest, BothOverloadsAreReachableByNameAndArgumentCount) {
   AdsManager* manager = StartedManager();
-  const MethodInfo* logs = ClassOf<AdsManager>().FindMethod("LumenLogs");
-  ASSERT_NE(logs, nullptr);
-  EXPECT_EQ(logs->invoke(manager, {Json("User Completed Level: 9")}), "");
-  ASSERT_EQ(Analytics::Events().size(), 1u);
-  EXPECT_EQ(Analytics::Events()[0].name, "User Completed Level: 9");
+  const ClassInfo& info = ClassOf<AdsManager>();
+  const MethodInfo* plain = info.FindMethod("LumenLogs", 1);
+  const MethodInfo* withParameter = info.FindMethod("LumenLogs", 3);
+  ASSERT_NE(plain, nullptr);
+  ASSERT_NE(withParameter, nullptr);
+  EXPECT_EQ(plain->invoke(manager, {Json("User Completed Level: 9")}), "");
+  EXPECT_EQ(withParameter->invoke(manager, {Json("Coins"), Json("amount"), Json(7)}), "");
+  EXPECT_EQ(info.FindMethod("LumenLogs", 2), nullptr);
+  const auto& events = Analytics::Events();
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[0].name, "User Completed Level: 9");
+  EXPECT_TRUE(events[0].parameters.empty());
+  EXPECT_EQ(events[1].name, "Coins");
+  EXPECT_EQ(events[1].parameters, Json({{"amount", 7}}));
 }
 
 }  // namespace

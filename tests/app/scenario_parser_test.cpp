@@ -73,10 +73,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"until frob within 2", "s.scn:1: unknown predicate \"frob\""},
         BadLine{"ads admob interstitial explode",
                 "s.scn:1: unknown ad action \"explode\" (fill, nofill, deliver, close, finish, "
-                "skip, expire)"},
+                "skip, expire, click, destroyed)"},
         BadLine{"ads admob interstitial",
                 "s.scn:1: wrong number of arguments: usage is `ads NETWORK FORMAT "
-                "fill|nofill|deliver|close|finish|skip|expire`"},
+                "fill|nofill|deliver|close|finish|skip|expire|click|destroyed`"},
+        BadLine{"ads admob interstitial destroyed",
+                "s.scn:1: only facebook has the activity-destroyed event, not admob"},
+        BadLine{"ads lumen rewarded expire", "s.scn:1: only adcolony ads expire, not lumen ones"},
         BadLine{"social init maybe", "s.scn:1: expected ok or fail, got maybe"},
         BadLine{"social wave", "s.scn:1: unknown social action (init ok|fail, hide, show)"},
         BadLine{"popup wave", "s.scn:1: unknown popup action (press \"LABEL\", dismiss)"},
@@ -104,6 +107,9 @@ INSTANTIATE_TEST_SUITE_P(
                 "s.scn:2: app must come before the game starts (line 1 starts it)"},
         BadLine{"app colour red", "s.scn:1: unknown app field \"colour\" (id, name, version)"},
         BadLine{"start\nstart", "s.scn:2: the game is already started (line 1)"},
+        // Answers for start-up's own requests do not start the game.
+        BadLine{"ads admob banner nofill\nsocial init fail\nnet offline\nstart\napp id com.x",
+                "s.scn:5: app must come before the game starts (line 4 starts it)"},
         BadLine{"net maybe", "s.scn:1: expected online or offline, got maybe"},
         BadLine{"expect log \"open", "s.scn:1: unterminated quoted word"},
         BadLine{"expect log \"a\\n\"",

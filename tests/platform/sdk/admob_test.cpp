@@ -89,6 +89,13 @@ TEST_F(AdmobInterstitialTest, AReplacedAdStillOnScreenKeepsRaisingItsOwnEvents) 
   ad = std::make_shared<admob::InterstitialAd>("unit");  // the owner lets go of it
   ASSERT_FALSE(SdkHub::Raise(AdNetwork::Admob, AdFormat::Interstitial, AdEvent::Close));
   EXPECT_THAT(recorded.Entries(), ElementsAre("loaded", "opening", "closed"));
+  // The SDK keeps the ad it showed last, so a late callback can still come from it...
+  ASSERT_FALSE(SdkHub::Raise(AdNetwork::Admob, AdFormat::Interstitial, AdEvent::Close));
+  EXPECT_THAT(recorded.Entries(), ElementsAre("loaded", "opening", "closed", "closed"));
+  // ...until the next ad of its format is shown.
+  ad->LoadAd(Request());
+  Advance(1);
+  ad->Show();
   EXPECT_TRUE(shown.expired());
 }
 

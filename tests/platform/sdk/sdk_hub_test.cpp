@@ -355,10 +355,6 @@ struct RaiseErrorCase {
 
 TEST_F(SdkRaiseTest, RaisingWithNothingToActOnNamesWhatWasMissing) {
   const std::vector<RaiseErrorCase> cases = {
-      {AdNetwork::Admob, AdFormat::Interstitial, AdEvent::Close,
-       "no admob interstitial ad is on screen"},
-      {AdNetwork::Facebook, AdFormat::Rewarded, AdEvent::Finish,
-       "no facebook rewarded ad is on screen"},
       {AdNetwork::Admob, AdFormat::Rewarded, AdEvent::Deliver, "no admob rewarded load is pending"},
       {AdNetwork::Lumen, AdFormat::Interstitial, AdEvent::Deliver, "lumen is not initialized"},
       {AdNetwork::AdColony, AdFormat::Rewarded, AdEvent::Deliver, "adcolony is not configured"},
