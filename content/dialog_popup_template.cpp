@@ -9,6 +9,8 @@
 #include "platform/ui/text.h"
 
 namespace {
+const Color kLabelColor{0.95f, 0.93f, 0.85f, 1};
+const Color kOkLabelColor{0.08f, 0.06f, 0.04f, 1};
 
 RectTransform* Layout(GameObject* object, Vector2 position, Vector2 size) {
   auto* rect = object->AddComponent<RectTransform>();
@@ -22,6 +24,7 @@ Text* Label(GameObject* parent, const char* name, Vector2 position, Vector2 size
   Layout(object, position, size);
   auto* text = object->AddComponent<Text>();
   text->fontSize = fontSize;
+  text->color = kLabelColor;
   return text;
 }
 
@@ -49,7 +52,10 @@ void BuildDialougPopup(GameObject& root) {
   Layout(ok, {0, -130}, {220, 72});
   ok->AddComponent<Image>()->color = {0.85f, 0.55f, 0.15f, 1};
   popup->OkBtn = ok->AddComponent<Button>();
-  Label(ok, "Label", {0, 0}, {220, 72}, 28)->text = "OK";
+  Text* okLabel = Label(ok, "Label", {0, 0}, {220, 72}, 28);
+  okLabel->text = "OK";
+  // Dark on the bright orange button.
+  okLabel->color = kOkLabelColor;
 }
 
 [[maybe_unused]] const bool registered = [] {

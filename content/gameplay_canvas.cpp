@@ -9,6 +9,7 @@
 #include "content/ui_builder.h"
 #include "frontend/menu_handler.h"
 #include "gameplay/fuel_bar_handler.h"
+#include "platform/packages/minimap.h"
 #include "platform/scene/world.h"
 #include "platform/ui/animator.h"
 #include "platform/ui/button.h"
@@ -17,6 +18,8 @@
 namespace {
 const Color kHudColor{0.1f, 0.1f, 0.1f, 0.6f};
 const Color kCellColor{0.4f, 0.95f, 0.45f, 1};
+const Color kMapFrameColor{0.08f, 0.1f, 0.12f, 0.95f};
+const Color kMapGroundColor{0.06f, 0.12f, 0.07f, 1};
 
 const std::vector<SceneBinding>& GameplayBindings() {
   static const std::vector<SceneBinding> table = {
@@ -35,6 +38,34 @@ const std::vector<SceneBinding>& GameplayBindings() {
   return table;
 }
 
+// The map panel slides in from the left edge on "PopUp" and out again; it starts out, hidden.
+GameObject* BuildMiniMap(GameObject& hud) {
+  const Vector2 shown{-480, 110};
+  const Vector2 away{-1000, 110};
+  GameObject* panel = AddBox(hud, "MiniMap", away, {300, 300}, Shown::Hidden);
+  panel->AddComponent<Image>()->color = kMapFrameColor;
+  auto* animator = panel->AddComponent<Animator>();
+  animator->parameters = {"PopUp"};
+  animator->duration = 0.4f;
+  animator->states = {
+      {"PopUp",
+       true,
+       {{AnimatedProperty::Position, {shown.x, shown.y, 0}},
+        {AnimatedProperty::Alpha, {1, 0, 0}},
+        {AnimatedProperty::Active, {1, 0, 0}}}},
+      {"PopUp",
+       false,
+       {{AnimatedProperty::Position, {away.x, away.y, 0}},
+        {AnimatedProperty::Alpha, {0.3f, 0, 0}},
+        {AnimatedProperty::Active, {0, 0, 0}}}},
+  };
+  GameObject* map = AddBox(*panel, "Map", {0, 0}, {284, 284});
+  map->AddComponent<Image>()->color = kMapGroundColor;
+  map->AddComponent<MiniMap>();
+  AddButton(*panel, "MapCrossBtn", "X", {128, 128}, {48, 48});
+  return panel;
+}
+
 Ref<GameObject> ObjectOf(Button* button) {
   return button->gameObject();
 }
@@ -49,10 +80,7 @@ void BuildGameplayCanvas(GameObject& root) {
   Button* swap = AddButton(*hud, "GunSwapBtn", "SWAP", {540, 140}, {110, 90});
   swap->gameObject()->SetActive(false);
 
-  GameObject* miniMap = AddBox(*hud, "MiniMap", {-480, 200}, {300, 300});
-  miniMap->AddComponent<Image>()->color = kHudColor;
-  miniMap->AddComponent<Animator>()->parameters = {"PopUp"};
-  AddButton(*miniMap, "MapCrossBtn", "X", {130, 130}, {50, 50});
+  GameObject* miniMap = BuildMiniMap(*hud);
   Button* miniMapBtn = AddButton(*hud, "MiniMapBtn", "MAP", {-580, 300}, {100, 80});
   Button* rewardedMap = AddButton(*hud, "MiniMapRewardedBtn", "MAP (AD)", {-460, 300}, {140, 80});
   rewardedMap->gameObject()->SetActive(false);
@@ -60,7 +88,7 @@ void BuildGameplayCanvas(GameObject& root) {
       ->AddComponent<SimpleRewardedVideoHandler>()
       ->CurrentRewardedVideoAction = "MiniMap";
 
-  GameObject* nightVision = AddBox(*hud, "NightVision", {-560, -40}, {110, 90});
+  GameObject* nightVision = AddBox(*hud, "NightVision", {-560, -150}, {110, 90});
   Button* on = AddButton(*nightVision, "ON", "NV ON", {0, 0}, {110, 90});
   Button* off = AddButton(*nightVision, "OFF", "NV OFF", {0, 0}, {110, 90});
   on->gameObject()->SetActive(false);

@@ -93,8 +93,13 @@ void BuildMainMenu(GameObject& root, GameObject& modeSelection) {
   menu->SettingsBtn = AddButton(*panel, "SettingsBtn", "SETTINGS", {0, -200});
 
   // The fold-out: the menu button rotates while rate and more-apps grow out of the corner.
-  Button* menuBtn = AddButton(*panel, "MenuBtn", "+", {-570, -290}, {90, 90});
-  menuBtn->gameObject()->AddComponent<Animator>()->parameters = {"Rotate90"};
+  Button* menuBtn = AddButton(*panel, "MenuBtn", ">", {-570, -290}, {90, 90});
+  auto* turn = menuBtn->gameObject()->AddComponent<Animator>();
+  turn->parameters = {"Rotate90"};
+  turn->duration = 0.3f;
+  // Open, the arrow turns a quarter clockwise to point down at the buttons it folded out.
+  turn->states = {{"Rotate90", true, {{AnimatedProperty::Rotation, {0, 0, -90}}}},
+                  {"Rotate90", false, {{AnimatedProperty::Rotation, {0, 0, 0}}}}};
   menu->MenuBtn = menuBtn;
   menu->RateUsBtn = AddButton(*panel, "RateUsBtn", "RATE US", {-430, -290}, {170, 70});
   menu->MoreAppsBtn = AddButton(*panel, "MoreAppsBtn", "MORE APPS", {-250, -290}, {170, 70});

@@ -46,7 +46,7 @@ Button* AddButton(GameObject& parent, std::string name, std::string label, Vecto
   GameObject* object = AddBox(parent, std::move(name), position, size);
   object->AddComponent<Image>()->color = kButtonColor;
   auto* button = object->AddComponent<Button>();
-  AddText(*object, "Label", std::move(label), {0, 0}, size, 28)->color = kLabelColor;
+  AddText(*object, "Label", std::move(label), {0, 0}, size, 28);
   return button;
 }
 
@@ -62,5 +62,7 @@ Text* AddText(GameObject& parent, std::string name, std::string text, Vector2 po
   auto* label = AddBox(parent, std::move(name), position, size)->AddComponent<Text>();
   label->text = std::move(text);
   label->fontSize = fontSize;
+  // Light on the dark panels every screen puts behind its words.
+  label->color = kLabelColor;
   return label;
 }

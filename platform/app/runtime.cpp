@@ -33,6 +33,11 @@ std::vector<std::function<void()>>& RelaunchHooks() {
   return hooks;
 }
 
+std::vector<std::function<void()>>& QuitHooks() {
+  static std::vector<std::function<void()>> hooks;
+  return hooks;
+}
+
 void SnapshotStatics() {
   for (const auto& [name, info] : ClassRegistry::All())
     for (const auto& s : info->statics)
@@ -94,6 +99,7 @@ void Runtime::Quit(QuitKind kind) {
     PlayerPrefs::AbandonForCrash();
     Engine::ResetWorld();
   } else {
+    for (auto& hook : QuitHooks()) hook();
     // The world goes first, as on a device: what its components write on the way out is saved.
     Engine::ResetWorld();
     PlayerPrefs::Close();
@@ -105,6 +111,10 @@ void Runtime::Quit(QuitKind kind) {
 
 bool Runtime::Running() {
   return running;
+}
+
+void Runtime::AddQuitHook(std::function<void()> hook) {
+  QuitHooks().push_back(std::move(hook));
 }
 
 void Runtime::AddRelaunchHook(std::function<void()> hook) {

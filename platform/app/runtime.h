@@ -32,4 +32,6 @@ class Runtime {
   // For subsystems whose hidden statics a new process would start afresh; run on each relaunch,
   // after the registered statics are restored.
   static void AddRelaunchHook(std::function<void()> hook);
+  // Run by a clean quit while the world is still there (the window keeps its last picture).
+  static void AddQuitHook(std::function<void()> hook);
 };

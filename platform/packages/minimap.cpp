@@ -5,6 +5,8 @@
 #include <numbers>
 
 #include "platform/time/time.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
 
 REGISTER_CLASS(MiniMapItem);
 REGISTER_CLASS(MiniMap);
@@ -54,13 +56,17 @@ GameObject* MiniMap::Target() const {
   return GameObject::FindWithTag("Player");
 }
 
+float MiniMap::Heading() const {
+  GameObject* centre = Target();
+  return rotateWithTarget && centre ? centre->transform.eulerAngles().y : 0;
+}
+
 std::vector<MiniMapMarker> MiniMap::Markers() const {
   std::vector<MiniMapMarker> markers;
   GameObject* centre = Target();
   if (!isActiveAndEnabled() || !centre || radius <= 0) return markers;
   Vector3 origin = centre->transform.position();
-  float yaw = rotateWithTarget ? centre->transform.eulerAngles().y : 0;
-  float radians = yaw * std::numbers::pi_v<float> / 180;
+  float radians = Heading() * std::numbers::pi_v<float> / 180;
   float c = std::cos(radians), s = std::sin(radians);
   for (const MiniMapItem* item : MiniMapItem::Shown()) {
     Vector3 offset = item->transform().position() - origin;
@@ -80,9 +86,36 @@ std::vector<MiniMapMarker> MiniMap::Markers() const {
 }
 
 void MiniMap::LateUpdate() {
-  GameObject* centre = Target();
-  if (!centre) return;
-  transform().SetPosition(centre->transform.position() + Vector3::up() * height);
-  float yaw = rotateWithTarget ? centre->transform.eulerAngles().y : 0;
-  transform().SetEulerAngles({90, yaw, 0});
+  auto* layout = gameObject()->GetComponent<RectTransform>();
+  if (!layout) return;
+  Rect rect = layout->CanvasRect();
+  Vector2 reach{std::max(0.0f, rect.width / 2 - kMarkerSize),
+                std::max(0.0f, rect.height / 2 - kMarkerSize)};
+  std::vector<std::pair<Ref<MiniMapItem>, Ref<GameObject>>> kept;
+  for (const MiniMapMarker& marker : Markers()) {
+    auto* item = const_cast<MiniMapItem*>(marker.item);
+    Ref<GameObject> image;
+    for (auto& [shown, object] : markerImages_)
+      if (shown.get() == item) image = object;
+    if (!image) {
+      GameObject* created = GameObject::Create(MarkerName(*item->gameObject()), gameObject());
+      auto* place = created->AddComponent<RectTransform>();
+      place->sizeDelta = {kMarkerSize, kMarkerSize};
+      created->AddComponent<Image>();
+      image = created;
+    }
+    image->GetComponent<RectTransform>()->anchoredPosition = {marker.position.x * reach.x,
+                                                              marker.position.y * reach.y};
+    // A goal beyond the map's reach sits on its edge, smaller.
+    float size = marker.atBorder ? kMarkerSize * 0.7f : kMarkerSize;
+    image->GetComponent<RectTransform>()->sizeDelta = {size, size};
+    image->GetComponent<Image>()->color = marker.color;
+    kept.emplace_back(item, image);
+  }
+  for (auto& [shown, object] : markerImages_) {
+    bool stays = std::any_of(kept.begin(), kept.end(),
+                             [&](const auto& entry) { return entry.second.get() == object.get(); });
+    if (!stays && object) Destroy(object.get());
+  }
+  markerImages_ = std::move(kept);
 }

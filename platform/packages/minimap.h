@@ -1,7 +1,11 @@
-// The minimap: a top-down camera that follows the player, and the goal markers (MiniMapItem)
-// it shows at their place relative to the player while both are enabled.
+// The minimap: a map on the HUD that shows the ground around the player from above, the
+// player's arrow at its centre and the goal markers (MiniMapItem) at their place relative to the
+// player while both are enabled. Each marker is a child image of the map, so it is laid out,
+// drawn and checked like any widget.
 #pragma once
 
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/object/game_object.h"
@@ -53,24 +57,32 @@ struct MiniMapMarker {
 class MiniMap : public Component {
   COMPONENT(MiniMap)
  public:
+  static constexpr float kMarkerSize = 18;  // on the reference canvas
+
   Ref<GameObject> target;  // the player; empty: the object tagged "Player"
-  float height = 60;       // of the camera above the target
   float radius = 50;       // world metres from the centre to the map's edge
   bool rotateWithTarget = true;
 
   // The markers as the map shows them now; none while the map is disabled.
   std::vector<MiniMapMarker> Markers() const;
+  // The player (or the set target) the map is centred on, or null.
+  GameObject* Target() const;
+  // The target's heading in degrees (0 while the map does not turn with it).
+  float Heading() const;
+  // The marker image of a goal's object is named "Marker " and the goal object's name.
+  static std::string MarkerName(const GameObject& goal) { return "Marker " + goal.name; }
 
+  // Places one child image per marker inside the map's rectangle and removes the children of
+  // markers that went.
   void LateUpdate() override;
 
   static void Describe(ClassBuilder<MiniMap>& c) {
     EnabledProperty(c);
     c.Field("target", &MiniMap::target)
-        .Field("height", &MiniMap::height)
         .Field("radius", &MiniMap::radius)
         .Field("rotateWithTarget", &MiniMap::rotateWithTarget);
   }
 
  private:
-  GameObject* Target() const;
+  std::vector<std::pair<Ref<MiniMapItem>, Ref<GameObject>>> markerImages_;
 };

@@ -1,5 +1,6 @@
 #include "platform/packages/movie_player.h"
 
+#include <algorithm>
 #include <map>
 
 #include "platform/log/log.h"
@@ -12,6 +13,7 @@ std::map<std::string, double, std::less<>>& Lengths() {
 }
 std::vector<std::string> played;
 double playingUntil = -1;
+double playingLength = 0;
 }  // namespace
 
 void Movies::Register(std::string file, double seconds) {
@@ -31,6 +33,13 @@ bool Movies::IsPlaying() {
   return Time::unscaledTime < playingUntil - 1e-6;
 }
 
+std::optional<PlayingMovie> Movies::Current() {
+  if (!IsPlaying() || played.empty()) return std::nullopt;
+  double left = playingUntil - Time::unscaledTime;
+  double progress = playingLength > 0 ? 1 - left / playingLength : 1;
+  return PlayingMovie{played.back(), playingLength, std::clamp(progress, 0.0, 1.0)};
+}
+
 void Movies::ClearPlayed() {
   played.clear();
   playingUntil = -1;
@@ -44,5 +53,6 @@ double Handheld::PlayFullScreenMovie(std::string_view file) {
   }
   played.emplace_back(file);
   playingUntil = Time::unscaledTime + it->second;
+  playingLength = it->second;
   return it->second;
 }

@@ -1,10 +1,18 @@
-// The full-screen movie player. Headless, a movie "plays" for its registered length on unscaled
-// time, and every movie played is recorded for the scenario runner.
+// The full-screen movie player. A movie "plays" for its registered length on unscaled time, and
+// every movie played is recorded for the scenario runner; the window draws the one playing as a
+// publisher title card that fades in and out over that length.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+struct PlayingMovie {
+  std::string file;
+  double seconds = 0;   // its whole length
+  double progress = 0;  // 0 at its start to 1 at its end
+};
 
 class Movies {
  public:
@@ -13,6 +21,8 @@ class Movies {
   // Every movie started so far, oldest first; it only grows (readers keep their own mark).
   static const std::vector<std::string>& Played();
   static bool IsPlaying();
+  // The movie on screen now, if one is.
+  static std::optional<PlayingMovie> Current();
   // Forgets what was played (a test's fresh start); registrations stay.
   static void ClearPlayed();
 };

@@ -1,6 +1,10 @@
-// A camera the backend renders the world through; the enabled one with the highest depth draws
-// last (on top).
+// A camera the backend renders the world through. Cameras draw in ascending depth, so the one
+// with the highest depth is the picture on top; of cameras with the same depth, the one switched
+// on last is on top (a screen's camera opened over the player's view covers it).
 #pragma once
+
+#include <cstdint>
+#include <vector>
 
 #include "platform/object/game_object.h"
 #include "platform/ui/property.h"
@@ -16,6 +20,12 @@ class Camera : public Component {
 
   // The first active, enabled camera tagged "MainCamera", or null.
   static Camera* main();
+  // Every active, enabled camera, in the order they draw: the last is on top.
+  static std::vector<Camera*> DrawOrder();
+  // The camera on top, or null when none is on.
+  static Camera* Top();
+
+  void OnEnable() override;
 
   static void Describe(ClassBuilder<Camera>& c) {
     EnabledProperty(c);
@@ -25,4 +35,7 @@ class Camera : public Component {
         .Field("backgroundColor", &Camera::backgroundColor)
         .Field("depth", &Camera::depth);
   }
+
+ private:
+  uint64_t switchedOn_ = 0;  // when it was last switched on, counting switch-ons
 };

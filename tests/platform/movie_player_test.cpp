@@ -45,6 +45,22 @@ TEST_F(MoviePlayerTest, MovieCountsAsPlayingForItsLengthOfUnscaledTime) {
   EXPECT_FALSE(Movies::IsPlaying());
 }
 
+TEST_F(MoviePlayerTest, CurrentMovieReportsHowFarItHasPlayed) {
+  EXPECT_FALSE(Movies::Current());
+  Handheld::PlayFullScreenMovie("quorin.mp4");
+  RunFor(0.5);
+  ASSERT_TRUE(Movies::Current());
+  EXPECT_EQ(Movies::Current()->file, "quorin.mp4");
+  EXPECT_DOUBLE_EQ(Movies::Current()->seconds, 2);
+  EXPECT_NEAR(Movies::Current()->progress, 0.25, 1e-3);
+  // A second movie replaces the first on screen.
+  Handheld::PlayFullScreenMovie("tavrick.mp4");
+  EXPECT_EQ(Movies::Current()->file, "tavrick.mp4");
+  EXPECT_NEAR(Movies::Current()->progress, 0, 1e-9);
+  RunFor(3.5);
+  EXPECT_FALSE(Movies::Current());
+}
+
 TEST_F(MoviePlayerTest, UnknownMovieIsAnErrorThatPlaysNothing) {
   EXPECT_EQ(Handheld::PlayFullScreenMovie("wicko.mp4"), 0);
   EXPECT_THAT(Movies::Played(), IsEmpty());

@@ -103,6 +103,31 @@ TEST_F(RenderDataTest, MainCameraIsTheActiveEnabledOneTaggedMainCamera) {
   EXPECT_EQ(Camera::main(), nullptr);
 }
 
+TEST_F(RenderDataTest, CamerasDrawByDepthAndOfEqualDepthsTheOneSwitchedOnLastIsOnTop) {
+  auto camera = [](const char* name, float depth) {
+    auto* c = GameObject::Create(name)->AddComponent<Camera>();
+    c->depth = depth;
+    return c;
+  };
+  Camera* player = camera("WeaponCamera", 1);
+  Camera* backdrop = camera("BackdropCamera", -1);
+  Camera* selection = camera("SelectionCamera", 1);
+  selection->gameObject()->SetActive(false);
+  EXPECT_EQ(Camera::DrawOrder(), (std::vector<Camera*>{backdrop, player}));
+  // The screen opens its camera after the player's was on: it covers the player's view.
+  selection->gameObject()->SetActive(true);
+  EXPECT_EQ(Camera::Top(), selection);
+  // Switched off and on again, the player's camera is the newer one.
+  player->SetEnabled(false);
+  EXPECT_EQ(Camera::Top(), selection);
+  player->SetEnabled(true);
+  EXPECT_EQ(Camera::Top(), player);
+  Camera* cutScene = camera("CutSceneCamera", 5);
+  EXPECT_EQ(Camera::DrawOrder().back(), cutScene) << "a higher depth beats any switch-on order";
+  for (Camera* c : {player, backdrop, selection, cutScene}) c->SetEnabled(false);
+  EXPECT_EQ(Camera::Top(), nullptr);
+}
+
 TEST_F(RenderDataTest, RenderSettingsAreStaticsReachableByClassName) {
   const ClassInfo* info = ClassRegistry::Find("RenderSettings");
   ASSERT_NE(info, nullptr);

@@ -153,11 +153,22 @@ TEST_F(Screenshot, NightVisionTurnsTheViewGreen) {
 }
 
 TEST_F(Screenshot, WithoutAScenarioSavesFrameNOfThePlayersLaunch) {
+  // Half way through the publisher's splash: its title card, not a black screen. The default
+  // identifier is the publisher's with the green emblem.
+  fs::path splash = dir_ / "splash.png";
+  ASSERT_EQ(Shoot(splash, "--frames 90"), 0) << GameLog();
+  Shot card(splash);
+  ASSERT_TRUE(card.loaded());
+  Rgb emblem = card.Mean(0.44, 0.3, 0.56, 0.32);
+  EXPECT_GT(emblem.Luminance(), 100) << "no emblem in the middle";
+  EXPECT_GT(card.Spread(0.35, 0.64, 0.65, 0.72), 30) << "no publisher name under it";
+  EXPECT_GT(card.Mean(0, 0.85, 1, 1).Luminance(), 15) << "the card's background is black";
+
+  // After the splash, the terms popup a first launch opens: a light dialog on a dark screen.
   fs::path png = dir_ / "launch.png";
-  ASSERT_EQ(Shoot(png, "--frames 30"), 0) << GameLog();
+  ASSERT_EQ(Shoot(png, "--frames 240"), 0) << GameLog();
   Shot shot(png);
   ASSERT_TRUE(shot.loaded());
-  // The terms popup a first launch opens: a light dialog in the middle of a dark screen.
   EXPECT_GT(shot.Mean(0.3, 0.45, 0.7, 0.5).Luminance(), 200);
   EXPECT_LT(shot.Mean(0.0, 0.0, 0.1, 0.1).Luminance(), 60);
 }

@@ -39,7 +39,8 @@ struct WindowState {
   SDL_GameController* controller = nullptr;
   std::unique_ptr<SceneRenderer> scene;
   std::unique_ptr<UiPainter> painter;
-  long framesDrawn = 0;
+  long framesRun = 0;
+  Picture lastPicture;
   bool screenshotWritten = false;
   std::string screenshotError;
   std::pair<int, int> lastSize;
@@ -159,7 +160,8 @@ void PumpEvents(WindowState& s) {
   s.mouseMoved = moving;
 }
 
-void DrawFrame(WindowState& s) {
+// Draws the world and the UI model into the back buffer.
+void Render(WindowState& s) {
   int width = 0, height = 0;
   SDL_GL_GetDrawableSize(s.window, &width, &height);
   s.scene->Draw(width, height);
@@ -175,19 +177,41 @@ void DrawFrame(WindowState& s) {
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
   // The player's clicks reach the game at the start of the next frame, as input does.
   for (auto& action : actions) MainQueue::Post(std::move(action));
+  s.lastSize = {width, height};
+}
 
-  ++s.framesDrawn;
+// Dear ImGui sizes a self-sizing window (a popup) on the first frame it sees it and shows it
+// from the next: a picture drawn without the frames before it takes two passes.
+void RenderForPicture(WindowState& s) {
+  Render(s);
+  Render(s);
+}
+
+void DrawFrame(WindowState& s) {
+  ++s.framesRun;
   if (s.options.screenshot.empty()) {
+    Render(s);
     SDL_GL_SwapWindow(s.window);
     return;
   }
-  // While taking a screenshot nothing is shown: the back buffer keeps the last frame drawn, so
-  // a run that ends (and tears its world down) can still save it.
-  s.lastSize = {width, height};
-  if (!s.screenshotWritten && s.options.frames && s.framesDrawn >= *s.options.frames) {
-    s.screenshotError = WritePng(ReadFramebuffer(width, height), s.options.screenshot);
-    s.screenshotWritten = true;
-  }
+  // Taking a screenshot draws only the frame it saves, and shows nothing: a run of thousands of
+  // frames costs one picture. Without a frame count the picture is of the last frame, drawn when
+  // the run quits (see SaveLastFrame).
+  if (s.screenshotWritten || !s.options.frames || s.framesRun < *s.options.frames) return;
+  RenderForPicture(s);
+  s.screenshotError =
+      WritePng(ReadFramebuffer(s.lastSize.first, s.lastSize.second), s.options.screenshot);
+  s.screenshotWritten = true;
+}
+
+// A clean quit with the world still there: the picture of its last frame, for a screenshot
+// without a frame count. A later quit (a scenario's restart, then its end) draws it again.
+void SaveLastFrame() {
+  if (!state || state->options.screenshot.empty() || state->options.frames ||
+      state->screenshotWritten)
+    return;
+  RenderForPicture(*state);
+  state->lastPicture = ReadFramebuffer(state->lastSize.first, state->lastSize.second);
 }
 
 // Runs after every engine frame, whoever drives the frames (the loop below or a scenario).
@@ -275,6 +299,7 @@ std::string GameWindow::Open(const WindowOptions& options) {
   state = std::move(s);
   if (!hookInstalled) {
     Engine::AddHook(FramePhase::FrameEnd, OnFrameEnd);
+    Runtime::AddQuitHook(SaveLastFrame);
     hookInstalled = true;
   }
   return {};
@@ -337,9 +362,7 @@ std::string GameWindow::FinishScreenshot() {
   if (state->screenshotWritten) return state->screenshotError;
   state->screenshotWritten = true;
   if (state->options.frames)
-    return state->options.screenshot + ": the run ended after " +
-           std::to_string(state->framesDrawn) + " frames, before frame " +
-           std::to_string(*state->options.frames) + " was drawn";
-  auto [width, height] = state->lastSize;
-  return WritePng(ReadFramebuffer(width, height), state->options.screenshot);
+    return state->options.screenshot + ": the run ended after " + std::to_string(state->framesRun) +
+           " frames, before frame " + std::to_string(*state->options.frames) + " was drawn";
+  return WritePng(state->lastPicture, state->options.screenshot);
 }

@@ -191,17 +191,6 @@ glm::mat4 ModelMatrix(const Transform& transform) {
                    glm::vec4(ToGlm(p), 1));
 }
 
-// The enabled camera in the active world with the highest depth: it is the picture on top.
-const Camera* TopCamera() {
-  const Camera* top = nullptr;
-  World::ForEachObject([&](GameObject& object) {
-    if (!object.activeInHierarchy()) return;
-    for (Camera* camera : Components<Camera>(object))
-      if (camera->enabled() && (!top || camera->depth > top->depth)) top = camera;
-  });
-  return top;
-}
-
 // Any active night-vision effect on an enabled camera (the weapon camera carries it).
 const NightVisionEffect* ActiveNightVision() {
   const NightVisionEffect* found = nullptr;
@@ -300,7 +289,7 @@ void SceneRenderer::EnsureTarget(int width, int height) {
 
 void SceneRenderer::Draw(int width, int height) {
   glViewport(0, 0, width, height);
-  const Camera* camera = TopCamera();
+  const Camera* camera = Camera::Top();
   if (!camera) {
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

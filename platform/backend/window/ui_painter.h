@@ -1,7 +1,8 @@
 // Draws the engine's UI model with Dear ImGui inside the current ImGui frame: the canvases in
-// sorting order, the minimap, the native popups as modal dialogs and the adverts on screen as a
-// full-screen overlay. It holds no game logic: what the player does becomes a queued action
-// (Button::Click, Slider::Slide, ...) that the caller runs after the frame is drawn.
+// sorting order (the minimap's map view among them), the native popups as modal dialogs and the
+// adverts on screen as a full-screen overlay. It holds no game logic: what the player does becomes
+// a queued action (Button::Click, Slider::Slide, ...) that the caller runs after the frame is
+// drawn.
 #pragma once
 
 #include <functional>
@@ -13,6 +14,7 @@
 
 struct ImFont;
 struct ImDrawList;
+class MiniMap;
 
 using UiActions = std::vector<std::function<void()>>;
 
@@ -27,9 +29,10 @@ class UiPainter {
                       Interaction interaction, UiActions& actions);
   void DrawWidgets(const GameObject& object, const ScreenRect& rect, Interaction interaction,
                    UiActions& actions);
-  void DrawMiniMap();
+  void DrawMapView(const MiniMap& map, const ScreenRect& rect);
   void DrawPopup(UiActions& actions);
   void DrawAdverts(UiActions& actions);
+  void DrawMovie();
   float TextScale() const { return windowSize_.y / 720.0f; }
 
   ImFont* font_ = nullptr;

@@ -1,6 +1,8 @@
 // The night-vision image effect and the minimap with its goal markers.
 #include "platform/packages/minimap.h"
 #include "platform/packages/night_vision.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
 #include "tests/platform/first_person/first_person_fixture.h"
 
 namespace fpstest {
@@ -162,15 +164,39 @@ TEST_F(MiniMapTest, FadingMarkerDimsOverItsTimeThenGoes) {
   EXPECT_FALSE(camp);
 }
 
-TEST_F(MiniMapTest, CameraFollowsThePlayerFromAboveLookingDown) {
-  player->transform().SetPosition({12, 0, -4});
+TEST_F(MiniMapTest, OnTheHudEachMarkerIsAChildImageAtItsPlaceUntilTheGoalGoes) {
+  // The map as the HUD carries it: a 300 by 300 box on the reference canvas.
+  GameObject* hud = GameObject::Create("Map");
+  auto* box = hud->AddComponent<RectTransform>();
+  box->sizeDelta = {300, 300};
+  auto* hudMap = hud->AddComponent<MiniMap>();
+  map->SetEnabled(false);
+  player->transform().SetPosition({0, 0, 0});
+  Ref<MiniMapItem> camp = Goal("Camp", {25, 0, 0});
+  camp->color = {0.2f, 0.9f, 0.3f, 1};
+  Goal("Tower", {0, 0, 500});
   Frames(1);
-  Vector3 camera = map->transform().position();
-  EXPECT_NEAR(camera.x, 12, 1e-3f);
-  EXPECT_NEAR(camera.z, -4, 1e-3f);
-  EXPECT_NEAR(camera.y, map->height, 1e-3f);
-  Vector3 view = map->transform().forward();
-  EXPECT_NEAR(view.y, -1, 1e-3f);
+  GameObject* campMarker = hud->FindChild("Marker Camp");
+  GameObject* towerMarker = hud->FindChild("Marker Tower");
+  ASSERT_NE(campMarker, nullptr);
+  ASSERT_NE(towerMarker, nullptr);
+  // Half the map's reach to the right; the tower far ahead pinned to the top edge, smaller.
+  float reach = 150 - MiniMap::kMarkerSize;
+  EXPECT_NEAR(campMarker->GetComponent<RectTransform>()->anchoredPosition.x, reach / 2, 1e-3f);
+  EXPECT_NEAR(towerMarker->GetComponent<RectTransform>()->anchoredPosition.y, reach, 1e-3f);
+  EXPECT_LT(towerMarker->GetComponent<RectTransform>()->sizeDelta.x, MiniMap::kMarkerSize);
+  EXPECT_EQ(campMarker->GetComponent<Image>()->color, camp->color);
+
+  // Turning to face east puts the camp ahead.
+  player->walker->LookTo(90, 0);
+  Frames(1);
+  EXPECT_NEAR(campMarker->GetComponent<RectTransform>()->anchoredPosition.y, reach / 2, 1e-2f);
+
+  camp->DestroyItem(MarkerRemoval::Immediate);
+  Frames(2);
+  EXPECT_EQ(hud->FindChild("Marker Camp"), nullptr);
+  EXPECT_NE(hud->FindChild("Marker Tower"), nullptr);
+  EXPECT_TRUE(hudMap->isActiveAndEnabled());
 }
 
 }  // namespace
