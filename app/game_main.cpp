@@ -20,6 +20,8 @@
 #include "platform/app/data_dir.h"
 #include "platform/app/engine.h"
 #include "platform/app/runtime.h"
+#include "platform/io/input_file.h"
+#include "platform/io/whole_number.h"
 #include "platform/log/log.h"
 #include "platform/reflect/config.h"
 #ifdef NIGHTCAMP_WINDOW_BACKEND
@@ -44,12 +46,23 @@ std::optional<fs::path> DefaultConfigPath() {
   return std::nullopt;
 }
 
-std::optional<std::string> ReadFile(const std::string& path) {
-  std::ifstream in(path);
-  if (!in) return std::nullopt;
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
+// A run of more frames than this is a typing mistake, not a test: it would never end.
+constexpr long kMaxFrames = 1'000'000'000;
+
+// Reads and checks a scenario; the error names the file and, for a bad line, the line.
+std::string LoadScenario(const std::string& path, std::optional<Script>& script) {
+  InputText file = ReadInputFile(path, kScenarioFileLimit);
+  if (file.outcome != ReadOutcome::Ok)
+    return path + ": cannot read the scenario (" + file.error + ")";
+  ParseResult parsed = ParseScenario(path, file.text);
+  if (!parsed.error.empty()) return parsed.error;
+  if (parsed.script.commands.empty())
+    return path + ": the scenario has no commands (is it the right file, or truncated?)";
+  // A scenario that checks nothing passes whatever the game does.
+  if (!parsed.script.checks)
+    return path + ": the scenario has no expectation; add an expect or until line";
+  script = std::move(parsed.script);
+  return {};
 }
 
 int RunFrames(std::optional<long> frames, int fps) {
@@ -84,7 +97,9 @@ int GameMain(int argc, char** argv) {
   std::optional<std::string> dataDir;
   std::optional<std::string> configFile;
   std::optional<long> frames;
+  std::optional<std::string> framesText;
   uint64_t seed = 0;
+  std::optional<std::string> seedText;
   int fps = 60;
   LaunchOptions options;
   cli.add_flag("--headless", headless, "run without a window, on virtual time");
@@ -101,12 +116,10 @@ int GameMain(int argc, char** argv) {
                  "where the preferences and the analytics queue are kept (the log goes to the "
                  "console only)")
       ->type_name("DIR");
-  cli.add_option("--seed", seed, "seed of every random source")->type_name("N");
+  cli.add_option("--seed", seedText, "seed of every random source (0 to 2^64-1)")->type_name("N");
   cli.add_option("--config", configFile, "the editor values (default: the repo's config/game.json)")
       ->type_name("FILE");
-  cli.add_option("--frames", frames, "run N frames and exit")
-      ->type_name("N")
-      ->check(CLI::NonNegativeNumber);
+  cli.add_option("--frames", framesText, "run N frames and exit (at most 10^9)")->type_name("N");
   cli.add_option("--fps", fps, "window frame cap")->type_name("N")->check(CLI::PositiveNumber);
   std::optional<std::string> screenshot;
 #ifdef NIGHTCAMP_WINDOW_BACKEND
@@ -137,6 +150,23 @@ int GameMain(int argc, char** argv) {
   } catch (const CLI::ParseError& error) {
     return cli.exit(error) == 0 ? 0 : 2;
   }
+  if (seedText) {
+    auto number = ParseWholeNumber<uint64_t>(*seedText, 0, UINT64_MAX);
+    if (!number) {
+      std::cerr << "--seed: expected a whole number from 0 to " << UINT64_MAX << ", got "
+                << Excerpt(*seedText) << "\n";
+      return 2;
+    }
+    seed = *number;
+  }
+  if (framesText) {
+    frames = ParseWholeNumber<long>(*framesText, 0, kMaxFrames);
+    if (!frames) {
+      std::cerr << "--frames: expected a whole number from 0 to " << kMaxFrames << ", got "
+                << Excerpt(*framesText) << "\n";
+      return 2;
+    }
+  }
   if (screenshot && headless) {
     std::cerr << "--screenshot draws in a window: leave out --headless\n";
     return 2;
@@ -163,17 +193,10 @@ int GameMain(int argc, char** argv) {
 
   std::optional<Script> script;
   if (scenarioFile) {
-    auto source = ReadFile(*scenarioFile);
-    if (!source) {
-      std::cerr << *scenarioFile << ": cannot read the scenario\n";
+    if (auto error = LoadScenario(*scenarioFile, script); !error.empty()) {
+      std::cerr << error << "\n";
       return 2;
     }
-    ParseResult parsed = ParseScenario(*scenarioFile, *source);
-    if (!parsed.error.empty()) {
-      std::cerr << parsed.error << "\n";
-      return 2;
-    }
-    script = std::move(parsed.script);
   }
 
   options.dataDir = ResolveDataDir(dataDir, Application::productName);

@@ -178,6 +178,8 @@ class Parser {
       }
       if (words.empty()) continue;
       if (command.kind == CommandKind::Expect) ++result.script.expectations;
+      if (command.kind == CommandKind::Expect || command.kind == CommandKind::Until)
+        ++result.script.checks;
       result.script.commands.push_back(std::move(command));
     }
     return result;

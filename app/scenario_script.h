@@ -132,6 +132,7 @@ struct Script {
   std::string file;
   std::vector<Command> commands;
   int expectations = 0;
+  int checks = 0;  // expect and until lines: what can make the run fail
 };
 
 struct ParseResult {

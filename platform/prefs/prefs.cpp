@@ -21,6 +21,7 @@
 #include <variant>
 
 #include "platform/app/data_dir.h"
+#include "platform/io/input_file.h"
 #include "platform/log/log.h"
 
 namespace {
@@ -92,10 +93,8 @@ std::optional<float> FloatFromJson(const nlohmann::json& value) {
 ParseResult Parse(const std::string& text) {
   ParseResult result;
   nlohmann::json file;
-  try {
-    file = nlohmann::json::parse(text);
-  } catch (const nlohmann::json::parse_error& e) {
-    result.error = fmt::format("it is not valid JSON ({})", e.what());
+  if (auto error = ParseInputJson(text, file); !error.empty()) {
+    result.error = fmt::format("it is not valid JSON ({})", error);
     return result;
   }
   if (!file.is_object()) {
@@ -107,8 +106,9 @@ ParseResult Parse(const std::string& text) {
   }
   for (const auto& [section, entries] : file.items()) {
     if (section != "ints" && section != "floats" && section != "strings") {
-      result.error = fmt::format(
-          "unknown section \"{}\", expected only \"ints\", \"floats\" and \"strings\"", section);
+      result.error =
+          fmt::format("unknown section \"{}\", expected only \"ints\", \"floats\" and \"strings\"",
+                      Excerpt(section));
       return result;
     }
     if (!entries.is_object()) {
@@ -118,28 +118,28 @@ ParseResult Parse(const std::string& text) {
     }
     for (const auto& [key, value] : entries.items()) {
       if (result.values.contains(key)) {
-        result.error = fmt::format("key \"{}\" appears in more than one section", key);
+        result.error = fmt::format("key \"{}\" appears in more than one section", Excerpt(key));
         return result;
       }
       if (section == "ints") {
         if (!FitsInt(value)) {
-          result.error =
-              fmt::format("\"ints\".\"{}\" is {}, expected a 32-bit integer", key, value.dump());
+          result.error = fmt::format("\"ints\".\"{}\" is {}, expected a 32-bit integer",
+                                     Excerpt(key), ExcerptJson(value));
           return result;
         }
         result.values[key] = value.get<int>();
       } else if (section == "floats") {
         std::optional<float> number = FloatFromJson(value);
         if (!number) {
-          result.error =
-              fmt::format("\"floats\".\"{}\" is {}, expected a 32-bit float", key, value.dump());
+          result.error = fmt::format("\"floats\".\"{}\" is {}, expected a 32-bit float",
+                                     Excerpt(key), ExcerptJson(value));
           return result;
         }
         result.values[key] = *number;
       } else {
         if (!value.is_string()) {
-          result.error =
-              fmt::format("\"strings\".\"{}\" is {}, expected a string", key, value.dump());
+          result.error = fmt::format("\"strings\".\"{}\" is {}, expected a string", Excerpt(key),
+                                     ExcerptJson(value));
           return result;
         }
         result.values[key] = value.get<std::string>();
@@ -253,37 +253,16 @@ void MoveAside(const std::filesystem::path& file, const std::string& reason) {
       file.string(), reason, aside));
 }
 
-// Empty with errno set when the file cannot be read.
-std::optional<std::string> ReadFile(const std::filesystem::path& file) {
-  int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  std::string text;
-  char buffer[16384];
-  while (true) {
-    ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      int readError = errno;
-      close(fd);
-      errno = readError;
-      return std::nullopt;
-    }
-    if (n == 0) break;
-    text.append(buffer, static_cast<size_t>(n));
-  }
-  close(fd);
-  return text;
-}
-
 Values Load(const std::filesystem::path& dir) {
   const std::filesystem::path file = dir / kFileName;
-  std::optional<std::string> text = ReadFile(file);
-  if (!text) {
-    // A file we cannot read is still someone's progress: keep it rather than overwrite it.
-    if (errno != ENOENT) MoveAside(file, fmt::format("cannot read it ({})", std::strerror(errno)));
+  InputText text = ReadInputFile(file, kPrefsFileLimit);
+  if (text.outcome == ReadOutcome::Missing) return {};
+  // A file we cannot read is still someone's progress: keep it rather than overwrite it.
+  if (text.outcome == ReadOutcome::Refused) {
+    MoveAside(file, text.error);
     return {};
   }
-  ParseResult parsed = Parse(*text);
+  ParseResult parsed = Parse(text.text);
   if (!parsed.error.empty()) {
     MoveAside(file, parsed.error);
     return {};
@@ -527,9 +506,9 @@ nlohmann::json PlayerPrefs::Snapshot() {
 std::optional<nlohmann::json> PlayerPrefs::SavedValue(const std::filesystem::path& dataDir,
                                                       const std::string& key) {
   TheStore().writer.WaitIdle();
-  std::optional<std::string> text = ReadFile(dataDir / kFileName);
-  if (!text) return std::nullopt;
-  ParseResult parsed = Parse(*text);
+  InputText text = ReadInputFile(dataDir / kFileName, kPrefsFileLimit);
+  if (text.outcome != ReadOutcome::Ok) return std::nullopt;
+  ParseResult parsed = Parse(text.text);
   if (!parsed.error.empty()) return std::nullopt;
   auto it = parsed.values.find(key);
   if (it == parsed.values.end()) return std::nullopt;

@@ -90,7 +90,7 @@ struct Codec<T> {
     const ClassInfo& info = ClassOf<T>();
     for (const auto& [key, value] : j.items()) {
       const FieldInfo* field = info.FindField(key);
-      if (!field || !field->configurable) return "unknown field \"" + key + "\" in " + TypeName();
+      if (!field || !field->configurable) return "unknown field \"" + Excerpt(key) + "\" in " + TypeName();
       if (auto error = field->set(&result, value); !error.empty()) return key + ": " + error;
     }
     out = std::move(result);

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/io/input_file.h"
 #include "platform/object/math.h"
 #include "platform/object/ref.h"
 
@@ -147,7 +148,7 @@ struct Codec<E> {
         return {};
       }
     }
-    return "unknown name \"" + text + "\", expected " + TypeName();
+    return "unknown name \"" + Excerpt(text) + "\", expected " + TypeName();
   }
 };
 
@@ -156,10 +157,11 @@ struct Codec<Vector3> {
   static std::string TypeName() { return "vector [x, y, z]"; }
   static Json Encode(Vector3 v) { return Json::array({v.x, v.y, v.z}); }
   static std::string Decode(Vector3& out, const Json& j) {
-    if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() ||
-        !j[2].is_number())
-      return "expected " + TypeName();
-    out = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
+    if (!j.is_array() || j.size() != 3) return "expected " + TypeName();
+    Vector3 result;
+    for (auto [at, part] : {std::pair{0, &result.x}, {1, &result.y}, {2, &result.z}})
+      if (!Codec<float>::Decode(*part, j[at]).empty()) return "expected " + TypeName();
+    out = result;
     return {};
   }
 };
@@ -170,10 +172,11 @@ struct Codec<Color> {
   static Json Encode(Color c) { return Json::array({c.r, c.g, c.b, c.a}); }
   static std::string Decode(Color& out, const Json& j) {
     if (!j.is_array() || (j.size() != 4 && j.size() != 3)) return "expected " + TypeName();
-    for (const auto& e : j)
-      if (!e.is_number()) return "expected " + TypeName();
-    out = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(),
-           j.size() == 4 ? j[3].get<float>() : 1.0f};
+    Color result{0, 0, 0, 1};
+    float* parts[] = {&result.r, &result.g, &result.b, &result.a};
+    for (size_t i = 0; i < j.size(); ++i)
+      if (!Codec<float>::Decode(*parts[i], j[i]).empty()) return "expected " + TypeName();
+    out = result;
     return {};
   }
 };

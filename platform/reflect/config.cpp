@@ -1,9 +1,10 @@
 #include "platform/reflect/config.h"
 
-#include <fstream>
+#include <charconv>
 #include <memory>
 #include <optional>
 
+#include "platform/io/input_file.h"
 #include "platform/object/component.h"
 #include "platform/reflect/class_info.h"
 
@@ -14,6 +15,9 @@ Store& Stored() {
   static Store store;
   return store;
 }
+
+// Far beyond any array the game has; an index is checked against the array's size later.
+constexpr size_t kMaxConfigIndex = 1'000'000;
 
 struct PathStep {
   std::string member;  // empty for an index step
@@ -27,7 +31,7 @@ struct FieldKey {
 };
 
 std::string Quoted(std::string_view text) {
-  return "\"" + std::string(text) + "\"";
+  return "\"" + Excerpt(text) + "\"";
 }
 
 std::string ParseKey(std::string_view key, FieldKey& out) {
@@ -44,7 +48,7 @@ std::string ParseKey(std::string_view key, FieldKey& out) {
   std::string_view fieldName = rest.substr(0, end);
   out.field = out.info->FindField(fieldName);
   if (!out.field)
-    return "unknown field " + Quoted(fieldName) + " of " + std::string(className) + " in key " +
+    return "unknown field " + Quoted(fieldName) + " of " + Excerpt(className) + " in key " +
            Quoted(key);
   if (!out.field->configurable)
     return "key " + Quoted(key) + " names a " + out.field->typeName +
@@ -64,7 +68,11 @@ std::string ParseKey(std::string_view key, FieldKey& out) {
       if (close == std::string_view::npos || digits.empty() ||
           digits.find_first_not_of("0123456789") != std::string::npos)
         return "bad index in key " + Quoted(key) + " (expected [N])";
-      step.index = std::stoul(digits);
+      auto [end, status] =
+          std::from_chars(digits.data(), digits.data() + digits.size(), step.index);
+      if (status != std::errc() || step.index > kMaxConfigIndex)
+        return "index " + Excerpt(digits) + " in key " + Quoted(key) + " is out of range (0 to " +
+               std::to_string(kMaxConfigIndex) + ")";
       rest.remove_prefix(close + 1);
     }
     out.path.push_back(std::move(step));
@@ -87,8 +95,8 @@ std::string CheckValue(const FieldKey& key, std::string_view keyText, const Json
   auto instance = DefaultInstance(*key.info);
   void* self = key.info->cast(instance.get());
   if (auto error = key.field->set(self, value); !error.empty())
-    return "key " + Quoted(keyText) + " expects " + key.field->typeName + ", got " + value.dump() +
-           " (" + error + ")";
+    return "key " + Quoted(keyText) + " expects " + key.field->typeName + ", got " +
+           ExcerptJson(value) + " (" + error + ")";
   if (normalized) *normalized = key.field->get(self);
   return {};
 }
@@ -131,14 +139,12 @@ std::string Prepare(std::string_view keyText, const Json& value, FieldKey& key, 
 }  // namespace
 
 std::string Config::LoadFile(const std::filesystem::path& path) {
-  std::ifstream in(path);
-  if (!in) return path.string() + ": cannot read the configuration file";
+  InputText file = ReadInputFile(path, kConfigFileLimit);
+  if (file.outcome != ReadOutcome::Ok)
+    return path.string() + ": cannot read the configuration file (" + file.error + ")";
   Json document;
-  try {
-    document = Json::parse(in);
-  } catch (const Json::parse_error& e) {
-    return path.string() + ": not valid JSON: " + e.what();
-  }
+  if (auto error = ParseInputJson(file.text, document); !error.empty())
+    return path.string() + ": not valid JSON: " + error;
   return LoadJson(document, path.string());
 }
 
@@ -208,8 +214,8 @@ std::vector<std::string> Config::DifferencesFromDefaults(const Json& document) {
     }
     Json compiled = DefaultValue(key);
     if (normalized != compiled)
-      differences.push_back(keyText + ": file has " + value.dump() + ", compiled-in default is " +
-                            compiled.dump());
+      differences.push_back(Excerpt(keyText) + ": file has " + ExcerptJson(value) +
+                            ", compiled-in default is " + ExcerptJson(compiled));
   }
   return differences;
 }

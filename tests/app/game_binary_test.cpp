@@ -1,6 +1,7 @@
 // The game binary's command line: exit codes and messages, and that bad input runs nothing and
 // writes nothing.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <array>
@@ -73,7 +74,8 @@ TEST_F(GameBinary, AnswersUsageErrorsWithExitTwoAndAReason) {
       {{"--frames", "many"}, "--frames"},
       {{"--fps", "0"}, "--fps"},
       {{"--autoplay", "--levels", "0"}, "--levels"},
-      {{"--scenario", "/nonexistent/x.scn"}, "/nonexistent/x.scn: cannot read the scenario"},
+      {{"--scenario", "/nonexistent/x.scn"},
+       "/nonexistent/x.scn: cannot read the scenario (there is no such file)"},
       {{"--config", "/nonexistent/game.json"},
        "/nonexistent/game.json: cannot read the configuration file"},
       {{"--frames", "1", "--start-scene", "77"}, "no scene with build index 77 in this build"},
@@ -106,6 +108,120 @@ TEST_F(GameBinary, RefusesAMalformedScenarioBeforeWritingAnything) {
   EXPECT_NE(outcome.output.find(scenario + ":2: unknown command \"fly\""), std::string::npos)
       << outcome.output;
   EXPECT_FALSE(fs::exists(dataDir_));
+}
+
+// Every kind of bad input a player or a CI job can hand the game: exit 2, a message that names
+// the file and the line or key (quoting only a short excerpt), and no data dir made.
+TEST_F(GameBinary, RefusesBadInputNamingThePlaceAndWritesNothing) {
+  const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+  const std::string big = std::string(20 << 20, '7');
+  std::string fifo = (dir_ / "fifo").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  struct Case {
+    std::string name;
+    std::vector<std::string> arguments;  // FILE:name=text writes the file and passes its path
+    std::string message;
+  };
+  const Case cases[] = {
+      {"config is a directory",
+       {"--config", "/tmp"},
+       "/tmp: cannot read the configuration file (it is a directory, not a regular file)"},
+      {"config is a FIFO", {"--config", fifo}, "it is a FIFO, not a regular file"},
+      {"config number beyond a double",
+       {"--config", "FILE:c.json={\"StoreManager.VideoReward\": 1e400}"},
+       "c.json: not valid JSON: line 1, column 30: a number out of range"},
+      {"config nested deeply",
+       {"--config", "FILE:c.json={\"StoreManager.RewardPerLevel\": " + deep + "}"},
+       "c.json: not valid JSON: line 1, column 96: nested more than 64 levels deep"},
+      {"config index beyond any array",
+       {"--config", "FILE:c.json={\"StoreManager.RewardPerLevel[99999999999999999999999]\": 1}"},
+       "c.json: index 99999999999999999999999 in key"},
+      {"config larger than its cap",
+       {"--config", "FILE:c.json={\"StoreManager.VideoReward\": " + big + "}"},
+       "c.json: cannot read the configuration file (it is larger than the 1048576 bytes"},
+      {"config value of the wrong type, long",
+       {"--config",
+        "FILE:c.json={\"StoreManager.VideoReward\": \"" + std::string(900000, 'v') + "\"}"},
+       "c.json: key \"StoreManager.VideoReward\" expects int, got \"vvvv"},
+      {"scenario is a directory",
+       {"--scenario", "/tmp"},
+       "/tmp: cannot read the scenario (it is a directory, not a regular file)"},
+      {"scenario is a FIFO", {"--scenario", fifo}, "cannot read the scenario (it is a FIFO"},
+      {"scenario is empty", {"--scenario", "FILE:s.scn="}, "s.scn: the scenario has no commands"},
+      {"scenario of comments only",
+       {"--scenario", "FILE:s.scn=# nothing here\n\n"},
+       "s.scn: the scenario has no commands"},
+      {"scenario checks nothing",
+       {"--scenario", "FILE:s.scn=start\nframes 10\n"},
+       "s.scn: the scenario has no expectation"},
+      {"scenario larger than its cap",
+       {"--scenario", "FILE:s.scn=" + std::string(5 << 20, '#')},
+       "s.scn: cannot read the scenario (it is larger than the 4194304 bytes"},
+      {"frames beyond 2^64",
+       {"--frames", "18446744073709551616"},
+       "--frames: expected a whole number from 0 to 1000000000, got 18446744073709551616"},
+      {"frames beyond 2^63", {"--frames", "9223372036854775808"}, "--frames: expected"},
+      {"frames negative", {"--frames", "-1"}, "--frames: expected"},
+      {"seed negative",
+       {"--seed", "-1"},
+       "--seed: expected a whole number from 0 to 18446744073709551615, got -1"},
+      {"seed beyond 2^64", {"--seed", "99999999999999999999999"}, "--seed: expected"},
+      {"seed with a sign", {"--seed", "+5"}, "--seed: expected"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> arguments;
+    for (const std::string& argument : c.arguments) {
+      if (argument.rfind("FILE:", 0) != 0) {
+        arguments.push_back(argument);
+        continue;
+      }
+      auto equals = argument.find('=');
+      arguments.push_back(Write(argument.substr(5, equals - 5), argument.substr(equals + 1)));
+    }
+    arguments.insert(arguments.end(), {"--headless", "--data-dir", dataDir_});
+    if (c.arguments[0] != "--frames" && c.arguments[0] != "--scenario")
+      arguments.insert(arguments.end(), {"--frames", "1"});
+    Outcome outcome = RunGame(arguments);
+    EXPECT_EQ(outcome.exitCode, 2) << c.name << "\n" << outcome.output.substr(0, 2000);
+    EXPECT_NE(outcome.output.find(c.message), std::string::npos) << c.name << "\n"
+                                                                 << outcome.output.substr(0, 2000);
+    EXPECT_LT(outcome.output.size(), 400u + 2 * dir_.string().size())
+        << c.name << ": the message quotes too much\n"
+        << outcome.output.substr(0, 2000);
+    EXPECT_FALSE(fs::exists(dataDir_)) << c.name;
+  }
+}
+
+// A damaged preference file never stops the game: it is kept aside byte for byte and the game
+// starts with an empty store.
+TEST_F(GameBinary, StartsDespiteADamagedPreferenceFileAndKeepsItAside) {
+  const std::string cases[] = {
+      R"({"ints": {"TotalCoinsEarned": 1e400}})",
+      R"({"ints": {"TotalCoinsEarned": )" + std::string(400, '9') + "}}",
+      R"({"ints": {"Mission": )" + std::string(100000, '[') + std::string(100000, ']') + "}}",
+      std::string(R"({"ints": {}})") + '\0' + "garbage{{{",
+      R"({"strings": {"Name": ")" + std::string(2 << 20, 'n') + "\"}}",
+  };
+  for (const std::string& contents : cases) {
+    fs::remove_all(dataDir_);
+    fs::create_directories(dataDir_);
+    std::ofstream(fs::path(dataDir_) / "prefs.json", std::ios::binary) << contents;
+    Outcome outcome =
+        RunGame({"--headless", "--frames", "5", "--start-scene", "90", "--data-dir", dataDir_});
+    const std::string shown = contents.substr(0, 60);
+    EXPECT_EQ(outcome.exitCode, 0) << shown << "\n" << outcome.output.substr(0, 2000);
+    EXPECT_NE(outcome.output.find("is not a valid preference file"), std::string::npos) << shown;
+    EXPECT_LT(outcome.output.size(), 1000u) << outcome.output.substr(0, 2000);
+    std::vector<fs::path> aside;
+    for (const auto& entry : fs::directory_iterator(dataDir_))
+      if (entry.path().filename().string().rfind("prefs.json.corrupt-", 0) == 0)
+        aside.push_back(entry.path());
+    ASSERT_EQ(aside.size(), 1u) << shown;
+    std::ifstream in(aside[0], std::ios::binary);
+    EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(in), {}) == contents) << shown;
+    // The game ran on a fresh store and saved it.
+    EXPECT_EQ(PlayerPrefs::SavedValue(dataDir_, "Launches"), Json(1)) << shown;
+  }
 }
 
 TEST_F(GameBinary, RunsAFrameCountAndExitsCleanly) {

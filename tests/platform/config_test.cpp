@@ -114,7 +114,7 @@ TEST_F(ConfigTest, CheckValidatesWithoutStoring) {
 
 TEST_F(ConfigTest, LoadFileNamesAnUnreadableOrMalformedFile) {
   EXPECT_EQ(Config::LoadFile("/nonexistent/game.json"),
-            "/nonexistent/game.json: cannot read the configuration file");
+            "/nonexistent/game.json: cannot read the configuration file (there is no such file)");
   std::string path = testing::TempDir() + "broken.json";
   std::ofstream(path) << "{\"Probe.speed\": ";
   EXPECT_EQ(Config::LoadFile(path).rfind(path + ": not valid JSON: ", 0), 0u);

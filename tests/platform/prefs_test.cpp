@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <random>
 #include <sstream>
@@ -341,7 +342,7 @@ TEST_F(PlayerPrefsAutosaveTest, AnOlderAutosaveNeverOverwritesANewerSave) {
 
 struct CorruptCase {
   const char* name;
-  const char* contents;
+  std::string contents;
   const char* reason;  // part of the warning that says what is wrong
 };
 
@@ -367,6 +368,8 @@ TEST_P(PlayerPrefsCorruptFileTest, IsMovedAsideWithAWarningAndTheStoreStartsEmpt
   EXPECT_THAT(warnings[0], HasSubstr((dir / "prefs.json").string()));
   EXPECT_THAT(warnings[0], HasSubstr(aside[0].string()));
   EXPECT_THAT(warnings[0], HasSubstr(GetParam().reason));
+  // The warning quotes a short excerpt, never the whole damaged value.
+  EXPECT_LT(warnings[0].size(), 2 * aside[0].string().size() + 400) << warnings[0];
 
   PlayerPrefs::SetInt("TotalCoinsEarned", 100);
   PlayerPrefs::Save();
@@ -376,29 +379,74 @@ TEST_P(PlayerPrefsCorruptFileTest, IsMovedAsideWithAWarningAndTheStoreStartsEmpt
 
 INSTANTIATE_TEST_SUITE_P(
     Files, PlayerPrefsCorruptFileTest,
-    ::testing::Values(CorruptCase{"Garbage", "{\"ints\": {\"Mission\": 2", "not valid JSON"},
-                      CorruptCase{"Empty", "", "not valid JSON"},
-                      CorruptCase{"TopLevelArray", "[1, 2]", "found array"},
-                      CorruptCase{"UnknownSection", "{\"bools\": {}}", "unknown section \"bools\""},
-                      CorruptCase{"SectionNotAnObject", "{\"ints\": [1]}", "section \"ints\""},
-                      CorruptCase{"IntHoldsString", "{\"ints\": {\"Good\": 1, \"Mission\": \"2\"}}",
-                                  "\"ints\".\"Mission\" is \"2\", expected a 32-bit integer"},
-                      CorruptCase{"IntHoldsFraction", "{\"ints\": {\"Mission\": 1.5}}",
-                                  "\"ints\".\"Mission\" is 1.5"},
-                      CorruptCase{"IntTooLarge", "{\"ints\": {\"Mission\": 3000000000}}",
-                                  "\"ints\".\"Mission\" is 3000000000"},
-                      CorruptCase{"IntTooSmall", "{\"ints\": {\"Mission\": -3000000000}}",
-                                  "\"ints\".\"Mission\" is -3000000000"},
-                      CorruptCase{"FloatHoldsWord", "{\"floats\": {\"SoundLevel\": \"loud\"}}",
-                                  "\"floats\".\"SoundLevel\" is \"loud\", expected a 32-bit float"},
-                      CorruptCase{"FloatOutOfRange", "{\"floats\": {\"SoundLevel\": 1e300}}",
-                                  "\"floats\".\"SoundLevel\""},
-                      CorruptCase{"StringHoldsNumber", "{\"strings\": {\"Name\": 5}}",
-                                  "\"strings\".\"Name\" is 5, expected a string"},
-                      CorruptCase{"KeyInTwoSections",
-                                  "{\"ints\": {\"K\": 1}, \"floats\": {\"K\": 1.0}}",
-                                  "key \"K\" appears in more than one section"}),
+    ::testing::Values(
+        CorruptCase{"Garbage", "{\"ints\": {\"Mission\": 2", "not valid JSON"},
+        CorruptCase{"Empty", "", "not valid JSON"},
+        CorruptCase{"TopLevelArray", "[1, 2]", "found array"},
+        CorruptCase{"UnknownSection", "{\"bools\": {}}", "unknown section \"bools\""},
+        CorruptCase{"SectionNotAnObject", "{\"ints\": [1]}", "section \"ints\""},
+        CorruptCase{"IntHoldsString", "{\"ints\": {\"Good\": 1, \"Mission\": \"2\"}}",
+                    "\"ints\".\"Mission\" is \"2\", expected a 32-bit integer"},
+        CorruptCase{"IntHoldsFraction", "{\"ints\": {\"Mission\": 1.5}}",
+                    "\"ints\".\"Mission\" is 1.5"},
+        CorruptCase{"IntTooLarge", "{\"ints\": {\"Mission\": 3000000000}}",
+                    "\"ints\".\"Mission\" is 3000000000"},
+        CorruptCase{"IntTooSmall", "{\"ints\": {\"Mission\": -3000000000}}",
+                    "\"ints\".\"Mission\" is -3000000000"},
+        CorruptCase{"FloatHoldsWord", "{\"floats\": {\"SoundLevel\": \"loud\"}}",
+                    "\"floats\".\"SoundLevel\" is \"loud\", expected a 32-bit float"},
+        CorruptCase{"FloatOutOfRange", "{\"floats\": {\"SoundLevel\": 1e300}}",
+                    "\"floats\".\"SoundLevel\""},
+        CorruptCase{"StringHoldsNumber", "{\"strings\": {\"Name\": 5}}",
+                    "\"strings\".\"Name\" is 5, expected a string"},
+        CorruptCase{"KeyInTwoSections", "{\"ints\": {\"K\": 1}, \"floats\": {\"K\": 1.0}}",
+                    "key \"K\" appears in more than one section"},
+        CorruptCase{"NumberBeyondDouble", "{\"ints\": {\"TotalCoinsEarned\": 1e400}}",
+                    "line 1, column 31: a number out of range"},
+        CorruptCase{"FourHundredDigits",
+                    "{\"ints\": {\"TotalCoinsEarned\": " + std::string(400, '9') + "}}",
+                    "a number out of range"},
+        CorruptCase{"LongIntIsQuotedShort",
+                    "{\"ints\": {\"TotalCoinsEarned\": \"" + std::string(500000, 'x') + "\"}}",
+                    "\"ints\".\"TotalCoinsEarned\" is \"xxxx"},
+        CorruptCase{"DeeplyNested",
+                    "{\"ints\": {\"Mission\": " + std::string(100000, '[') +
+                        std::string(100000, ']') + "}}",
+                    "nested more than 64 levels deep"},
+        CorruptCase{"GarbageAfterANulByte", std::string("{\"ints\": {}}") + '\0' + "garbage{{{",
+                    "line 1, column 13: a NUL byte"},
+        CorruptCase{"GarbageAfterTheObject", "{\"ints\": {}} {}", "line 1, column 14"},
+        CorruptCase{"LargerThanOneMebibyte",
+                    "{\"strings\": {\"Name\": \"" + std::string(1 << 20, 'n') + "\"}}",
+                    "larger than the 1048576 bytes allowed"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PlayerPrefsTest, AFileThatIsNotARegularFileIsMovedAsideWithoutBeingRead) {
+  struct Case {
+    const char* kind;
+    std::function<void(const fs::path&)> make;
+  };
+  const Case cases[] = {
+      {"a FIFO", [](const fs::path& at) { ASSERT_EQ(mkfifo(at.c_str(), 0600), 0); }},
+      {"a character device", [](const fs::path& at) { fs::create_symlink("/dev/zero", at); }},
+      {"a directory", [](const fs::path& at) { fs::create_directory(at); }},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    c.make(dir / "prefs.json");
+    const uint64_t logStart = Log::NextSequence();
+    // Neither blocks (a FIFO) nor reads without end (/dev/zero).
+    PlayerPrefs::Open(dir);
+    EXPECT_TRUE(PlayerPrefs::Snapshot().empty()) << c.kind;
+    EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "prefs.json"))) << c.kind;
+    EXPECT_EQ(CorruptFiles(dir).size(), 1u) << c.kind;
+    std::vector<std::string> warnings = WarningsSince(logStart);
+    ASSERT_EQ(warnings.size(), 1u) << c.kind;
+    EXPECT_THAT(warnings[0], HasSubstr(std::string("it is ") + c.kind + ", not a regular file"));
+    PlayerPrefs::Close();
+  }
+}
 
 TEST_F(PlayerPrefsTest, TwoDamagedFilesInOneSecondAreBothKept) {
   fs::create_directories(dir);
