@@ -22,6 +22,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/physics/collider.h"
 #include "platform/render/light.h"
+#include "platform/render/particle_system.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/text.h"
 
@@ -197,6 +198,15 @@ void BuildStorm(GameObject& root, const LevelDesign& level) {
   flash->intensity = 1.2f;
   flash->gameObject()->transform.localRotation = Quaternion::Euler(70, 0, 0);
   bolt->SetActive(false);
+  // Rain falls round the player for the whole storm.
+  auto* rain = Place(*sky, "Rain", {})->AddComponent<ParticleSystem>();
+  rain->shape = ParticleShape::Rain;
+  rain->startLifetime = 1;
+  rain->emissionRate = 1800;
+  rain->startColor = {0.7f, 0.75f, 0.85f, 0.45f};
+  rain->startSpeed = 14;
+  rain->startSize = 0.6f;
+  rain->radius = 14;
 
   auto* storm = sky->AddComponent<Lightning>();
   storm->LightningBolt = bolt;

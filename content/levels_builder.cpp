@@ -10,6 +10,7 @@
 #include "content/scene_bindings.h"
 #include "content/scene_pieces.h"
 #include "content/ui_builder.h"
+#include "frontend/enable_disable_handler.h"
 #include "gameplay/bridge_mission_trigger.h"
 #include "gameplay/camp_trigger.h"
 #include "gameplay/game_complete_trigger.h"
@@ -27,6 +28,8 @@
 #include "platform/scene/world.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 
 namespace {
@@ -47,6 +50,7 @@ const Color kGreen{0.1f, 1, 0.25f, 1};
 const Color kCardShade{0, 0, 0, 0.92f};
 const Color kPanelShade{0, 0, 0, 0.7f};
 const Color kObjectiveColor{0.95f, 0.9f, 0.7f, 1};
+const Color kLinePlate{0.02f, 0.03f, 0.05f, 0.8f};
 
 GameObject* AddMesh(GameObject& parent, std::string name, const LevelBlock& block) {
   GameObject* object = Place(parent, std::move(name), block.position);
@@ -55,6 +59,8 @@ GameObject* AddMesh(GameObject& parent, std::string name, const LevelBlock& bloc
   renderer->mesh = block.mesh;
   auto material = std::make_shared<Material>();
   material->color = block.color;
+  // Trees wear bark.
+  if (block.mesh == MeshKind::Tree) material->texture = "bark";
   renderer->sharedMaterial = std::move(material);
   // The collider is a unit box: the object's scale gives it its size.
   if (block.solid) object->AddComponent<BoxCollider>();
@@ -135,13 +141,40 @@ void BuildGround(GameObject& root, const LevelDesign& level) {
            false});
 }
 
+// Flames licking up from the logs, and sparks flying higher.
+void AddCampFireParticles(GameObject& fire) {
+  auto* flames = fire.AddComponent<ParticleSystem>();
+  flames->startLifetime = 1.1f;
+  flames->emissionRate = 45;
+  flames->startColor = {1, 0.35f, 0.08f, 1};
+  flames->startSpeed = 1.3f;
+  flames->startSize = 0.7f;
+  flames->radius = 0.35f;
+  GameObject* sparks = GameObject::Create("Sparks", &fire);
+  auto* flying = sparks->AddComponent<ParticleSystem>();
+  flying->shape = ParticleShape::Sparks;
+  flying->startLifetime = 2.5f;
+  flying->emissionRate = 12;
+  flying->startColor = {1, 0.7f, 0.25f, 1};
+  flying->startSpeed = 2.2f;
+  flying->startSize = 0.3f;
+  flying->radius = 0.3f;
+}
+
+// The banks are earth and grass, not a flat colour.
+void TextureBanks(GameObject& ground) {
+  for (const char* bank : {"Near Bank", "Far Bank"})
+    if (GameObject* object = ground.FindChild(bank))
+      object->GetComponent<MeshRenderer>()->sharedMaterial->texture = "ground";
+}
+
 void BuildCamp(GameObject& root, const LevelDesign& level) {
   GameObject* camp = Place(root, "Camp", level.camp + Vector3{0, 0, -3});
   GameObject* fire = AddMesh(*camp, "Camp Fire",
                              {MeshKind::Cylinder, {0, 0.2f, 0}, {1, 0.4f, 1}, kFireColor, false});
   fire->AddComponent<WarmthSource>();
   AddLight(*fire, "Fire Light", {0, 1, 0}, kFireColor, 12)->intensity = 2;
-  fire->AddComponent<ParticleSystem>();
+  AddCampFireParticles(*fire);
   AddMesh(*camp, "Tent", {MeshKind::Ramp, {-3, 1, 1}, {2.5f, 2, 3}, kTentColor});
   AddMesh(*camp, "Tent 2", {MeshKind::Ramp, {3, 1, 1}, {2.5f, 2, 3}, kTentColor});
 }
@@ -155,6 +188,24 @@ GameObject* AddLine(GameObject& ui, std::string name, const std::string& text, V
   return label->gameObject();
 }
 
+// A hidden line of text on a plate of its own size.
+GameObject* AddPlatedLine(GameObject& ui, std::string name, const std::string& text,
+                          Vector2 position, int fontSize) {
+  GameObject* line = AddLine(ui, std::move(name), text, position, fontSize, Shown::Hidden);
+  line->GetComponent<RectTransform>()->sizeDelta = {780, fontSize * 2.0f};
+  line->AddComponent<Image>()->color = kLinePlate;
+  return line;
+}
+
+// Showing one line of the group hides the others shown at the same place.
+void ShowOneAtATime(const std::vector<Ref<GameObject>>& group) {
+  for (const Ref<GameObject>& line : group)
+    line->AddComponent<EnableDisableHandler>()->enableActions.AddListener([group, line] {
+      for (const Ref<GameObject>& other : group)
+        if (other && other != line) other->SetActive(false);
+    });
+}
+
 void BuildLevelUi(GameObject& root, const LevelDesign& level, LevelManager& manager) {
   GameObject* ui = GameObject::Create("Level UI", &root);
   // Under the gameplay canvas, so the HUD, the screens and the fade stay on top.
@@ -162,19 +213,24 @@ void BuildLevelUi(GameObject& root, const LevelDesign& level, LevelManager& mana
   manager.BG = AddPanel(*ui, "BG", kCardShade);
   for (size_t card = 0; card < level.cutSceneCards.size(); ++card) {
     if (level.cutSceneCards[card].empty()) continue;
-    manager.CutSceneTexts.push_back(AddLine(*ui, "Card " + std::to_string(card),
-                                            level.cutSceneCards[card], {0, 0}, 40,
-                                            card == 0 ? Shown::Active : Shown::Hidden));
+    // On a plate too: a skipped cut-scene's cards go on changing over play.
+    GameObject* line = AddLine(*ui, "Card " + std::to_string(card), level.cutSceneCards[card],
+                               {0, 0}, 40, card == 0 ? Shown::Active : Shown::Hidden);
+    line->GetComponent<RectTransform>()->sizeDelta = {1160, 96};
+    line->AddComponent<Image>()->color = kLinePlate;
+    manager.CutSceneTexts.push_back(line);
   }
   GameObject* skip = AddButton(*ui, "SkipBtn", "SKIP", {540, -300}, {160, 70})->gameObject();
+  // The objective at the top, the notice of what was done below it: each on a dark plate that
+  // keeps it readable over the night, and at most one of each on screen.
   for (size_t i = 0; i < level.objectives.size(); ++i)
-    manager.MissionsObjective.push_back(AddLine(*ui, "Objective " + std::to_string(i),
-                                                level.objectives[i], {-300, 320}, 28,
-                                                Shown::Hidden));
+    manager.MissionsObjective.push_back(
+        AddPlatedLine(*ui, "Objective " + std::to_string(i), level.objectives[i], {0, 315}, 28));
   for (size_t i = 0; i < level.completedNotices.size(); ++i)
-    manager.MissionsCompletedObjective.push_back(AddLine(*ui, "Completed " + std::to_string(i),
-                                                         level.completedNotices[i], {0, 160}, 36,
-                                                         Shown::Hidden));
+    manager.MissionsCompletedObjective.push_back(AddPlatedLine(
+        *ui, "Completed " + std::to_string(i), level.completedNotices[i], {0, 160}, 32));
+  ShowOneAtATime(manager.MissionsObjective);
+  ShowOneAtATime(manager.MissionsCompletedObjective);
   manager.SaveMissionPanel = AddPanel(*ui, "SaveMissionPanel", kPanelShade, Shown::Hidden);
   AddText(*manager.SaveMissionPanel, "Label", "Saving progress...", {0, 0}, {600, 80}, 40);
 
@@ -216,6 +272,7 @@ void BuildLevel(GameObject& root, const LevelDesign& level, int index) {
     root.AddComponent<ColdHazard>()->graceSeconds = level.coldGraceSeconds;
 
   BuildGround(root, level);
+  if (GameObject* ground = root.FindChild("Ground")) TextureBanks(*ground);
   for (size_t i = 0; i < level.scenery.size(); ++i)
     AddMesh(root, "Scenery " + std::to_string(i + 1), level.scenery[i]);
 

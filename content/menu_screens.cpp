@@ -74,9 +74,13 @@ Slider* AddSlider(GameObject& panel, std::string name, std::string label, Vector
 }  // namespace
 
 void BuildCharacterSelectionScreen(GameObject& panel) {
+  // The stage shows through this screen, so its words sit on plates.
+  AddImage(panel, "TitlePlate", {0, 280}, {520, 86}, kBadgeColor);
   Title(panel, "CHARACTERS");
   auto* screen = panel.AddComponent<CharacterSelectionUIHandler>();
+  AddImage(panel, "NamePlate", {0, 200}, {420, 64}, kBadgeColor);
   screen->CharacterName = AddText(panel, "CharacterName", "", {0, 200}, {700, 70}, 44);
+  AddImage(panel, "InfoPlate", {0, -150}, {940, 70}, kBadgeColor);
   screen->CharacterInfo = AddText(panel, "CharacterInfo", "", {0, -150}, {900, 80}, 26);
   screen->LeftBtn = AddButton(panel, "LeftBtn", "<", {-450, 0}, {100, 120});
   screen->RightBtn = AddButton(panel, "RightBtn", ">", {450, 0}, {100, 120});

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
 #include "platform/render/particle_system.h"
@@ -126,6 +128,44 @@ TEST_F(RenderDataTest, CamerasDrawByDepthAndOfEqualDepthsTheOneSwitchedOnLastIsO
   EXPECT_EQ(Camera::DrawOrder().back(), cutScene) << "a higher depth beats any switch-on order";
   for (Camera* c : {player, backdrop, selection, cutScene}) c->SetEnabled(false);
   EXPECT_EQ(Camera::Top(), nullptr);
+}
+
+TEST_F(RenderDataTest, LiveParticlesFollowThePlayedTimeOfTheirShape) {
+  auto emitter = [](const char* name, ParticleShape shape) {
+    GameObject* object = GameObject::Create(name);
+    object->transform.localPosition = {2, 1, 3};
+    auto* system = object->AddComponent<ParticleSystem>();
+    system->shape = shape;
+    system->emissionRate = 20;
+    system->startLifetime = 1;
+    system->startSpeed = 2;
+    return system;
+  };
+  ParticleSystem* flame = emitter("Flame", ParticleShape::Flame);
+  ParticleSystem* rain = emitter("Rain", ParticleShape::Rain);
+  rain->radius = 5;
+  Vector3 camera{40, 2, -10};
+  EXPECT_LE(LiveParticles(*flame, camera).size(), 1u) << "nothing has been given off yet";
+  Frames(120);
+  std::vector<Particle> flames = LiveParticles(*flame, camera);
+  // A second's worth at 20 a second.
+  EXPECT_NEAR(static_cast<double>(flames.size()), 20, 1);
+  for (const Particle& p : flames) {
+    EXPECT_GE(p.position.y, 1 - 1e-3) << "flames rise from the emitter";
+    EXPECT_LT(p.position.y, 1 + 2.5f);
+    EXPECT_LT(std::abs(p.position.x - 2), 0.5f);
+  }
+  // Drawn twice at the same time, the same particles: frames skipped change nothing.
+  std::vector<Particle> again = LiveParticles(*flame, camera);
+  ASSERT_EQ(again.size(), flames.size());
+  EXPECT_EQ(again[3].position, flames[3].position);
+  // Rain falls around the camera, not the emitter.
+  for (const Particle& p : LiveParticles(*rain, camera)) {
+    EXPECT_LT(std::hypot(p.position.x - camera.x, p.position.z - camera.z), 5 + 1e-3);
+    EXPECT_GT(p.height, p.width) << "streaks";
+  }
+  flame->Stop();
+  EXPECT_TRUE(LiveParticles(*flame, camera).empty());
 }
 
 TEST_F(RenderDataTest, RenderSettingsAreStaticsReachableByClassName) {

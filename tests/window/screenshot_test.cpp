@@ -142,6 +142,22 @@ TEST_F(Screenshot, NightLevelIsDarkWithAStarrySkyAndTheFlashlightLightsTheGround
   EXPECT_GT(beam.Luminance(), dark.Luminance() * 2 + 10);
 }
 
+TEST_F(Screenshot, TorchFlameAndCampFireBurnWithParticles) {
+  Shot shot(Take("torch_fire"));
+  ASSERT_TRUE(shot.loaded());
+  // The torch's flame at the lower right, between the USE and JUMP buttons: bright and warm.
+  Rgb flame = shot.Mean(0.77, 0.765, 0.84, 0.805);
+  EXPECT_GT(flame.r, 200);
+  EXPECT_GT(flame.r, flame.b + 30);
+  // The camp fire ahead: flames over the logs, brighter than the ground beside it.
+  Rgb fire = shot.Mean(0.7, 0.53, 0.73, 0.58);
+  Rgb ground = shot.Mean(0.1, 0.75, 0.3, 0.8);
+  EXPECT_GT(fire.Luminance(), ground.Luminance() + 60);
+  EXPECT_GT(fire.r, fire.b + 40);
+  // The ground is textured, not a flat colour.
+  EXPECT_GT(shot.Spread(0.3, 0.85, 0.6, 0.98), 4);
+}
+
 TEST_F(Screenshot, NightVisionTurnsTheViewGreen) {
   Shot shot(Take("night_vision"));
   ASSERT_TRUE(shot.loaded());

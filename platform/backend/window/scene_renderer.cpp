@@ -13,6 +13,7 @@
 #include "platform/packages/night_vision.h"
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
+#include "platform/render/particle_system.h"
 #include "platform/render/render_settings.h"
 #include "platform/scene/world.h"
 
@@ -22,15 +23,25 @@ constexpr int kMaxLights = 8;
 const char* kMeshVertex = R"(#version 330 core
 layout(location = 0) in vec3 position;
 layout(location = 1) in vec3 normal;
+layout(location = 2) in vec4 vertexColor;  // particles; meshes leave it white
+layout(location = 3) in vec2 spriteCorner;  // particles: 0..1 across the billboard
 uniform mat4 model;
 uniform mat4 viewProjection;
 uniform mat3 normalMatrix;
 out vec3 worldPosition;
 out vec3 worldNormal;
+out vec3 localPosition;
+out vec3 localNormal;
+out vec4 tint;
+out vec2 corner;
 void main() {
   vec4 world = model * vec4(position, 1.0);
   worldPosition = world.xyz;
   worldNormal = normalMatrix * normal;
+  localPosition = position;
+  localNormal = normal;
+  tint = vertexColor;
+  corner = spriteCorner;
   gl_Position = viewProjection * world;
 }
 )";
@@ -38,6 +49,10 @@ void main() {
 const char* kMeshFragment = R"(#version 330 core
 in vec3 worldPosition;
 in vec3 worldNormal;
+in vec3 localPosition;
+in vec3 localNormal;
+in vec4 tint;
+in vec2 corner;
 uniform vec4 color;
 uniform vec3 ambient;
 uniform vec3 cameraPosition;
@@ -51,9 +66,25 @@ uniform float lightCosHalfAngle[8];
 uniform bool fog;
 uniform vec3 fogColor;
 uniform float fogDensity;
+uniform int textureMode;        // 0 none, 1 laid over the object, 2 laid over the world
+uniform sampler2D albedo;
+uniform vec2 uvScale;
+uniform vec2 uvOffset;
+uniform bool sprite;            // a particle: a soft round spot
+uniform float emissive;         // 1: gives its own light (flames), 0: lit by the scene
 out vec4 fragment;
 void main() {
   vec3 n = normalize(worldNormal);
+  vec4 base = color * tint;
+  if (textureMode != 0) {
+    vec3 p = textureMode == 1 ? localPosition + 0.5 : worldPosition;
+    vec3 a = abs(textureMode == 1 ? localNormal : n);
+    vec2 uv = (a.y >= a.x && a.y >= a.z) ? p.xz : (a.x >= a.z ? p.zy : p.xy);
+    vec4 texel = texture(albedo, uv * uvScale + uvOffset);
+    base.rgb *= texel.rgb * 2.0;
+    base.a *= texel.a;
+  }
+  if (sprite) base.a *= smoothstep(1.0, 0.15, length(corner * 2.0 - 1.0));
   vec3 lit = ambient;
   for (int i = 0; i < lightCount; ++i) {
     if (lightType[i] == 0) {
@@ -72,12 +103,16 @@ void main() {
     // Half-Lambert so a beam still shows on faces turned slightly away.
     lit += lightColor[i] * falloff * (0.25 + 0.75 * max(dot(n, l), 0.0));
   }
-  vec3 shaded = color.rgb * lit;
+  vec3 shaded = mix(base.rgb * lit, base.rgb, emissive);
+  float alpha = base.a;
   if (fog) {
     float d = length(cameraPosition - worldPosition) * fogDensity;
-    shaded = mix(fogColor, shaded, clamp(exp(-d * d), 0.0, 1.0));
+    float seen = clamp(exp(-d * d), 0.0, 1.0);
+    shaded = mix(fogColor, shaded, seen);
+    // A flame far off in the fog is dimmed, not painted the fog's colour.
+    if (emissive > 0.5) alpha *= seen;
   }
-  fragment = vec4(shaded, color.a);
+  fragment = vec4(shaded, alpha);
 }
 )";
 
@@ -201,6 +236,86 @@ const NightVisionEffect* ActiveNightVision() {
   return found;
 }
 
+// Value noise that wraps every `period` lattice cells, so a texture made of it tiles.
+float LatticeValue(int x, int y, int period, unsigned seed) {
+  x = ((x % period) + period) % period;
+  y = ((y % period) + period) % period;
+  uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u +
+               seed * 2246822519u;
+  h = (h ^ (h >> 13)) * 1274126177u;
+  return ((h ^ (h >> 16)) & 0xFFFFFF) / float(0xFFFFFF);
+}
+
+float Noise(float x, float y, int period, unsigned seed) {
+  int x0 = static_cast<int>(std::floor(x)), y0 = static_cast<int>(std::floor(y));
+  float fx = x - x0, fy = y - y0;
+  fx = fx * fx * (3 - 2 * fx);
+  fy = fy * fy * (3 - 2 * fy);
+  float a = LatticeValue(x0, y0, period, seed), b = LatticeValue(x0 + 1, y0, period, seed);
+  float c = LatticeValue(x0, y0 + 1, period, seed), d = LatticeValue(x0 + 1, y0 + 1, period, seed);
+  return (a + (b - a) * fx) + ((c + (d - c) * fx) - (a + (b - a) * fx)) * fy;
+}
+
+// Several octaves of noise over the unit square (u, v in 0..1), `cells` lattice cells across.
+float Fbm(float u, float v, int cellsX, int cellsY, unsigned seed) {
+  float sum = 0, weight = 0.5f, total = 0;
+  for (int octave = 0; octave < 5; ++octave) {
+    int scale = 1 << octave;
+    sum += weight * Noise(u * cellsX * scale, v * cellsY * scale, cellsX * scale, seed + octave);
+    total += weight;
+    weight *= 0.5f;
+  }
+  return sum / total;
+}
+
+constexpr int kTextureSize = 256;
+
+// The textures materials name, made at start-up. Colours centre on 0.5: the shader doubles
+// them, so a material's colour stays its average colour.
+std::vector<uint8_t> MakeTexture(const std::string& name) {
+  std::vector<uint8_t> pixels(size_t(kTextureSize) * kTextureSize * 4);
+  for (int y = 0; y < kTextureSize; ++y)
+    for (int x = 0; x < kTextureSize; ++x) {
+      float u = (x + 0.5f) / kTextureSize, v = (y + 0.5f) / kTextureSize;
+      float r = 0.5f, g = 0.5f, b = 0.5f, a = 1;
+      if (name == "bark") {
+        // Long furrows running up the trunk.
+        float furrow = Fbm(u, v, 16, 2, 11);
+        float grain = Noise(u * 64, v * 8, 64, 12);
+        float shade = 0.28f + 0.5f * furrow + 0.12f * grain;
+        if (furrow < 0.42f) shade *= 0.55f;
+        r = shade;
+        g = shade * 0.92f;
+        b = shade * 0.85f;
+      } else if (name == "ground") {
+        float patches = Fbm(u, v, 6, 6, 21);
+        float grit = Noise(u * 96, v * 96, 96, 22);
+        float shade = 0.32f + 0.32f * patches + 0.14f * grit;
+        r = shade;
+        g = shade * (0.95f + 0.1f * patches);
+        b = shade * 0.9f;
+      } else if (name == "clouds") {
+        float cover = Fbm(u, v, 4, 4, 31);
+        float edge = std::clamp((cover - 0.42f) / 0.3f, 0.0f, 1.0f);
+        a = edge * edge * (3 - 2 * edge);
+        r = g = b = 0.42f + 0.12f * cover;
+      }
+      uint8_t* p = &pixels[(size_t(y) * kTextureSize + x) * 4];
+      p[0] = static_cast<uint8_t>(std::clamp(r, 0.0f, 1.0f) * 255);
+      p[1] = static_cast<uint8_t>(std::clamp(g, 0.0f, 1.0f) * 255);
+      p[2] = static_cast<uint8_t>(std::clamp(b, 0.0f, 1.0f) * 255);
+      p[3] = static_cast<uint8_t>(std::clamp(a, 0.0f, 1.0f) * 255);
+    }
+  return pixels;
+}
+
+struct ParticleVertex {
+  glm::vec3 position;
+  glm::vec3 normal;
+  glm::vec4 color;
+  glm::vec2 corner;
+};
+
 std::vector<glm::vec3> StarDirections() {
   // A fixed pattern (a simple hash), so screenshots are reproducible.
   std::vector<glm::vec3> stars;
@@ -247,6 +362,49 @@ SceneRenderer::SceneRenderer() {
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(glm::vec3), nullptr);
   starCount_ = static_cast<GLsizei>(stars.size());
   glGenVertexArrays(1, &emptyVao_);
+
+  // How each texture lies on what it covers: bark and ground by the metre in the world, so a
+  // long trunk or a wide field is not stretched; clouds once across their sheet, scrolled.
+  struct Kind {
+    const char* name;
+    TextureMode mode;
+    float tiling;
+    bool translucent;
+  };
+  for (const Kind& kind : {Kind{"bark", TextureMode::World, 1 / 1.5f, false},
+                           Kind{"ground", TextureMode::World, 1 / 6.0f, false},
+                           Kind{"clouds", TextureMode::Object, 2, true}}) {
+    GpuTexture& texture = textures_[kind.name];
+    texture.mode = kind.mode;
+    texture.tiling = kind.tiling;
+    texture.translucent = kind.translucent;
+    std::vector<uint8_t> pixels = MakeTexture(kind.name);
+    glGenTextures(1, &texture.id);
+    glBindTexture(GL_TEXTURE_2D, texture.id);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kTextureSize, kTextureSize, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, pixels.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  }
+
+  glGenVertexArrays(1, &particleVao_);
+  glGenBuffers(1, &particleVbo_);
+  glBindVertexArray(particleVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex), nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex),
+                        reinterpret_cast<void*>(offsetof(ParticleVertex, normal)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex),
+                        reinterpret_cast<void*>(offsetof(ParticleVertex, color)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex),
+                        reinterpret_cast<void*>(offsetof(ParticleVertex, corner)));
   glBindVertexArray(0);
 }
 
@@ -258,6 +416,9 @@ SceneRenderer::~SceneRenderer() {
   glDeleteBuffers(1, &starsVbo_);
   glDeleteVertexArrays(1, &starsVao_);
   glDeleteVertexArrays(1, &emptyVao_);
+  glDeleteBuffers(1, &particleVbo_);
+  glDeleteVertexArrays(1, &particleVao_);
+  for (auto& [name, texture] : textures_) glDeleteTextures(1, &texture.id);
   glDeleteFramebuffers(1, &targetFbo_);
   glDeleteTextures(1, &targetColor_);
   glDeleteRenderbuffers(1, &targetDepth_);
@@ -360,12 +521,20 @@ void SceneRenderer::DrawWorld(const Camera& camera, int width, int height) {
   glUniform3f(Uniform(shader_, "fogColor"), RenderSettings::fogColor.r, RenderSettings::fogColor.g,
               RenderSettings::fogColor.b);
   glUniform1f(Uniform(shader_, "fogDensity"), RenderSettings::fogDensity);
+  glUniform1i(Uniform(shader_, "albedo"), 0);
+  glActiveTexture(GL_TEXTURE0);
+  glUniform1i(Uniform(shader_, "sprite"), 0);
+  glUniform1f(Uniform(shader_, "emissive"), 0);
+  // Meshes carry no colour or corner per vertex: the shader reads these constants instead.
+  glVertexAttrib4f(2, 1, 1, 1, 1);
+  glVertexAttrib2f(3, 0, 0);
 
   struct Drawn {
     const MeshRenderer* renderer;
     float distance;
   };
   std::vector<Drawn> opaque, transparent;
+  std::vector<const ParticleSystem*> emitters;
   int lights = 0;
   World::ForEachObject([&](GameObject& object) {
     if (!object.activeInHierarchy()) return;
@@ -390,9 +559,14 @@ void SceneRenderer::DrawWorld(const Camera& camera, int width, int height) {
     for (MeshRenderer* renderer : Components<MeshRenderer>(object)) {
       if (!renderer->enabled()) continue;
       float distance = (object.transform.position() - eyePosition).SqrMagnitude();
-      (renderer->drawnMaterial().color.a < 1 ? transparent : opaque)
-          .push_back({renderer, distance});
+      const Material& material = renderer->drawnMaterial();
+      auto texture = textures_.find(material.texture);
+      bool seeThrough =
+          material.color.a < 1 || (texture != textures_.end() && texture->second.translucent);
+      (seeThrough ? transparent : opaque).push_back({renderer, distance});
     }
+    for (ParticleSystem* system : Components<ParticleSystem>(object))
+      if (system->isPlaying() && system->enabled()) emitters.push_back(system);
   });
   glUniform1i(Uniform(shader_, "lightCount"), lights);
 
@@ -401,8 +575,21 @@ void SceneRenderer::DrawWorld(const Camera& camera, int width, int height) {
     glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
     glUniformMatrix4fv(Uniform(shader_, "model"), 1, GL_FALSE, glm::value_ptr(model));
     glUniformMatrix3fv(Uniform(shader_, "normalMatrix"), 1, GL_FALSE, glm::value_ptr(normalMatrix));
-    const Color& c = renderer.drawnMaterial().color;
+    const Material& material = renderer.drawnMaterial();
+    const Color& c = material.color;
     glUniform4f(Uniform(shader_, "color"), c.r, c.g, c.b, c.a);
+    auto texture = textures_.find(material.texture);
+    if (texture == textures_.end()) {
+      glUniform1i(Uniform(shader_, "textureMode"), 0);
+    } else {
+      const GpuTexture& t = texture->second;
+      glUniform1i(Uniform(shader_, "textureMode"), t.mode == TextureMode::Object ? 1 : 2);
+      glBindTexture(GL_TEXTURE_2D, t.id);
+      glUniform2f(Uniform(shader_, "uvScale"), material.mainTextureScale.x * t.tiling,
+                  material.mainTextureScale.y * t.tiling);
+      glUniform2f(Uniform(shader_, "uvOffset"), material.mainTextureOffset.x,
+                  material.mainTextureOffset.y);
+    }
     const GpuMesh& mesh = meshes_[static_cast<size_t>(renderer.mesh)];
     glBindVertexArray(mesh.vao);
     glDrawArrays(GL_TRIANGLES, 0, mesh.count);
@@ -416,7 +603,61 @@ void SceneRenderer::DrawWorld(const Camera& camera, int width, int height) {
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
   for (const Drawn& d : transparent) drawOne(*d.renderer);
+  DrawParticles(emitters, eye);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   glBindVertexArray(0);
+}
+
+void SceneRenderer::DrawParticles(const std::vector<const ParticleSystem*>& emitters,
+                                  const Transform& eye) {
+  if (emitters.empty()) return;
+  Vector3 camera = eye.position();
+  Vector3 right = eye.right(), up = eye.up();
+  glm::mat4 identity(1.0f);
+  glm::mat3 normalIdentity(1.0f);
+  glUniformMatrix4fv(Uniform(shader_, "model"), 1, GL_FALSE, glm::value_ptr(identity));
+  glUniformMatrix3fv(Uniform(shader_, "normalMatrix"), 1, GL_FALSE, glm::value_ptr(normalIdentity));
+  glUniform4f(Uniform(shader_, "color"), 1, 1, 1, 1);
+  glUniform1i(Uniform(shader_, "textureMode"), 0);
+  glUniform1i(Uniform(shader_, "sprite"), 1);
+  glBindVertexArray(particleVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+  std::vector<ParticleVertex> vertices;
+  for (const ParticleSystem* system : emitters) {
+    std::vector<Particle> particles = LiveParticles(*system, camera);
+    if (particles.empty()) continue;
+    bool rain = system->shape == ParticleShape::Rain;
+    vertices.clear();
+    for (const Particle& p : particles) {
+      // Flames and sparks face the camera; rain streaks stand upright.
+      Vector3 across = right * (p.width / 2);
+      Vector3 along = (rain ? Vector3::up() : up) * (p.height / 2);
+      Vector3 facing = (camera - p.position).Normalized();
+      glm::vec4 color{p.color.r, p.color.g, p.color.b, p.color.a};
+      auto vertex = [&](Vector3 at, float u, float v) {
+        vertices.push_back({ToGlm(at), ToGlm(facing), color, {u, v}});
+      };
+      vertex(p.position - across - along, 0, 0);
+      vertex(p.position + across - along, 1, 0);
+      vertex(p.position + across + along, 1, 1);
+      vertex(p.position - across - along, 0, 0);
+      vertex(p.position + across + along, 1, 1);
+      vertex(p.position - across + along, 0, 1);
+    }
+    glBufferData(GL_ARRAY_BUFFER, vertices.size() * sizeof(ParticleVertex), vertices.data(),
+                 GL_STREAM_DRAW);
+    // Fire adds its light to what is behind it; rain is lit by the scene like the rest.
+    glUniform1f(Uniform(shader_, "emissive"), rain ? 0.35f : 1.0f);
+    if (rain)
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    else
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
+  }
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glUniform1i(Uniform(shader_, "sprite"), 0);
+  glUniform1f(Uniform(shader_, "emissive"), 0);
+  glVertexAttrib4f(2, 1, 1, 1, 1);
+  glVertexAttrib2f(3, 0, 0);
 }

@@ -1,16 +1,22 @@
-// Draws the world the engine holds: every visible MeshRenderer through the top camera with one
-// forward-shading shader (moonlight, point and spot lights, fog), a starry night sky, and the
-// night-vision filter as a post pass. Needs a current OpenGL 3.3 core context.
+// Draws the world the engine holds: every visible MeshRenderer and particle system through the
+// top camera with one forward-shading shader (moonlight, point and spot lights, fog, procedural
+// textures made at start-up), a starry night sky, and the night-vision filter as a post pass. Needs
+// a current OpenGL 3.3 core context.
 #pragma once
 
 #include <GL/gl.h>
 #include <GL/glext.h>
 
 #include <array>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "platform/render/renderer.h"
 
 class Camera;
+class ParticleSystem;
+class Transform;
 
 class SceneRenderer {
  public:
@@ -29,7 +35,15 @@ class SceneRenderer {
     GLuint vbo = 0;
     GLsizei count = 0;
   };
+  enum class TextureMode { Object, World };
+  struct GpuTexture {
+    GLuint id = 0;
+    TextureMode mode = TextureMode::Object;
+    float tiling = 1;  // repeats across the object, or per metre of the world
+    bool translucent = false;
+  };
   void DrawWorld(const Camera& camera, int width, int height);
+  void DrawParticles(const std::vector<const ParticleSystem*>& emitters, const Transform& eye);
   void EnsureTarget(int width, int height);
 
   std::array<GpuMesh, 9> meshes_{};
@@ -40,6 +54,9 @@ class SceneRenderer {
   GLuint starsVbo_ = 0;
   GLsizei starCount_ = 0;
   GLuint emptyVao_ = 0;
+  GLuint particleVao_ = 0;
+  GLuint particleVbo_ = 0;
+  std::map<std::string, GpuTexture> textures_;
   GLuint targetFbo_ = 0;
   GLuint targetColor_ = 0;
   GLuint targetDepth_ = 0;

@@ -66,9 +66,14 @@ void BuildFireWoodTorch(GameObject& weapons, PlayerWeapons& set) {
   Light* flame = AddLight(object, "Flame", LightType::Point, 50);
   flame->intensity = 5;
   flame->color = {1, 0.6f, 0.25f, 1};
+  // A small flame at the torch's head; fuel picked up makes it burn longer, so taller.
   auto* particles = flame->gameObject()->AddComponent<ParticleSystem>();
   particles->startLifetime = 2;
   particles->startColor = {1, 0.5f, 0.1f, 1};
+  particles->emissionRate = 40;
+  particles->startSpeed = 0.12f;
+  particles->startSize = 0.09f;
+  particles->radius = 0.03f;
 }
 
 void BuildKar98(GameObject& weapons, PlayerWeapons& set) {

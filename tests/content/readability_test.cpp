@@ -1,0 +1,270 @@
+// Every text of every screen is readable: its colour against what is drawn behind it reaches a
+// contrast ratio of at least 4.5:1. What is behind is worked out from the UI model as the window
+// draws it: the images of every canvas in drawing order under the text, over a world picture
+// that may be anything from black to white.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "gameplay/gameplay_handler.h"
+#include "gameplay/level_manager.h"
+#include "platform/ui/animator.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+#include "tests/frontend/main_scene_fixture.h"
+
+namespace {
+
+constexpr double kMinimumContrast = 4.5;
+
+double Linear(double channel) {
+  return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+}
+
+double RelativeLuminance(Color c) {
+  return 0.2126 * Linear(c.r) + 0.7152 * Linear(c.g) + 0.0722 * Linear(c.b);
+}
+
+double ContrastRatio(Color a, Color b) {
+  double la = RelativeLuminance(a), lb = RelativeLuminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// `top` with its alpha laid over an opaque `bottom`.
+Color Over(Color top, Color bottom) {
+  float a = std::clamp(top.a, 0.0f, 1.0f);
+  return {top.r * a + bottom.r * (1 - a), top.g * a + bottom.g * (1 - a),
+          top.b * a + bottom.b * (1 - a), 1};
+}
+
+bool Contains(const Rect& r, Vector2 p) {
+  return p.x >= r.x && p.x <= r.x + r.width && p.y >= r.y && p.y <= r.y + r.height;
+}
+
+// What the window draws, in its order: the canvases by sorting order, each tree depth first.
+struct Drawn {
+  Rect rect;
+  Color color;                 // an image's colour with every alpha that fades it
+  const Text* text = nullptr;  // or a text
+};
+
+bool ShownAtAll(const GameObject& object) {
+  for (const GameObject* up = &object; up; up = up->parent())
+    if (up->transform.localScale.x == 0 || up->transform.localScale.y == 0) return false;
+  return true;
+}
+
+void Collect(const GameObject& object, std::vector<Drawn>& out) {
+  if (!object.activeSelf() || !ShownAtAll(object)) return;
+  if (auto* layout = object.GetComponent<RectTransform>()) {
+    Rect rect = layout->CanvasRect();
+    float alpha = Animator::DrawnAlpha(object);
+    if (auto* image = object.GetComponent<Image>(); image && image->enabled()) {
+      Rect filled = rect;
+      filled.width *= image->fillAmount;
+      Color c = image->color;
+      c.a *= image->alpha() * alpha;
+      if (c.a > 0) out.push_back({filled, c, nullptr});
+    }
+    if (auto* text = object.GetComponent<Text>(); text && text->enabled() && !text->text.empty()) {
+      Color c = text->color;
+      c.a *= alpha;
+      out.push_back({rect, c, text});
+    }
+  }
+  for (const auto& child : object.children()) Collect(*child, out);
+}
+
+std::vector<Drawn> DrawnNow() {
+  std::vector<const Canvas*> canvases;
+  World::ForEachObject([&](GameObject& object) {
+    auto* canvas = object.GetComponent<Canvas>();
+    if (!canvas || !canvas->enabled() || !object.activeInHierarchy()) return;
+    for (const GameObject* up = object.parent(); up; up = up->parent())
+      if (up->GetComponent<Canvas>()) return;
+    canvases.push_back(canvas);
+  });
+  std::stable_sort(canvases.begin(), canvases.end(), [](const Canvas* a, const Canvas* b) {
+    return a->sortingOrder < b->sortingOrder;
+  });
+  std::vector<Drawn> drawn;
+  for (const Canvas* canvas : canvases) Collect(*canvas->gameObject(), drawn);
+  return drawn;
+}
+
+// Points the words cover: the middle and the ends of the line the text takes, an estimate from
+// its size (a glyph is about 0.6 of the font size wide) kept inside its rectangle.
+std::vector<Vector2> TextPoints(const Drawn& label) {
+  const Rect& r = label.rect;
+  float width = std::min(r.width, 0.6f * label.text->fontSize * label.text->text.size());
+  float height = std::min(r.height, 1.0f * label.text->fontSize);
+  Vector2 middle{r.x + r.width / 2, r.y + r.height / 2};
+  return {middle,
+          {middle.x - width * 0.45f, middle.y},
+          {middle.x + width * 0.45f, middle.y},
+          {middle.x, middle.y - height * 0.35f},
+          {middle.x, middle.y + height * 0.35f}};
+}
+
+// The lowest contrast of each text drawn now, against the worst world behind the canvases.
+std::vector<std::string> UnreadableTexts() {
+  std::vector<Drawn> drawn = DrawnNow();
+  std::vector<std::string> faults;
+  for (size_t i = 0; i < drawn.size(); ++i) {
+    if (!drawn[i].text) continue;
+    double worst = 1e9;
+    for (Vector2 point : TextPoints(drawn[i]))
+      for (Color world : {Color{0, 0, 0, 1}, Color{1, 1, 1, 1}}) {
+        Color behind = world;
+        for (size_t j = 0; j < i; ++j)
+          if (!drawn[j].text && Contains(drawn[j].rect, point))
+            behind = Over(drawn[j].color, behind);
+        worst = std::min(worst, ContrastRatio(Over(drawn[i].color, behind), behind));
+      }
+    if (worst < kMinimumContrast) {
+      std::ostringstream fault;
+      fault << drawn[i].text->gameObject()->Path() << " \"" << drawn[i].text->text
+            << "\": " << worst << ":1";
+      faults.push_back(fault.str());
+    }
+  }
+  return faults;
+}
+
+class Readability : public MainSceneFixture {
+ protected:
+  // Every text on screen now is readable; `screen` names the screen in the failure.
+  void ExpectReadable(const std::string& screen) {
+    std::vector<std::string> faults = UnreadableTexts();
+    std::string all;
+    for (const std::string& fault : faults) all += "\n  " + fault;
+    EXPECT_TRUE(faults.empty()) << screen << ": texts under " << kMinimumContrast << ":1" << all;
+  }
+};
+
+TEST(ContrastRatio, FollowsTheRelativeLuminanceOfTheColours) {
+  EXPECT_NEAR(ContrastRatio({0, 0, 0, 1}, {1, 1, 1, 1}), 21, 1e-9);
+  EXPECT_NEAR(ContrastRatio({1, 1, 1, 1}, {1, 1, 1, 1}), 1, 1e-9);
+  // The grey labels once had on the dark menu: far below what reads.
+  EXPECT_LT(ContrastRatio({0.2f, 0.2f, 0.2f, 1}, {0.03f, 0.05f, 0.09f, 1}), 1.6);
+  // A half-transparent black plate over white leaves a mid grey behind.
+  Color plate = Over({0, 0, 0, 0.5f}, {1, 1, 1, 1});
+  EXPECT_NEAR(plate.r, 0.5f, 1e-6);
+  EXPECT_NEAR(ContrastRatio({1, 1, 1, 1}, plate), 1.05 / (RelativeLuminance(plate) + 0.05), 1e-9);
+}
+
+TEST_F(Readability, EveryMenuScreenIsReadable) {
+  Launch();
+  ASSERT_NE(GameObject::Find("Loading-Screen"), nullptr);
+  ExpectReadable("loading overlay");
+  WaitForOverlay();
+  ASSERT_TRUE(Active("Main Menu/ThankuPopUp"));
+  ExpectReadable("thank-you popup");
+  Click("Main Menu/ThankuPopUp/OKBtn");
+  ExpectReadable("main menu");
+  Click("Main Menu/MenuBtn");
+  Seconds(1.2);
+  ExpectReadable("main menu, fold-out open");
+
+  Click("Main Menu/PlayBtn");
+  Frames(1);
+  ASSERT_TRUE(Active("Mode Selection"));
+  ExpectReadable("mode selection");
+  Click("Mode Selection/DarkNightAdBtn");
+  Frames(1);
+  ASSERT_TRUE(Active("Mode Selection/Reward Panel"));
+  ExpectReadable("dark-night offer");
+  Click("Mode Selection/Reward Panel/CloseBtn");
+  Click("Mode Selection/Levels/Level1");
+  Frames(1);
+  ASSERT_TRUE(Active("GameSelection"));
+  ExpectReadable("game selection");
+  Click("GameSelection/BackBtn");
+  Frames(1);
+
+  Click("Main Menu/CharacterSelectionBtn");
+  Frames(2);
+  ASSERT_TRUE(Active("Character Selection"));
+  ExpectReadable("character selection");
+  Click("Character Selection/RightBtn");
+  Click("Character Selection/UnlockCharacterBtn");
+  Seconds(1);
+  ASSERT_NE(GameObject::Find("Dialoug Popup"), nullptr) << "no Not Enough Coins dialog";
+  ExpectReadable("Not Enough Coins dialog");
+  Click("Dialoug Popup/DialougPanel/OkBtn");
+  Seconds(1);
+  Click("Character Selection/BackBtn");
+  Frames(1);
+
+  Click("Main Menu/ShopBtn");
+  Frames(1);
+  ASSERT_TRUE(Active("Shop"));
+  ExpectReadable("shop");
+  Click("Shop/BackBtn");
+  Click("Main Menu/SettingsBtn");
+  Frames(1);
+  ASSERT_TRUE(Active("Settings"));
+  ExpectReadable("settings");
+}
+
+TEST_F(Readability, EveryGameplayScreenIsReadable) {
+  LaunchToMenu();
+  MenuHandler::menuHandler->StartGameplay();
+  Frames(2);
+  GameplayHandler* gameplay = MenuHandler::menuHandler->gameplayHandler.get();
+  ASSERT_NE(gameplay, nullptr);
+  WaitForOverlay();
+  LevelManager* level = gameplay->CurrentSpawnedLevel();
+  ASSERT_NE(level, nullptr);
+  // The opening cut-scene's cards, one after another.
+  for (const auto& card : level->CutSceneTexts) {
+    if (!card) continue;
+    for (const auto& other : level->CutSceneTexts)
+      if (other) other->SetActive(other == card);
+    ExpectReadable("cut-scene card " + card->name);
+  }
+  level->skipButton();
+  Seconds(4);
+  ASSERT_TRUE(gameplay->PauseBtn->gameObject()->activeInHierarchy());
+  ExpectReadable("play, first objective");
+  Click("HUD/MiniMapBtn");
+  Seconds(1);
+  ExpectReadable("play, minimap open");
+  // Each objective, each completed notice and the save panel as the triggers show them.
+  for (auto* group : {&level->MissionsObjective, &level->MissionsCompletedObjective}) {
+    for (const auto& label : *group) {
+      for (const auto& other : *group)
+        if (other) other->SetActive(other == label);
+      ExpectReadable("play, " + label->name);
+    }
+  }
+  level->SaveMissionPanel->SetActive(true);
+  ExpectReadable("saving progress");
+  level->SaveMissionPanel->SetActive(false);
+
+  Click("HUD/PauseBtn");
+  Seconds(1);
+  ASSERT_TRUE(Active("PauseMenu"));
+  ExpectReadable("pause");
+  Click("PauseMenu/Dialog/ResumeBtn");
+  Seconds(1);
+
+  gameplay->isLevelFailed = true;
+  Seconds(2);
+  ASSERT_TRUE(Active("LevelFailMenu"));
+  ExpectReadable("level failed");
+  GameObject::Find("LevelFailMenu")->SetActive(false);
+  gameplay->isLevelComplete = true;
+  Seconds(4);
+  ASSERT_TRUE(Active("LevelCompleteMenu"));
+  ExpectReadable("level complete");
+}
+
+}  // namespace
