@@ -1,5 +1,7 @@
 // Turns scenario text into commands, checking every name against the class tables, the input
 // names and the SDK names, so that a bad line stops the run before anything starts.
+#include <fmt/format.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -7,6 +9,8 @@
 #include <sstream>
 
 #include "app/scenario_script.h"
+#include "platform/io/input_file.h"
+#include "platform/io/whole_number.h"
 #include "platform/reflect/class_info.h"
 #include "platform/reflect/config.h"
 
@@ -66,8 +70,9 @@ std::string Quote(std::string_view text) {
   return out + "\"";
 }
 
+// A word as messages show it: a long one is cut, so an error never echoes a whole huge line.
 std::string Written(const Word& word) {
-  return word.quoted ? Quote(word.text) : word.text;
+  return Excerpt(word.quoted ? Quote(word.text) : word.text);
 }
 
 std::string Join(const std::vector<Word>& words, size_t from, size_t to) {
@@ -87,13 +92,22 @@ bool ParseNumber(const std::string& text, double& out) {
          text.find_first_of("nNiIxX") == std::string::npos;
 }
 
-bool ParseWhole(const std::string& text, long& out) {
-  double number = 0;
-  if (!ParseNumber(text, number) || number != std::floor(number) ||
-      text.find_first_of(".eE") != std::string::npos)
-    return false;
-  out = static_cast<long>(number);
-  return true;
+// Limits of counts and indexes: far beyond any real scenario, and small enough that a run
+// asked for them ends (10^9 frames at 60 per second is over six months of game time).
+constexpr long kMaxFrames = 1'000'000'000;
+constexpr long kMaxCount = 1'000'000'000;
+constexpr long kMaxIndex = 1'000'000;
+
+// A whole number from `min` to `max`: a fraction, an exponent or a number beyond the limits is
+// refused, never rounded or wrapped around.
+bool ParseWhole(const std::string& text, long& out, long min = 0, long max = kMaxCount) {
+  auto number = ParseWholeNumber<long>(text, min, max);
+  if (number) out = *number;
+  return number.has_value();
+}
+
+std::string Range(long max) {
+  return " from 0 to " + std::to_string(max);
 }
 
 // A value as the scenario writes it: quoted string, true/false, number, x,y,z, or a bare name.
@@ -102,7 +116,9 @@ Json ValueOf(const Word& word) {
   if (word.text == "true") return true;
   if (word.text == "false") return false;
   long whole = 0;
-  if (ParseWhole(word.text, whole)) return whole;
+  if (ParseWhole(word.text, whole, std::numeric_limits<long>::min(),
+                 std::numeric_limits<long>::max()))
+    return whole;
   double number = 0;
   if (ParseNumber(word.text, number)) return number;
   if (word.text.find(',') != std::string::npos) {
@@ -149,7 +165,7 @@ std::string CheckArgument(const Json& value, const std::string& typeName) {
   else if (auto names = EnumNamesOf(typeName); !names.empty())
     ok = value.is_string() &&
          std::find(names.begin(), names.end(), value.get<std::string>()) != names.end();
-  return ok ? std::string() : "expected " + typeName + ", got " + value.dump();
+  return ok ? std::string() : "expected " + typeName + ", got " + ExcerptJson(value);
 }
 
 class Parser {
@@ -187,7 +203,8 @@ class Parser {
 
  private:
   std::string file_;
-  int startedAt_ = 0;  // the line that starts the game, once one has
+  int startedAt_ = 0;       // the line that starts the game, once one has
+  double dt_ = 1.0 / 60.0;  // the frame duration the runner will use at this line
 
   static std::string Usage(const std::string& usage) {
     return "wrong number of arguments: usage is `" + usage + "`";
@@ -209,6 +226,13 @@ class Parser {
     }
   }
 
+  // Running S seconds of frames must stay within the frame limit at the frame duration then set.
+  std::string FrameLimit(const std::string& verb, double seconds, const Word& written) const {
+    if (seconds / dt_ <= static_cast<double>(kMaxFrames)) return {};
+    return fmt::format("{}: {} s at a frame duration of {:g} s is more than {} frames", verb,
+                       Written(written), dt_, kMaxFrames);
+  }
+
   std::string BeforeStart(const std::string& what) {
     if (startedAt_ == 0) return {};
     return what + " must come before the game starts (line " + std::to_string(startedAt_) +
@@ -221,7 +245,7 @@ class Parser {
     if (w[0].quoted) return "a command cannot be quoted: " + Written(w[0]);
     bool known = true;
     std::string error = ParseVerb(verb, w, n, c, known);
-    if (!known) return "unknown command \"" + verb + "\"";
+    if (!known) return "unknown command \"" + Excerpt(verb) + "\"";
     if (!error.empty()) return error;
     if (!AllowedBeforeStart(c.kind) && startedAt_ == 0) startedAt_ = c.line;
     return {};
@@ -243,7 +267,8 @@ class Parser {
       static const std::map<std::string, AppField> fields = {
           {"id", AppField::Id}, {"name", AppField::Name}, {"version", AppField::Version}};
       auto it = fields.find(w[1].text);
-      if (it == fields.end()) return "unknown app field \"" + w[1].text + "\" (id, name, version)";
+      if (it == fields.end())
+        return "unknown app field \"" + Excerpt(w[1].text) + "\" (id, name, version)";
       if (auto e = BeforeStart("app"); !e.empty()) return e;
       c.appField = it->second;
       c.name = w[2].text;
@@ -265,8 +290,9 @@ class Parser {
     if (verb == "frames") {
       c.kind = CommandKind::Frames;
       if (n != 1) return Usage("frames N");
-      if (!ParseWhole(w[1].text, c.count) || c.count < 0)
-        return "frames: expected a whole number of frames, got " + Written(w[1]);
+      if (!ParseWhole(w[1].text, c.count, 0, kMaxFrames))
+        return "frames: expected a whole number of frames" + Range(kMaxFrames) + ", got " +
+               Written(w[1]);
       return {};
     }
     if (verb == "seconds" || verb == "dt") {
@@ -275,7 +301,8 @@ class Parser {
       if (!ParseNumber(w[1].text, c.number) || c.number < 0 || (verb == "dt" && c.number == 0))
         return verb + ": expected a " + (verb == "dt" ? "positive" : "non-negative") +
                " number of seconds, got " + Written(w[1]);
-      return {};
+      if (verb == "dt") dt_ = c.number;
+      return verb == "dt" ? std::string() : FrameLimit(verb, c.number, w[1]);
     }
     if (verb == "until") {
       c.kind = CommandKind::Until;
@@ -283,6 +310,7 @@ class Parser {
         return Usage("until PREDICATE within S");
       if (!ParseNumber(w[n].text, c.number) || c.number <= 0)
         return "until: expected a positive number of seconds after within, got " + Written(w[n]);
+      if (auto e = FrameLimit("until", c.number, w[n]); !e.empty()) return e;
       return ParsePredicate(std::vector<Word>(w.begin() + 1, w.end() - 2), c.predicate);
     }
     if (verb == "expect") {
@@ -308,7 +336,7 @@ class Parser {
     if (verb == "axis") {
       c.kind = CommandKind::Axis;
       if (n != 2) return Usage("axis NAME VALUE");
-      if (!Input::IsKnownAxis(w[1].text)) return "unknown axis \"" + w[1].text + "\"";
+      if (!Input::IsKnownAxis(w[1].text)) return "unknown axis \"" + Excerpt(w[1].text) + "\"";
       c.name = w[1].text;
       if (!ParseNumber(w[2].text, c.number)) return "axis: expected a number, got " + Written(w[2]);
       return {};
@@ -327,9 +355,10 @@ class Parser {
       if (n != 2) return Usage(verb + (verb == "slide" ? " TARGET VALUE" : " TARGET INDEX"));
       if (auto e = ParseTarget(w[1], c.target); !e.empty()) return e;
       if (verb == "slide" ? !ParseNumber(w[2].text, c.number)
-                          : !ParseWhole(w[2].text, c.count) || c.count < 0)
-        return verb + ": expected " + (verb == "slide" ? "a number" : "an option index") +
-               ", got " + Written(w[2]);
+                          : !ParseWhole(w[2].text, c.count, 0, kMaxIndex))
+        return verb + ": expected " +
+               (verb == "slide" ? "a number" : "an option index" + Range(kMaxIndex)) + ", got " +
+               Written(w[2]);
       return {};
     }
     if (verb == "toggle") {
@@ -345,8 +374,8 @@ class Parser {
     if (verb == "weapon") {
       c.kind = CommandKind::Weapon;
       if (n != 1) return Usage("weapon N");
-      if (!ParseWhole(w[1].text, c.count) || c.count < 0)
-        return "weapon: expected a weapon number, got " + Written(w[1]);
+      if (!ParseWhole(w[1].text, c.count, 0, kMaxIndex))
+        return "weapon: expected a weapon number" + Range(kMaxIndex) + ", got " + Written(w[1]);
       return {};
     }
     if (verb == "ads") return ParseAds(w, n, c);
@@ -387,20 +416,21 @@ class Parser {
 
   static std::string KeyName(const Word& word, KeyCode& key) {
     key = Input::KeyFromName(word.text);
-    return key == KeyCode::None ? "unknown key \"" + word.text + "\"" : std::string();
+    return key == KeyCode::None ? "unknown key \"" + Excerpt(word.text) + "\"" : std::string();
   }
 
   static std::string Network(const Word& word, AdNetwork& out) {
     auto network = ParseAdNetwork(word.text);
     if (!network)
-      return "unknown ad network \"" + word.text + "\" (admob, lumen, facebook, adcolony)";
+      return "unknown ad network \"" + Excerpt(word.text) + "\" (admob, lumen, facebook, adcolony)";
     out = *network;
     return {};
   }
 
   static std::string Format(const Word& word, AdFormat& out) {
     auto format = ParseAdFormat(word.text);
-    if (!format) return "unknown ad format \"" + word.text + "\" (interstitial, rewarded, banner)";
+    if (!format)
+      return "unknown ad format \"" + Excerpt(word.text) + "\" (interstitial, rewarded, banner)";
     out = *format;
     return {};
   }
@@ -427,7 +457,7 @@ class Parser {
     }
     std::optional<AdEvent> event = ParseAdEvent(what);
     if (!event)
-      return "unknown ad action \"" + what +
+      return "unknown ad action \"" + Excerpt(what) +
              "\" (fill, nofill, deliver, close, finish, skip, expire, click, destroyed)";
     if (*event == AdEvent::ActivityDestroyed && c.network != AdNetwork::Facebook)
       return "only facebook has the activity-destroyed event, not " + w[1].text;
@@ -459,7 +489,7 @@ class Parser {
     if (w[1].quoted) return "call: expected TARGET.Method, got " + Written(w[1]);
     auto dot = w[1].text.rfind('.');
     if (dot == std::string::npos || dot + 1 == w[1].text.size())
-      return "call: expected TARGET.Method, got " + w[1].text;
+      return "call: expected TARGET.Method, got " + Written(w[1]);
     c.name = w[1].text.substr(dot + 1);
     Word target{w[1].text.substr(0, dot), false};
     for (size_t i = 2; i < w.size(); ++i) c.arguments.push_back(ValueOf(w[i]));
@@ -468,7 +498,7 @@ class Parser {
     const ClassInfo* info = ClassRegistry::Find(c.target.className);
     const MethodInfo* method = info->FindMethod(c.name, c.arguments.size());
     if (!method) method = info->FindMethod(c.name);
-    if (!method) return "unknown method \"" + c.name + "\" of " + info->name;
+    if (!method) return "unknown method \"" + Excerpt(c.name) + "\" of " + info->name;
     if (method->parameterTypes.size() != c.arguments.size())
       return info->name + "." + c.name + " takes " + std::to_string(method->parameterTypes.size()) +
              " argument(s), got " + std::to_string(c.arguments.size());
@@ -491,7 +521,7 @@ class Parser {
     auto dot = text.find('.');
     t.className = text.substr(0, dot);
     const ClassInfo* info = ClassRegistry::Find(t.className);
-    if (!info) return "unknown class \"" + t.className + "\"";
+    if (!info) return "unknown class \"" + Excerpt(t.className) + "\"";
     if (dot == std::string::npos) {
       if (!info->isComponent && use != TargetUse::Call)
         return t.className + " is not a component; name one of its fields or statics";
@@ -504,13 +534,13 @@ class Parser {
     if (auto open = member.find('['); open != std::string::npos) {
       long index = 0;
       if (member.back() != ']' ||
-          !ParseWhole(member.substr(open + 1, member.size() - open - 2), index) || index < 0)
-        return "bad index in \"" + text + "\" (expected [N])";
+          !ParseWhole(member.substr(open + 1, member.size() - open - 2), index, 0, kMaxIndex))
+        return "bad index in \"" + Excerpt(text) + "\" (expected [N], N" + Range(kMaxIndex) + ")";
       t.index = static_cast<int>(index);
       member = member.substr(0, open);
     }
     t.member = member;
-    if (t.prop.find('.') != std::string::npos) return "too many parts in \"" + text + "\"";
+    if (t.prop.find('.') != std::string::npos) return "too many parts in " + Written(word);
     std::string typeName;
     Json sample;
     if (const FieldInfo* field = info->FindField(member)) {
@@ -526,7 +556,7 @@ class Parser {
       typeName = s->typeName;
       if (!s->reference) sample = s->get();
     } else {
-      return "unknown field or static \"" + member + "\" of " + t.className;
+      return "unknown field or static \"" + Excerpt(member) + "\" of " + t.className;
     }
     if (t.index) {
       if (!IsArrayType(typeName))
@@ -540,12 +570,12 @@ class Parser {
       return t.className + "." + member + " is an array; index it before ." + t.prop;
     if (sample.is_object()) {
       if (!sample.contains(t.prop))
-        return "unknown field \"" + t.prop + "\" in " + t.className + "." + member + " (" +
+        return "unknown field \"" + Excerpt(t.prop) + "\" in " + t.className + "." + member + " (" +
                typeName + ")";
       return {};
     }
-    return t.className + "." + member + " is " + typeName + "; it has no property \"" + t.prop +
-           "\"";
+    return t.className + "." + member + " is " + typeName + "; it has no property \"" +
+           Excerpt(t.prop) + "\"";
   }
 
   std::string ParsePredicate(const std::vector<Word>& w, Predicate& p) {
@@ -576,7 +606,7 @@ class Parser {
       if (!field) return "GameManager has no " + name + " field";
       auto names = EnumNamesOf(field->typeName);
       if (std::find(names.begin(), names.end(), w[1].text) == names.end())
-        return "unknown state \"" + w[1].text + "\" (" + field->typeName + ")";
+        return "unknown state \"" + Excerpt(w[1].text) + "\" (" + field->typeName + ")";
       p.name = w[1].text;
       return {};
     }
@@ -637,8 +667,8 @@ class Parser {
       p.kind = name == "shown" ? PredicateKind::Shown : PredicateKind::Requests;
       if (n != 3) return Usage(name + " NETWORK FORMAT N");
       if (auto e = NetworkAndFormat(w, 1, p.network, p.format); !e.empty()) return e;
-      if (!ParseWhole(w[3].text, p.count) || p.count < 0)
-        return name + ": expected a count, got " + Written(w[3]);
+      if (!ParseWhole(w[3].text, p.count))
+        return name + ": expected a count" + Range(kMaxCount) + ", got " + Written(w[3]);
       return {};
     }
     if (name == "popup") {
@@ -655,7 +685,7 @@ class Parser {
       p.kind = it->second;
       if (n != 1) return Usage(name + " N");
       if (!ParseWhole(w[1].text, p.count))
-        return name + ": expected a whole number, got " + Written(w[1]);
+        return name + ": expected a whole number" + Range(kMaxCount) + ", got " + Written(w[1]);
       return {};
     }
     if (name == "timescale" || name == "listener") {
@@ -667,7 +697,7 @@ class Parser {
       p.expected = number;
       return {};
     }
-    return "unknown predicate \"" + name + "\"";
+    return "unknown predicate \"" + Excerpt(name) + "\"";
   }
 
  public:

@@ -118,7 +118,7 @@ std::string Show(const Json& value) {
     out << value.get<double>();
     return out.str();
   }
-  return value.dump();
+  return value.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 std::vector<Component*> LiveInstances(const ClassInfo& info) {

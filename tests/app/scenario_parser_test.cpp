@@ -27,8 +27,10 @@ INSTANTIATE_TEST_SUITE_P(
                 "CharacterSelection|Shop|Gameplay|LevelPaused|LevelComplete|LevelFailed|"
                 "GameSelection))"},
         BadLine{"# comment\n\nframes", "s.scn:3: wrong number of arguments: usage is `frames N`"},
-        BadLine{"frames 1.5", "s.scn:1: frames: expected a whole number of frames, got 1.5"},
-        BadLine{"frames -1", "s.scn:1: frames: expected a whole number of frames, got -1"},
+        BadLine{"frames 1.5",
+                "s.scn:1: frames: expected a whole number of frames from 0 to 1000000000, got 1.5"},
+        BadLine{"frames -1",
+                "s.scn:1: frames: expected a whole number of frames from 0 to 1000000000, got -1"},
         BadLine{"seconds soon",
                 "s.scn:1: seconds: expected a non-negative number of seconds, got soon"},
         BadLine{"dt 0", "s.scn:1: dt: expected a positive number of seconds, got 0"},
@@ -48,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"expect active Probe.markers.enabled",
                 "s.scn:1: Probe.markers is an array; index it before .enabled"},
         BadLine{"expect value Probe.steps[x] 1",
-                "s.scn:1: bad index in \"Probe.steps[x]\" (expected [N])"},
+                "s.scn:1: bad index in \"Probe.steps[x]\" (expected [N], N from 0 to 1000000)"},
         BadLine{"expect active ProbeTuning",
                 "s.scn:1: ProbeTuning is not a component; name one of its fields or statics"},
         BadLine{"expect value Probe.speed",
@@ -63,7 +65,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "s.scn:1: unknown ad format \"video\" (interstitial, rewarded, banner)"},
         BadLine{"expect requests unity banner 1",
                 "s.scn:1: unknown ad network \"unity\" (admob, lumen, facebook, adcolony)"},
-        BadLine{"expect popups many", "s.scn:1: popups: expected a whole number, got many"},
+        BadLine{"expect popups many",
+                "s.scn:1: popups: expected a whole number from 0 to 1000000000, got many"},
         BadLine{"expect no-popup now", "s.scn:1: wrong number of arguments: usage is `no-popup`"},
         BadLine{"expect listener loud", "s.scn:1: listener: expected a number, got loud"},
         BadLine{"until quit",
@@ -117,14 +120,52 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"expect log \"a\"b", "s.scn:1: a quoted word must be followed by a blank"},
         BadLine{"expect log a\"b\"", "s.scn:1: a quote inside a word; quote the whole word"},
         BadLine{"\"frames\" 1", "s.scn:1: a command cannot be quoted: \"frames\""},
-        BadLine{"weapon first", "s.scn:1: weapon: expected a weapon number, got first"},
+        BadLine{"weapon first",
+                "s.scn:1: weapon: expected a weapon number from 0 to 1000000, got first"},
         BadLine{"choose \"Quality Dropdown\" -1",
-                "s.scn:1: choose: expected an option index, got -1"},
+                "s.scn:1: choose: expected an option index from 0 to 1000000, got -1"},
+        // Numbers beyond their limits are refused at parse time, never wrapped or run.
+        BadLine{"frames 1000000001",
+                "s.scn:1: frames: expected a whole number of frames from 0 to 1000000000, got "
+                "1000000001"},
+        BadLine{"frames 18446744073709551616",
+                "s.scn:1: frames: expected a whole number of frames from 0 to 1000000000, got "
+                "18446744073709551616"},
+        BadLine{"seconds 1e300",
+                "s.scn:1: seconds: 1e300 s at a frame duration of 0.0166667 s is more than "
+                "1000000000 frames"},
+        BadLine{"dt 0.000001\nseconds 2000",
+                "s.scn:2: seconds: 2000 s at a frame duration of 1e-06 s is more than "
+                "1000000000 frames"},
+        BadLine{"until quit within 99999999999",
+                "s.scn:1: until: 99999999999 s at a frame duration of 0.0166667 s is more than "
+                "1000000000 frames"},
+        BadLine{"expect value Probe.steps[4294967298] 1",
+                "s.scn:1: bad index in \"Probe.steps[4294967298]\" (expected [N], N from 0 to "
+                "1000000)"},
+        BadLine{"config Probe.steps[99999999999999999999999] 1",
+                "s.scn:1: index 99999999999999999999999 in key "
+                "\"Probe.steps[99999999999999999999999]\" is out of range (0 to 1000000)"},
+        BadLine{"expect shown admob banner 99999999999999999999",
+                "s.scn:1: shown: expected a count from 0 to 1000000000, got "
+                "99999999999999999999"},
+        BadLine{"config Probe.count 99999999999999999999999",
+                "s.scn:1: key \"Probe.count\" expects int, got 9.999999999999999e+22 (int out of "
+                "range)"},
+        // A long word is quoted only in part.
+        BadLine{"fly" + std::string(1 << 20, 'y'),
+                "s.scn:1: unknown command \"fly" + std::string(77, 'y') + "...\""},
+        BadLine{"key \"" + std::string(1 << 20, 'k') + "\"",
+                "s.scn:1: unknown key \"" + std::string(80, 'k') + "...\""},
+        BadLine{"frames " + std::string(1 << 20, '9'),
+                "s.scn:1: frames: expected a whole number of frames from 0 to 1000000000, got " +
+                    std::string(80, '9') + "..."},
         BadLine{"toggle \"Panel Toggle\" yes", "s.scn:1: expected on or off, got yes"}));
 
 TEST(ScenarioParser, StopsAtTheFirstBadLineAndKeepsNothingAfterIt) {
   ParseResult result = ParseScenario("s.scn", "frames 1\nframes x\nbogus\n");
-  EXPECT_EQ(result.error, "s.scn:2: frames: expected a whole number of frames, got x");
+  EXPECT_EQ(result.error,
+            "s.scn:2: frames: expected a whole number of frames from 0 to 1000000000, got x");
 }
 
 TEST(ScenarioParser, SplitsQuotedWordsWithEscapesAndDropsComments) {
