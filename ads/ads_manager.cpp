@@ -49,32 +49,41 @@ std::string SlotName(E priority) {
   return name == "?" ? std::to_string(static_cast<int>(priority)) : std::string(name);
 }
 
-// Values 0 to 3 name a network in both numberings; Tappx and anything else have no adapter.
-template <class E>
-bool HasAdapter(E priority) {
-  int value = static_cast<int>(priority);
-  return value >= 0 && value <= 3;
+std::optional<AdNetwork> NetworkOf(AdsDisplayProperties::AdPriority priority) {
+  switch (priority) {
+    case AdsDisplayProperties::AdPriority::Admob:
+      return AdNetwork::Admob;
+    case AdsDisplayProperties::AdPriority::Lumen:
+      return AdNetwork::Lumen;
+    case AdsDisplayProperties::AdPriority::Facebook:
+      return AdNetwork::Facebook;
+    case AdsDisplayProperties::AdPriority::AdColony:
+      return AdNetwork::AdColony;
+    case AdsDisplayProperties::AdPriority::Tappx:
+      break;
+  }
+  return std::nullopt;
 }
 
-// One line per waterfall walk for the developer trace: each slot asked and the outcome.
-class WaterfallTrace {
- public:
-  explicit WaterfallTrace(const char* placement) {
-    if (AdsManager::trace) line = fmt::format("{}{}:", AdsManager::kTracePrefix, placement);
+std::optional<AdNetwork> NetworkOf(RewardedAds::AdPriority priority) {
+  switch (priority) {
+    case RewardedAds::AdPriority::Lumen:
+      return AdNetwork::Lumen;
+    case RewardedAds::AdPriority::AdColony:
+      return AdNetwork::AdColony;
+    case RewardedAds::AdPriority::Facebook:
+      return AdNetwork::Facebook;
+    case RewardedAds::AdPriority::Admob:
+      return AdNetwork::Admob;
+    case RewardedAds::AdPriority::Tappx:
+      break;
   }
-  template <class E>
-  void Slot(int index, E priority, bool shown) {
-    if (!AdsManager::trace) return;
-    const char* answer = shown ? "shown" : HasAdapter(priority) ? "not loaded" : "no adapter";
-    line += fmt::format(" [{} {} {}]", index + 1, SlotName(priority), answer);
-  }
-  void Finish(std::string_view result) {
-    if (AdsManager::trace) Debug::Log(line + " -> " + std::string(result));
-  }
+  return std::nullopt;
+}
 
- private:
-  std::string line;
-};
+std::string AdapterName(AdNetwork network, AdFormat format) {
+  return fmt::format("{} {}", NameOf(network), NameOf(format));
+}
 
 void OpenLink(const std::string& link, const char* what) {
   if (link.empty()) {
@@ -214,6 +223,58 @@ void AdsManager::OnDestroy() {
   // Stopped SDKs have already dropped every listener.
   if (lumenListening && SdkHub::Running()) lumen::Lumen::RemoveListener(this);
   lumenListening = false;
+  // A walk waiting for its show event is still written.
+  for (PendingWalk& pending : pendingWalks) {
+    pending.record.answers.back() += "unconfirmed (the manager went away first)";
+    FinishWalk(std::move(pending.record));
+  }
+  pendingWalks.clear();
+}
+
+bool AdsManager::LoadAdapter(AdNetwork network, AdFormat format) {
+  switch (network) {
+    case AdNetwork::Admob:
+      if (format == AdFormat::Interstitial) RequestAdmobInterstitialAd();
+      if (format == AdFormat::Rewarded) RequestAdmobRewardedAd();
+      if (format == AdFormat::Banner) RequestAdmobBanner();
+      return true;
+    case AdNetwork::Lumen:
+      return false;
+    case AdNetwork::Facebook:
+      if (format == AdFormat::Interstitial) LoadFacebookInterstitial();
+      if (format == AdFormat::Rewarded) LoadFacebookRewardedAd();
+      return format != AdFormat::Banner;
+    case AdNetwork::AdColony:
+      if (format == AdFormat::Interstitial) RequestSimpleAdColonyInterstitial();
+      if (format == AdFormat::Rewarded) RequestRewardedAdColonyInterstitial();
+      return format != AdFormat::Banner;
+  }
+  return false;
+}
+
+void AdsManager::ShowAdapter(AdNetwork network, AdFormat format) {
+  if (format == AdFormat::Banner) {
+    if (network == AdNetwork::Admob) ShowAdmobBannerAd();
+    return;
+  }
+  const bool rewarded = format == AdFormat::Rewarded;
+  bool shown = false;
+  switch (network) {
+    case AdNetwork::Admob:
+      shown = rewarded ? ShowAdmobRewardedAd() : ShowAdmobInterstitialAd();
+      break;
+    case AdNetwork::Lumen:
+      shown = rewarded ? ShowLumenRewardedAd() : ShowLumenAds();
+      break;
+    case AdNetwork::Facebook:
+      shown = rewarded ? ShowFacebookRewardedVideoAd() : ShowFacebookInterstitial();
+      break;
+    case AdNetwork::AdColony:
+      shown = rewarded ? ShowAdColonyRewardedAd() : ShowSimpleAdColonyAd();
+      break;
+  }
+  Trace(fmt::format("debugger: show {} -> {}", AdapterName(network, format),
+                    shown ? "asked the SDK to show" : "nothing loaded"));
 }
 
 void AdsManager::AdsEssentials() {
@@ -332,15 +393,57 @@ void AdsManager::ConfigureAdColonyAd() {
 void AdsManager::OverridedAdColonyMethords() {
   Ref<AdsManager> owner = self;
   adcolony::Ads::OnRequestInterstitial += [owner](const adcolony::InterstitialAdPtr& ad) {
-    OnMainLoop(owner, [ad](AdsManager& m) { m._ad = ad; });
+    OnMainLoop(owner, [ad](AdsManager& m) {
+      // The one held ad: a delivery drops whatever it held.
+      if (m._ad && m._ad != ad)
+        m.StatusOf(AdNetwork::AdColony, m.AdColonyFormatOf(m._ad->ZoneId)).Abandoned(m.Now());
+      m._ad = ad;
+      m.heldAdExpiredAt.reset();
+      m.StatusOf(AdNetwork::AdColony, m.AdColonyFormatOf(ad->ZoneId)).Filled(m.Now());
+    });
   };
-  adcolony::Ads::OnExpiring += [owner](const adcolony::InterstitialAdPtr&) {
-    OnMainLoop(owner,
-               [](AdsManager& m) { adcolony::Ads::RequestInterstitialAd(m.AdColonyRewardedZone); });
+  // Watched for the trace and the debugger only.
+  adcolony::Ads::OnRequestInterstitialFailedWithZone += [owner](const std::string& zone) {
+    OnMainLoop(owner, [zone](AdsManager& m) {
+      m.StatusOf(AdNetwork::AdColony, m.AdColonyFormatOf(zone)).NoFill(m.Now(), "no fill");
+    });
+  };
+  adcolony::Ads::OnExpiring += [owner](const adcolony::InterstitialAdPtr& ad) {
+    OnMainLoop(owner, [ad](AdsManager& m) {
+      if (ad && ad == m._ad) {
+        m.heldAdExpiredAt = m.Now();
+        m.StatusOf(AdNetwork::AdColony, m.AdColonyFormatOf(ad->ZoneId)).Expired(m.Now());
+      }
+      m.StatusOf(AdNetwork::AdColony, AdFormat::Rewarded).Requested(m.Now(), Supersedes::No);
+      m.Trace("request adcolony rewarded (an ad expired)");
+      adcolony::Ads::RequestInterstitialAd(m.AdColonyRewardedZone);
+    });
+  };
+  adcolony::Ads::OnOpened += [owner](const adcolony::InterstitialAdPtr& ad) {
+    OnMainLoop(owner, [ad](AdsManager& m) {
+      m.ConfirmShow(AdNetwork::AdColony, m.AdColonyShownFormat(ad));
+    });
+  };
+  adcolony::Ads::OnClosed += [owner](const adcolony::InterstitialAdPtr& ad) {
+    OnMainLoop(owner, [ad](AdsManager& m) {
+      if (!ad || ad != m.adColonyShowing) return;  // not the ad on screen: nothing changes
+      m.StatusOf(AdNetwork::AdColony, m.AdColonyShownFormat(ad)).showing = false;
+      m.adColonyShowing.reset();
+      m.CloseRewardShowing(AdNetwork::AdColony);
+    });
   };
   adcolony::Ads::OnRewardGranted += [owner](const std::string&, bool, const std::string&, int) {
-    OnMainLoop(owner, [](AdsManager&) { OnRewardedAdShown.Invoke(); });
+    OnMainLoop(owner, [](AdsManager& m) { m.GrantReward(AdNetwork::AdColony, "a reward grant"); });
   };
+}
+
+AdFormat AdsManager::AdColonyFormatOf(const std::string& zone) const {
+  return zone == AdColonySimpleZone ? AdFormat::Interstitial : AdFormat::Rewarded;
+}
+
+AdFormat AdsManager::AdColonyShownFormat(const adcolony::InterstitialAdPtr& ad) const {
+  // A show is counted under the format whose adapter asked for it, whatever the ad's zone.
+  return ad && ad == adColonyShowing ? adColonyShowingFormat : AdFormat::Interstitial;
 }
 
 // ---------------------------------------------------------------- interstitial placements
@@ -359,27 +462,159 @@ void AdsManager::ShowOtherAreasAd() {
 }
 
 void AdsManager::RunPlacement(const char* placement, const AdsDisplayProperties& properties) {
-  WaterfallTrace walk(placement);
-  if (!NetworkReachable()) {
-    walk.Finish("offline");
-    return;
-  }
-  using Dispatch = bool (AdsManager::*)(AdsDisplayProperties);
-  static constexpr std::array<Dispatch, 5> kDispatch = {
+  static constexpr std::array<bool (AdsManager::*)(AdsDisplayProperties), 5> kDispatch = {
       &AdsManager::DisplayFirstPriortyAd, &AdsManager::DisplaySecondPriortyAd,
       &AdsManager::DisplayThirdPriortyAd, &AdsManager::DisplayFourthPriortyAd,
       &AdsManager::DisplayFifthPriortyAd};
-  for (int slot = 0; slot < 5; ++slot) {
-    bool shown = (this->*kDispatch[slot])(properties);
-    walk.Slot(slot, properties.*kInterstitialSlots[slot], shown);
-    if (shown) {
-      Debug::Log(fmt::format("QX AD Stuff : {} Priority Ad on Element was sucessfull",
-                             kSlotOrdinals[slot]));
-      walk.Finish(fmt::format("shown by slot {}", slot + 1));
-      return;
-    }
+  Walk(placement, properties, kInterstitialSlots, kDispatch.data(), AdFormat::Interstitial);
+}
+
+template <class Record, class Priority>
+bool AdsManager::Walk(const char* placement, const Record& record, Priority Record::*const* slots,
+                      bool (AdsManager::*const* dispatch)(Record), AdFormat format) {
+  const bool rewarded = format == AdFormat::Rewarded;
+  WalkRecord walk{placement, Now(), Time::frameCount, {}, {}, {}};
+  for (int slot = 0; slot < 5; ++slot) walk.waterfall.push_back(SlotName(record.*slots[slot]));
+  if (!NetworkReachable()) {
+    walk.result = "offline: no slot asked";
+    FinishWalk(std::move(walk));
+    return false;
   }
-  walk.Finish("nothing shown");
+  try {
+    for (int slot = 0; slot < 5; ++slot) {
+      const Priority priority = record.*slots[slot];
+      const std::optional<AdNetwork> network = NetworkOf(priority);
+      const std::string label = fmt::format("{} {}", slot + 1, SlotName(priority));
+      // The state before the adapter re-requests, which is what explains a miss.
+      std::string missed;
+      if (network) {
+        missed = *network == AdNetwork::Lumen &&
+                         StatusOf(*network, format).lastEnd == AdapterStatus::End::None
+                     ? "the SDK has not reported it ready"
+                     : StatusOf(*network, format).NotLoadedReason();
+      }
+      walk.answers.push_back(label + ": ...");
+      const bool shown = (this->*dispatch[slot])(record);
+      if (!network) {
+        walk.answers.back() = label + ": no adapter";
+      } else if (!shown) {
+        walk.answers.back() = label + ": not loaded (" + missed + ")";
+      } else {
+        Debug::Log(fmt::format("QX AD Stuff : {} {}Priority Ad on Element was sucessfull",
+                               kSlotOrdinals[slot], rewarded ? "Rewarded " : ""));
+        walk.answers.back() = label + ": ";
+        walk.result = fmt::format("slot {}", slot + 1);
+        status.lastWalks[walk.placement] = walk;
+        pendingWalks.push_back({std::move(walk), *network, format});
+        return true;
+      }
+    }
+  } catch (const std::exception& failure) {
+    walk.answers.back() += " threw";
+    walk.result = std::string("stopped by a failing SDK call: ") + failure.what();
+    FinishWalk(std::move(walk));
+    throw;
+  }
+  walk.result = "nothing shown";
+  FinishWalk(std::move(walk));
+  return false;
+}
+
+void AdsManager::FinishWalk(WalkRecord record) {
+  std::string line = record.placement + ":";
+  for (const auto& answer : record.answers) line += " [" + answer + "]";
+  Trace(fmt::format("{} -> {} (walk at {}, frame {})", line, record.result, FormatTime(record.time),
+                    record.frame));
+  status.lastWalks[record.placement] = std::move(record);
+}
+
+void AdsManager::ConfirmShow(AdNetwork network, AdFormat format) {
+  AdapterStatus& adapter = StatusOf(network, format);
+  adapter.showing = true;
+  adapter.showingSince = Now();
+  for (auto it = pendingWalks.begin(); it != pendingWalks.end(); ++it) {
+    if (it->network != network || it->format != format) continue;
+    WalkRecord record = std::move(it->record);
+    pendingWalks.erase(it);
+    record.answers.back() += "shown";
+    record.result = "shown by " + record.result;
+    FinishWalk(std::move(record));
+    return;
+  }
+}
+
+void AdsManager::FailShow(AdNetwork network, AdFormat format, const std::string& reason) {
+  for (auto it = pendingWalks.begin(); it != pendingWalks.end(); ++it) {
+    if (it->network != network || it->format != format) continue;
+    WalkRecord record = std::move(it->record);
+    pendingWalks.erase(it);
+    record.answers.back() += "show failed (" + reason + ")";
+    record.result = "nothing shown: the show of " + record.result + " failed";
+    FinishWalk(std::move(record));
+    return;
+  }
+}
+
+void AdsManager::ExpireUnconfirmedShows() {
+  // The SDKs raise their show event on the frame after the show; a walk from an earlier frame
+  // still unconfirmed showed nothing.
+  while (!pendingWalks.empty() && pendingWalks.front().record.frame < Time::frameCount) {
+    const PendingWalk& pending = pendingWalks.front();
+    std::string reason = "the SDK raised no show event";
+    if (pending.network == AdNetwork::AdColony && heldAdExpiredAt)
+      reason += "; the ad had expired at " + FormatTime(*heldAdExpiredAt);
+    FailShow(pending.network, pending.format, reason);
+  }
+}
+
+void AdsManager::Update() {
+  if (duplicate) return;
+  ExpireUnconfirmedShows();
+}
+
+void AdsManager::Trace(std::string_view line) const {
+  if (!trace) return;
+  Debug::Log(
+      fmt::format("{}t={} f={} {}", kTracePrefix, FormatTime(Now()), Time::frameCount, line));
+}
+
+double AdsManager::Now() const {
+  return Time::unscaledTime;
+}
+
+void AdsManager::IgnoreReplaced(std::string_view what) {
+  Trace(fmt::format("ignored {} from an ad object replaced since", what));
+}
+
+void AdsManager::OpenRewardShowing(AdNetwork network) {
+  rewardShowings[static_cast<size_t>(network)] = {true, false};
+}
+
+void AdsManager::GrantReward(AdNetwork network, std::string_view source) {
+  RewardShowing& showing = rewardShowings[static_cast<size_t>(network)];
+  if (!showing.open) {
+    Trace(fmt::format("reward dropped: {} from {} with none of its videos showing", source,
+                      NameOf(network)));
+    return;
+  }
+  if (showing.rewarded) {
+    Trace(fmt::format("reward dropped: {} from {} again for a showing already paid", source,
+                      NameOf(network)));
+    return;
+  }
+  showing.rewarded = true;
+  Trace(fmt::format("reward granted: {} from {}", source, NameOf(network)));
+  OnRewardedAdShown.Invoke();
+}
+
+void AdsManager::CloseRewardShowing(AdNetwork network) {
+  rewardShowings[static_cast<size_t>(network)].open = false;
+}
+
+void AdsManager::BannerDecision(std::string decision) {
+  status.banner.lastDecision = decision;
+  status.banner.lastDecisionAt = Now();
+  Trace("banner: " + decision);
 }
 
 bool AdsManager::DisplayFirstPriortyAd(AdsDisplayProperties properties) {
@@ -420,16 +655,41 @@ void AdsManager::RequestAdmobInterstitialAd() {
   Interstitial = std::make_shared<admob::InterstitialAd>(AdmobInterstitialId);
   Ref<AdsManager> owner = self;
   const admob::InterstitialAd* key = Interstitial.get();
+  // Only the current object's load answers count; the SDK itself is asked whether it loaded.
+  Interstitial->OnAdLoaded += [owner, key](admob::InterstitialAd&, const admob::EventArgs&) {
+    OnMainLoop(owner, [key](AdsManager& m) {
+      if (key != m.Interstitial.get()) return m.IgnoreReplaced("admob interstitial loaded");
+      m.StatusOf(AdNetwork::Admob, AdFormat::Interstitial).Filled(m.Now());
+    });
+  };
+  Interstitial->OnAdFailedToLoad +=
+      [owner, key](admob::InterstitialAd&, const admob::AdFailedToLoadEventArgs& args) {
+        OnMainLoop(owner, [key, error = args.Message](AdsManager& m) {
+          if (key != m.Interstitial.get())
+            return m.IgnoreReplaced("admob interstitial load failure");
+          m.StatusOf(AdNetwork::Admob, AdFormat::Interstitial).NoFill(m.Now(), error);
+        });
+      };
+  Interstitial->OnAdOpening += [owner](admob::InterstitialAd&, const admob::EventArgs&) {
+    OnMainLoop(owner,
+               [](AdsManager& m) { m.ConfirmShow(AdNetwork::Admob, AdFormat::Interstitial); });
+  };
   Interstitial->OnAdClosed += [owner, key](admob::InterstitialAd&, const admob::EventArgs&) {
-    OnMainLoop(owner, [key](AdsManager& m) { m.ReleaseOnScreenAdmobInterstitial(key); });
+    OnMainLoop(owner, [key](AdsManager& m) {
+      m.StatusOf(AdNetwork::Admob, AdFormat::Interstitial).showing = false;
+      m.ReleaseOnScreenAdmobInterstitial(key);
+    });
   };
   InterstitialRequest = admob::AdRequest::Builder().Build();
+  StatusOf(AdNetwork::Admob, AdFormat::Interstitial).Requested(Now());
+  Trace("request admob interstitial");
   Interstitial->LoadAd(*InterstitialRequest);
 }
 
 bool AdsManager::ShowAdmobInterstitialAd() {
   if (Interstitial && Interstitial->IsLoaded()) {
     Interstitial->Show();
+    StatusOf(AdNetwork::Admob, AdFormat::Interstitial).Shown(Now());
     admobInterstitialsOnScreen.push_back(Interstitial);
     RequestAdmobInterstitialAd();
     return true;
@@ -446,6 +706,7 @@ bool AdsManager::ShowLumenAds() {
   if (!isLoadedLumenSimpleVideoAd) return false;
   lumen::Lumen::Show(LumenSimpleVideoAd);
   isLoadedLumenSimpleVideoAd = false;
+  StatusOf(AdNetwork::Lumen, AdFormat::Interstitial).Shown(Now());
   return true;
 }
 
@@ -454,14 +715,22 @@ void AdsManager::OnLumenAdsReady(const std::string& placementId) {
 }
 
 void AdsManager::OnLumenAdsDidError(const std::string& message) {
-  OnMainLoop(self, [message](AdsManager&) {
+  OnMainLoop(self, [message](AdsManager& m) {
     Debug::LogError("QX Ads Manager : Lumen Ad has produced an error = " + message);
+    // The listener does not say which placement erred.
+    for (AdFormat format : {AdFormat::Interstitial, AdFormat::Rewarded}) {
+      m.StatusOf(AdNetwork::Lumen, format).lastError = message;
+      m.StatusOf(AdNetwork::Lumen, format).lastErrorAt = m.Now();
+    }
   });
 }
 
 void AdsManager::OnLumenAdsDidStart(const std::string& placementId) {
-  OnMainLoop(self, [placementId](AdsManager&) {
+  OnMainLoop(self, [placementId](AdsManager& m) {
     Debug::Log("QX Ads Manager : " + placementId + " Lumen Ad has started");
+    if (placementId == m.LumenSimpleVideoAd)
+      m.ConfirmShow(AdNetwork::Lumen, AdFormat::Interstitial);
+    if (placementId == m.LumenRewardedVideoAd) m.ConfirmShow(AdNetwork::Lumen, AdFormat::Rewarded);
   });
 }
 
@@ -473,25 +742,40 @@ void AdsManager::OnLumenAdsDidFinish(const std::string& placementId, lumen::Show
 
 void AdsManager::HandleLumenAdsReady(const std::string& placementId) {
   Debug::Log("QX Ads Manager : " + placementId + " Lumen Ad is ready to display");
-  if (placementId == LumenRewardedVideoAd) isLoadedLumenRewardedVideoAd = true;
-  if (placementId == LumenSimpleVideoAd) isLoadedLumenSimpleVideoAd = true;
+  if (placementId == LumenRewardedVideoAd) {
+    isLoadedLumenRewardedVideoAd = true;
+    StatusOf(AdNetwork::Lumen, AdFormat::Rewarded).Filled(Now());
+  }
+  if (placementId == LumenSimpleVideoAd) {
+    isLoadedLumenSimpleVideoAd = true;
+    StatusOf(AdNetwork::Lumen, AdFormat::Interstitial).Filled(Now());
+  }
 }
 
 void AdsManager::HandleLumenAdsDidFinish(const std::string& placementId, lumen::ShowResult result) {
+  const bool rewardedPlacement = placementId == LumenRewardedVideoAd;
+  const std::optional<AdFormat> format = rewardedPlacement ? std::optional(AdFormat::Rewarded)
+                                         : placementId == LumenSimpleVideoAd
+                                             ? std::optional(AdFormat::Interstitial)
+                                             : std::nullopt;
   switch (result) {
     case lumen::ShowResult::Failed:
       Debug::LogError("QX Ads Manager : Lumen Ad Failed Due to some error.");
+      if (format) FailShow(AdNetwork::Lumen, *format, "lumen reported the show failed");
       break;
     case lumen::ShowResult::Skipped:
       Debug::LogWarning("QX Ads Manager : Lumen Ad was skipped.");
+      if (rewardedPlacement) Trace("reward dropped: the lumen rewarded video was skipped");
       break;
     case lumen::ShowResult::Finished:
-      if (placementId == LumenRewardedVideoAd) {
+      if (rewardedPlacement) {
         Debug::Log("QX Ads Manager : Lumen Ad has finished displaying.");
-        OnRewardedAdShown.Invoke();
+        GrantReward(AdNetwork::Lumen, "a finished rewarded video");
       }
       break;
   }
+  if (format) StatusOf(AdNetwork::Lumen, *format).showing = false;
+  if (rewardedPlacement) CloseRewardShowing(AdNetwork::Lumen);
 }
 
 void AdsManager::LoadFacebookInterstitial() {
@@ -501,14 +785,34 @@ void AdsManager::LoadFacebookInterstitial() {
   FacebookInterstitialAd->Register(*gameObject());
   Ref<AdsManager> owner = self;
   const audience::InterstitialAd* key = FacebookInterstitialAd.get();
-  FacebookInterstitialAd->InterstitialAdDidLoad += [owner] {
-    OnMainLoop(owner, [](AdsManager& m) { m.IsFacebookInterstitialAdLoaded = true; });
+  // A did-load queued before this object was replaced must not mark its successor loaded.
+  FacebookInterstitialAd->InterstitialAdDidLoad += [owner, key] {
+    OnMainLoop(owner, [key](AdsManager& m) {
+      if (key != m.FacebookInterstitialAd.get())
+        return m.IgnoreReplaced("facebook interstitial did-load");
+      m.IsFacebookInterstitialAdLoaded = true;
+      m.StatusOf(AdNetwork::Facebook, AdFormat::Interstitial).Filled(m.Now());
+    });
+  };
+  // Watched for the trace and the debugger only: a failed load changes no flag.
+  FacebookInterstitialAd->InterstitialAdDidFailWithError += [owner, key](const std::string& error) {
+    OnMainLoop(owner, [key, error](AdsManager& m) {
+      if (key != m.FacebookInterstitialAd.get())
+        return m.IgnoreReplaced("facebook interstitial did-fail");
+      m.StatusOf(AdNetwork::Facebook, AdFormat::Interstitial).NoFill(m.Now(), error);
+    });
+  };
+  FacebookInterstitialAd->InterstitialAdWillLogImpression += [owner] {
+    OnMainLoop(owner,
+               [](AdsManager& m) { m.ConfirmShow(AdNetwork::Facebook, AdFormat::Interstitial); });
   };
   auto release = [owner, key] {
     OnMainLoop(owner, [key](AdsManager& m) { m.ReleaseOnScreenFacebookInterstitial(key); });
   };
   FacebookInterstitialAd->InterstitialAdDidClose += release;
   FacebookInterstitialAd->InterstitialAdActivityDestroyed += release;
+  StatusOf(AdNetwork::Facebook, AdFormat::Interstitial).Requested(Now());
+  Trace("request facebook interstitial");
   FacebookInterstitialAd->LoadAd();
 }
 
@@ -519,13 +823,18 @@ bool AdsManager::ShowFacebookInterstitial() {
   }
   IsFacebookInterstitialAdLoaded = false;
   FacebookInterstitialAd->Show();
+  StatusOf(AdNetwork::Facebook, AdFormat::Interstitial).Shown(Now());
   facebookInterstitialsOnScreen.push_back(FacebookInterstitialAd);
   LoadFacebookInterstitial();
   return true;
 }
 
 void AdsManager::ReleaseOnScreenFacebookInterstitial(const audience::InterstitialAd* closed) {
-  if (auto ad = TakeFrom(facebookInterstitialsOnScreen, closed)) ad->Dispose();
+  auto ad = TakeFrom(facebookInterstitialsOnScreen, closed);
+  if (!ad) return;  // a close with that ad not on screen changes nothing
+  StatusOf(AdNetwork::Facebook, AdFormat::Interstitial).showing =
+      !facebookInterstitialsOnScreen.empty();
+  ad->Dispose();
 }
 
 bool AdsManager::ShowSimpleAdColonyAd() {
@@ -533,41 +842,38 @@ bool AdsManager::ShowSimpleAdColonyAd() {
     RequestSimpleAdColonyInterstitial();
     return false;
   }
-  adcolony::InterstitialAdPtr ad = std::exchange(_ad, nullptr);
-  adcolony::Ads::ShowAd(ad);
+  ShowHeldAdColonyAd(AdFormat::Interstitial);
   RequestSimpleAdColonyInterstitial();
   return true;
 }
 
+void AdsManager::ShowHeldAdColonyAd(AdFormat format) {
+  adcolony::InterstitialAdPtr ad = std::exchange(_ad, nullptr);
+  StatusOf(AdNetwork::AdColony, format).Shown(Now());
+  adColonyShowing = ad;
+  adColonyShowingFormat = format;
+  // Any AdColony ad may pay (a rewarded-zone ad shown by an interstitial placement too).
+  OpenRewardShowing(AdNetwork::AdColony);
+  adcolony::Ads::ShowAd(ad);
+}
+
 void AdsManager::RequestSimpleAdColonyInterstitial() {
+  StatusOf(AdNetwork::AdColony, AdFormat::Interstitial).Requested(Now(), Supersedes::No);
+  Trace("request adcolony interstitial");
   adcolony::Ads::RequestInterstitialAd(AdColonySimpleZone);
 }
 
 // ---------------------------------------------------------------- rewarded videos
 
 void AdsManager::ShowRewardedAd() {
-  WaterfallTrace walk("Rewarded");
-  if (!NetworkReachable()) {
-    walk.Finish("offline");
-    return;
-  }
-  using Dispatch = bool (AdsManager::*)(RewardedAds);
-  static constexpr std::array<Dispatch, 5> kDispatch = {
+  static constexpr std::array<bool (AdsManager::*)(RewardedAds), 5> kDispatch = {
       &AdsManager::DisplayFirstRewardedAd, &AdsManager::DisplaySecondRewardedAd,
       &AdsManager::DisplayThirdRewardedAd, &AdsManager::DisplayFourthRewardedAd,
       &AdsManager::DisplayFifthRewardedAd};
-  for (int slot = 0; slot < 5; ++slot) {
-    bool shown = (this->*kDispatch[slot])(rewardedAds);
-    walk.Slot(slot, rewardedAds.*kRewardedSlots[slot], shown);
-    if (shown) {
-      Debug::Log(fmt::format("QX AD Stuff : {} Rewarded Priority Ad on Element was sucessfull",
-                             kSlotOrdinals[slot]));
-      walk.Finish(fmt::format("shown by slot {}", slot + 1));
-      return;
-    }
-  }
-  walk.Finish("nothing shown");
-  ShowRewardedNotAvailable();
+  // Offline the walk asks no slot and the player is told nothing.
+  if (!Walk("Rewarded", rewardedAds, kRewardedSlots, kDispatch.data(), AdFormat::Rewarded) &&
+      NetworkReachable())
+    ShowRewardedNotAvailable();
 }
 
 void AdsManager::ShowRewardedNotAvailable() {
@@ -612,6 +918,8 @@ bool AdsManager::ShowLumenRewardedAd() {
   if (!isLoadedLumenRewardedVideoAd) return false;
   lumen::Lumen::Show(LumenRewardedVideoAd);
   isLoadedLumenRewardedVideoAd = false;
+  StatusOf(AdNetwork::Lumen, AdFormat::Rewarded).Shown(Now());
+  OpenRewardShowing(AdNetwork::Lumen);
   return true;
 }
 
@@ -620,8 +928,7 @@ bool AdsManager::ShowAdColonyRewardedAd() {
     RequestRewardedAdColonyInterstitial();
     return false;
   }
-  adcolony::InterstitialAdPtr ad = std::exchange(_ad, nullptr);
-  adcolony::Ads::ShowAd(ad);
+  ShowHeldAdColonyAd(AdFormat::Rewarded);
   RequestRewardedAdColonyInterstitial();
   return true;
 }
@@ -630,6 +937,8 @@ void AdsManager::RequestRewardedAdColonyInterstitial() {
   adcolony::AdOptions options;
   options.ShowPrePopup = false;
   options.ShowPostPopup = false;
+  StatusOf(AdNetwork::AdColony, AdFormat::Rewarded).Requested(Now(), Supersedes::No);
+  Trace("request adcolony rewarded");
   adcolony::Ads::RequestInterstitialAd(AdColonyRewardedZone, &options);
 }
 
@@ -644,17 +953,30 @@ void AdsManager::LoadFacebookRewardedAd() {
   auto log = [owner](std::string line) {
     OnMainLoop(owner, [line = std::move(line)](AdsManager&) { Debug::Log(line); });
   };
-  ad.RewardedVideoAdDidLoad += [owner] {
-    OnMainLoop(owner, [](AdsManager& m) {
+  ad.RewardedVideoAdDidLoad += [owner, key] {
+    OnMainLoop(owner, [key](AdsManager& m) {
+      if (key != m.FacebookRewardedVideoAd.get())
+        return m.IgnoreReplaced("facebook rewarded did-load");
       Debug::Log("RewardedVideo ad loaded.");
       m.IsFacebookRewardedAdLoaded = true;
       m.CloseFacebookRewardedAd = false;
+      m.StatusOf(AdNetwork::Facebook, AdFormat::Rewarded).Filled(m.Now());
     });
   };
-  ad.RewardedVideoAdDidFailWithError += [log](const std::string& error) {
-    log("RewardedVideo ad failed to load with error: " + error);
+  ad.RewardedVideoAdDidFailWithError += [owner, key](const std::string& error) {
+    OnMainLoop(owner, [key, error](AdsManager& m) {
+      if (key != m.FacebookRewardedVideoAd.get())
+        return m.IgnoreReplaced("facebook rewarded did-fail");
+      Debug::Log("RewardedVideo ad failed to load with error: " + error);
+      m.StatusOf(AdNetwork::Facebook, AdFormat::Rewarded).NoFill(m.Now(), error);
+    });
   };
-  ad.RewardedVideoAdWillLogImpression += [log] { log("RewardedVideo ad logged impression."); };
+  ad.RewardedVideoAdWillLogImpression += [owner] {
+    OnMainLoop(owner, [](AdsManager& m) {
+      Debug::Log("RewardedVideo ad logged impression.");
+      m.ConfirmShow(AdNetwork::Facebook, AdFormat::Rewarded);
+    });
+  };
   ad.RewardedVideoAdDidClick += [log] { log("RewardedVideo ad clicked."); };
   ad.RewardedVideoAdDidSucceed += [log] { log("Rewarded video ad validated by server"); };
   ad.RewardedVideoAdDidFail +=
@@ -665,6 +987,8 @@ void AdsManager::LoadFacebookRewardedAd() {
   ad.RewardedVideoAdActivityDestroyed += [owner, key] {
     OnMainLoop(owner, [key](AdsManager& m) { m.HandleFacebookRewardedActivityDestroyed(key); });
   };
+  StatusOf(AdNetwork::Facebook, AdFormat::Rewarded).Requested(Now());
+  Trace("request facebook rewarded");
   ad.LoadAd();
 }
 
@@ -675,32 +999,40 @@ bool AdsManager::ShowFacebookRewardedVideoAd() {
   }
   IsFacebookRewardedAdLoaded = false;
   FacebookRewardedVideoAd->Show();
+  StatusOf(AdNetwork::Facebook, AdFormat::Rewarded).Shown(Now());
   facebookRewardedOnScreen.push_back(FacebookRewardedVideoAd);
   LoadFacebookRewardedAd();
   return true;
 }
 
 void AdsManager::HandleFacebookRewardedClosed(const audience::RewardedVideoAd* closed) {
+  std::shared_ptr<audience::RewardedVideoAd> ad = TakeFrom(facebookRewardedOnScreen, closed);
+  if (!ad) {
+    // A late or repeated close, or one from a video never shown: nothing was watched.
+    Trace("reward dropped: a facebook rewarded close with that video not on screen");
+    return;
+  }
   Debug::Log("Rewarded video ad did close.");
   CloseFacebookRewardedAd = true;
+  StatusOf(AdNetwork::Facebook, AdFormat::Rewarded).showing = !facebookRewardedOnScreen.empty();
+  Trace("reward granted: a closed rewarded video from facebook");
   OnRewardedAdShown.Invoke();
-  ReleaseOnScreenFacebookRewarded(closed);
+  ad->Dispose();
 }
 
 void AdsManager::HandleFacebookRewardedActivityDestroyed(
     const audience::RewardedVideoAd* destroyed) {
+  std::shared_ptr<audience::RewardedVideoAd> ad = TakeFrom(facebookRewardedOnScreen, destroyed);
+  if (!ad) {
+    Trace("ignored a facebook rewarded activity-destroyed with that video not on screen");
+    return;
+  }
   if (!CloseFacebookRewardedAd) {
     Debug::Log("Rewarded video activity destroyed without being closed first.");
     Debug::Log("Game should resume. User should not get a reward.");
   }
-  ReleaseOnScreenFacebookRewarded(destroyed);
-}
-
-void AdsManager::ReleaseOnScreenFacebookRewarded(const audience::RewardedVideoAd* closed) {
-  if (auto ad = TakeFrom(facebookRewardedOnScreen, closed))
-    ad->Dispose();
-  else if (FacebookRewardedVideoAd.get() == closed)
-    FacebookRewardedVideoAd->Dispose();
+  StatusOf(AdNetwork::Facebook, AdFormat::Rewarded).showing = !facebookRewardedOnScreen.empty();
+  ad->Dispose();
 }
 
 void AdsManager::RequestAdmobRewardedAd() {
@@ -714,14 +1046,38 @@ void AdsManager::RequestAdmobRewardedAd() {
             m.HandleRewardBasedVideoRewarded(sender, reward);
           });
         };
+    RewardBasedVideo->OnAdLoaded += [owner](admob::RewardBasedVideoAd&, const admob::EventArgs&) {
+      OnMainLoop(owner, [](AdsManager& m) {
+        m.StatusOf(AdNetwork::Admob, AdFormat::Rewarded).Filled(m.Now());
+      });
+    };
+    RewardBasedVideo->OnAdFailedToLoad +=
+        [owner](admob::RewardBasedVideoAd&, const admob::AdFailedToLoadEventArgs& args) {
+          OnMainLoop(owner, [error = args.Message](AdsManager& m) {
+            m.StatusOf(AdNetwork::Admob, AdFormat::Rewarded).NoFill(m.Now(), error);
+          });
+        };
+    RewardBasedVideo->OnAdOpening += [owner](admob::RewardBasedVideoAd&, const admob::EventArgs&) {
+      OnMainLoop(owner, [](AdsManager& m) { m.ConfirmShow(AdNetwork::Admob, AdFormat::Rewarded); });
+    };
+    RewardBasedVideo->OnAdClosed += [owner](admob::RewardBasedVideoAd&, const admob::EventArgs&) {
+      OnMainLoop(owner, [](AdsManager& m) {
+        m.StatusOf(AdNetwork::Admob, AdFormat::Rewarded).showing = false;
+        m.CloseRewardShowing(AdNetwork::Admob);
+      });
+    };
   }
   RewarededRequest = admob::AdRequest::Builder().Build();
+  StatusOf(AdNetwork::Admob, AdFormat::Rewarded).Requested(Now());
+  Trace("request admob rewarded");
   RewardBasedVideo->LoadAd(*RewarededRequest, AdmobRewardedId);
 }
 
 bool AdsManager::ShowAdmobRewardedAd() {
   if (RewardBasedVideo && RewardBasedVideo->IsLoaded()) {
     RewardBasedVideo->Show();
+    StatusOf(AdNetwork::Admob, AdFormat::Rewarded).Shown(Now());
+    OpenRewardShowing(AdNetwork::Admob);
     RequestAdmobRewardedAd();
     return true;
   }
@@ -731,7 +1087,7 @@ bool AdsManager::ShowAdmobRewardedAd() {
 
 void AdsManager::HandleRewardBasedVideoRewarded(const admob::RewardBasedVideoAd*,
                                                 const admob::Reward&) {
-  OnRewardedAdShown.Invoke();
+  GrantReward(AdNetwork::Admob, "a rewarded event");
 }
 
 // ---------------------------------------------------------------- banner
@@ -752,15 +1108,25 @@ void AdsManager::RequestAdmobBanner() {
                [sender = &sender, args](AdsManager& m) { m.HandleOnAdFailedToLoad(sender, args); });
   };
   GBannerRequest = admob::AdRequest::Builder().Build();
+  StatusOf(AdNetwork::Admob, AdFormat::Banner).Requested(Now());
+  status.banner.viewExists = true;
+  Trace("request admob banner");
   bannerView->LoadAd(*GBannerRequest);
 }
 
-void AdsManager::HandleOnAdLoaded(const admob::BannerView*, const admob::EventArgs&) {
+// A view replaced since its load began says nothing about the current one.
+void AdsManager::HandleOnAdLoaded(const admob::BannerView* sender, const admob::EventArgs&) {
+  if (sender != bannerView.get()) return IgnoreReplaced("admob banner loaded");
   AdmobBannerHasLoaded = true;
+  status.banner.hasLoaded = true;
+  StatusOf(AdNetwork::Admob, AdFormat::Banner).Filled(Now());
 }
-void AdsManager::HandleOnAdFailedToLoad(const admob::BannerView*,
-                                        const admob::AdFailedToLoadEventArgs&) {
+void AdsManager::HandleOnAdFailedToLoad(const admob::BannerView* sender,
+                                        const admob::AdFailedToLoadEventArgs& args) {
+  if (sender != bannerView.get()) return IgnoreReplaced("admob banner load failure");
   AdmobBannerHasLoaded = false;
+  status.banner.hasLoaded = false;
+  StatusOf(AdNetwork::Admob, AdFormat::Banner).NoFill(Now(), args.Message);
 }
 
 void AdsManager::ShowAdmobBannerAd() {
@@ -772,7 +1138,23 @@ void AdsManager::ShowAdmobBannerAd() {
         bannerOnScreen->Destroy();
       }
       bannerOnScreen = bannerView;
+      status.banner.onScreen = true;
+      AdapterStatus& banner = StatusOf(AdNetwork::Admob, AdFormat::Banner);
+      banner.Shown(Now());
+      banner.showing = true;
+      banner.showingSince = Now();
+      BannerDecision("shown");
+    } else {
+      BannerDecision("not shown: the SDK kept it hidden");
     }
+  } else {
+    BannerDecision(!bannerView ? "not shown: no banner view (destroyed)"
+                   : StatusOf(AdNetwork::Admob, AdFormat::Banner).lastEnd ==
+                           AdapterStatus::End::NoFill
+                       ? "not shown: its last load failed (" +
+                             StatusOf(AdNetwork::Admob, AdFormat::Banner).NotLoadedReason() + ")"
+                       : "not shown: no load event yet (" +
+                             StatusOf(AdNetwork::Admob, AdFormat::Banner).NotLoadedReason() + ")");
   }
   RequestAdmobBanner();
 }
@@ -789,6 +1171,10 @@ void AdsManager::DestoryAdmobBannerAd() {
     bannerOnScreen->Destroy();
     bannerOnScreen.reset();
   }
+  status.banner.viewExists = false;
+  status.banner.onScreen = false;
+  StatusOf(AdNetwork::Admob, AdFormat::Banner).showing = false;
+  BannerDecision("destroyed");
 }
 
 // ---------------------------------------------------------------- dialogs and links

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ads/ads_records.h"
+#include "ads/ads_status.h"
 #include "ads/reward_event.h"
 #include "platform/object/component.h"
 #include "platform/sdk/adcolony.h"
@@ -74,7 +75,16 @@ class AdsManager : public Component, public lumen::ILumenListener {
 
   void Awake() override;
   void Start() override;
+  void Update() override;
   void OnDestroy() override;
+
+  // What the manager knows of every adapter, walk and the banner (read by the debugger).
+  const AdsStatus& Status() const { return status; }
+
+  // The adapters one by one, for the mediation debugger: a load request, or a show outside any
+  // waterfall. Lumen has no loader (its SDK loads by itself): false, nothing done.
+  bool LoadAdapter(AdNetwork network, AdFormat format);
+  void ShowAdapter(AdNetwork network, AdFormat format);
 
   // --- interstitial placements ---
   void ShowGameOverAd();
@@ -140,6 +150,38 @@ class AdsManager : public Component, public lumen::ILumenListener {
   // Hands an SDK callback to the main loop; it runs there only while that manager lives.
   static void OnMainLoop(Ref<AdsManager> target, std::function<void(AdsManager&)> work);
 
+  // The trace: one line with the engine time and frame, when the developer switch is on.
+  void Trace(std::string_view line) const;
+  double Now() const;
+  AdapterStatus& StatusOf(AdNetwork network, AdFormat format) { return status.Of(network, format); }
+  // A walk whose last slot asked for a show waits for the SDK's show event to confirm it.
+  struct PendingWalk {
+    WalkRecord record;
+    AdNetwork network = AdNetwork::Admob;
+    AdFormat format = AdFormat::Interstitial;
+  };
+  // Walks the five slots of `record` through their dispatchers; true when one showed an ad.
+  template <class Record, class Priority>
+  bool Walk(const char* placement, const Record& record, Priority Record::*const* slots,
+            bool (AdsManager::*const* dispatch)(Record), AdFormat format);
+  void FinishWalk(WalkRecord record);
+  // The SDK confirmed (or refused) the show a pending walk asked for.
+  void ConfirmShow(AdNetwork network, AdFormat format);
+  void FailShow(AdNetwork network, AdFormat format, const std::string& reason);
+  void ExpireUnconfirmedShows();
+
+  // Rewards: each showing of a rewarded-capable ad pays at most once.
+  struct RewardShowing {
+    bool open = false;
+    bool rewarded = false;
+  };
+  void OpenRewardShowing(AdNetwork network);
+  void GrantReward(AdNetwork network, std::string_view source);
+  void CloseRewardShowing(AdNetwork network);
+  // A load or fail callback from an ad object the manager has replaced since: ignored.
+  void IgnoreReplaced(std::string_view what);
+  void BannerDecision(std::string decision);
+
   // Interstitial adapters.
   void RunPlacement(const char* placement, const AdsDisplayProperties& properties);
   bool DisplayInterstitial(InterstitialPriority priority);
@@ -148,6 +190,9 @@ class AdsManager : public Component, public lumen::ILumenListener {
   bool ShowLumenAds();
   bool ShowSimpleAdColonyAd();
   void RequestSimpleAdColonyInterstitial();
+  void ShowHeldAdColonyAd(AdFormat format);
+  AdFormat AdColonyFormatOf(const std::string& zone) const;
+  AdFormat AdColonyShownFormat(const adcolony::InterstitialAdPtr& ad) const;
   void HandleLumenAdsReady(const std::string& placementId);
   void HandleLumenAdsDidFinish(const std::string& placementId, lumen::ShowResult result);
 
@@ -228,4 +273,12 @@ class AdsManager : public Component, public lumen::ILumenListener {
   std::vector<std::shared_ptr<audience::RewardedVideoAd>> facebookRewardedOnScreen;
 
   adcolony::InterstitialAdPtr _ad;
+  // When the held AdColony ad expired, if it did (it stays held until the next delivery).
+  std::optional<double> heldAdExpiredAt;
+
+  AdsStatus status;
+  std::vector<PendingWalk> pendingWalks;
+  std::array<RewardShowing, 4> rewardShowings;
+  adcolony::InterstitialAdPtr adColonyShowing;
+  AdFormat adColonyShowingFormat = AdFormat::Interstitial;
 };

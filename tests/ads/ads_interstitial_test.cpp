@@ -292,6 +292,12 @@ class LumenFinishTest : public InterstitialFixture,
 TEST_P(LumenFinishTest, AFinishIsLoggedByResultAndOnlyAFinishedRewardedVideoPays) {
   const FinishCase& c = GetParam();
   AdsManager* manager = StartWith({});
+  // A rewarded finish ends a video the manager showed.
+  if (std::string(c.placement) == "rewardedVideo") {
+    Raise(AdNetwork::Lumen, AdFormat::Rewarded, AdEvent::Deliver);
+    ASSERT_TRUE(manager->DisplayFirstRewardedAd({}));
+    Mark();
+  }
   int* rewards = CountRewards();
   manager->OnLumenAdsDidFinish(c.placement, c.result);
   EXPECT_EQ(*rewards, 0) << "handled on the main loop, not in the SDK callback";
@@ -417,25 +423,6 @@ TEST_F(InterstitialTest, AReplacedAudienceInterstitialIsDisposedOnlyOnceItHasClo
   // The next one is loaded and shown again through the new object.
   manager->ShowGameOverAd();
   EXPECT_EQ(Shown(AdNetwork::Facebook, AdFormat::Interstitial), 2u);
-}
-
-TEST_F(InterstitialTest, TheTraceLogsEachWalkOnOneLine) {
-  AdsManager::trace = true;
-  AdsManager* manager = StartWith({false, false, true, false}, [](AdsManager& m) {
-    m.LevelOver = Slots({0, 1, 4, 7, 2});
-    m.LevelPause = AllTappx();
-  });
-  manager->ShowGameOverAd();
-  manager->ShowLevelPauseAd();
-  Application::internetReachability = NetworkReachability::NotReachable;
-  manager->ShowGameOverAd();
-  EXPECT_EQ(LinesContaining("QX Ads Trace"),
-            (std::vector<std::string>{
-                "QX Ads Trace : LevelOver: [1 Admob not loaded] [2 Lumen not loaded] [3 Tappx no "
-                "adapter] [4 7 no adapter] [5 Facebook shown] -> shown by slot 5",
-                "QX Ads Trace : LevelPause: [1 Tappx no adapter] [2 Tappx no adapter] [3 Tappx no "
-                "adapter] [4 Tappx no adapter] [5 Tappx no adapter] -> nothing shown",
-                "QX Ads Trace : LevelOver: -> offline"}));
 }
 
 TEST_F(InterstitialTest, WithoutTheTraceNoWalkIsLogged) {

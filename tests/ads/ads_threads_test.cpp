@@ -1,5 +1,5 @@
 // SDK callbacks from many threads at once: every one is handled on the main loop, in arrival
-// order, and every reward is granted exactly once. Run this under ThreadSanitizer too.
+// order, exactly once. Run this under ThreadSanitizer too.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -26,10 +26,15 @@ class CallbackThreadsTest : public AdsFixture {
   }
 };
 
-TEST_F(CallbackThreadsTest, AHundredThousandCallbacksFromFourThreadsGrantEachRewardOnce) {
+TEST_F(CallbackThreadsTest, AHundredThousandCallbacksFromFourThreadsAreEachHandledOnce) {
   constexpr int kPerThread = 25'000;
+  AdsManager::trace = true;
+  ScriptAll(AdAnswer::Fill);
   AdsManager* manager = StartedManager();
   Settle();
+  // One rewarded video of Lumen's on screen: the first of its many finishes pays, no other.
+  ASSERT_TRUE(manager->DisplayFirstRewardedAd({}));
+  Mark();
 
   const std::thread::id mainThread = std::this_thread::get_id();
   int granted = 0;
@@ -79,7 +84,10 @@ TEST_F(CallbackThreadsTest, AHundredThousandCallbacksFromFourThreadsGrantEachRew
   for (auto& thread : threads) thread.join();
   Frames(1);
 
-  EXPECT_EQ(granted, 3 * kPerThread);
+  // No AdMob or AdColony video was showing, so their rewards are dropped, each with its line.
+  EXPECT_EQ(granted, 1);
+  EXPECT_EQ(LinesContaining("reward granted").size(), 1u);
+  EXPECT_EQ(LinesContaining("reward dropped").size(), 3u * kPerThread - 1);
   EXPECT_FALSE(offMainThread);
   EXPECT_EQ(CountLines("QX Ads Manager : Lumen Ad has finished displaying."), kPerThread);
   EXPECT_EQ(Field(manager, "isLoadedLumenSimpleVideoAd"), true);
@@ -112,17 +120,19 @@ TEST_F(CallbackThreadsTest, CallbacksAreHandledInArrivalOrder) {
 
 TEST_F(CallbackThreadsTest, ACallbackArrivingAfterTheManagerIsGoneIsDropped) {
   ScriptAll(AdAnswer::NoFill);
+  AdsManager::trace = true;
   AdsManager* manager = StartedManager();
   Settle();
-  int* rewards = CountRewards();
+  Mark();
   manager->OnLumenAdsDidFinish("rewardedVideo", lumen::ShowResult::Finished);
   Destroy(manager->gameObject());
   Frames(1);  // the posted callback runs before the end-of-frame destroy
-  ASSERT_EQ(*rewards, 1);
+  ASSERT_EQ(CountLines("QX Ads Manager : Lumen Ad has finished displaying."), 1);
+  Mark();
   std::thread late([] { adcolony::Ads::OnRewardGranted.Invoke("zone", true, "coins", 1); });
   late.join();
   Frames(1);
-  EXPECT_EQ(*rewards, 1);
+  EXPECT_TRUE(LinesContaining("reward").empty()) << "a manager that is gone handled it";
 }
 
 }  // namespace

@@ -99,6 +99,15 @@ class GameTest : public ::testing::Test {
     return count;
   }
   void MarkLog() { logStart = Log::NextSequence(); }
+  // Waterfall walks of `placement` in the ad trace ("" counts every trace line).
+  int CountWalks(std::string_view placement) const {
+    int count = 0;
+    for (const auto& line : LogLines())
+      if (line.rfind(AdsManager::kTracePrefix, 0) == 0 &&
+          (placement.empty() || line.find(" " + std::string(placement) + ":") != std::string::npos))
+        ++count;
+    return count;
+  }
 
   static GameManager* MakeGameManager(std::string name = "Game Manager") {
     return GameObject::Create(std::move(name))->AddComponent<GameManager>();
@@ -123,7 +132,7 @@ class GameTest : public ::testing::Test {
   }
 
   // An ad manager whose every placement slot names no network, with the waterfall trace on:
-  // each placement call then logs exactly one "QX Ads Trace : <placement>:" line and touches
+  // each placement call then logs exactly one trace line for <placement> and touches
   // no ad network.
   static AdsManager* MakeSilentAdsManager() {
     BuildScope build;

@@ -29,8 +29,7 @@ TEST_P(ChangeGameStateAdverts, RequestsOnlyThePlacementThatBelongsToTheNewState)
   EXPECT_EQ(manager->CurrentState, GetParam().state);
   for (const char* placement : {"LevelOver", "LevelPause", "BackToMenu", "OtherAreas"}) {
     const bool expected = GetParam().placement && std::string(GetParam().placement) == placement;
-    EXPECT_EQ(CountLogLinesContaining(std::string("QX Ads Trace : ") + placement + ":"),
-              expected ? 1 : 0)
+    EXPECT_EQ(CountWalks(placement), expected ? 1 : 0)
         << placement << " after " << EnumName(GetParam().state);
   }
 }
@@ -67,7 +66,7 @@ TEST_F(GameManagerTest, EveryChangeRecordsThePreviousStateEvenWhenItIsTheSame) {
   manager->ChangeGameState(GameState::LevelPaused);
   EXPECT_EQ(manager->CurrentState, GameState::LevelPaused);
   EXPECT_EQ(manager->PreviousState, GameState::LevelPaused);
-  EXPECT_EQ(CountLogLinesContaining("QX Ads Trace : LevelPause:"), 2);
+  EXPECT_EQ(CountWalks("LevelPause"), 2);
 }
 
 TEST_F(GameManagerTest, ShowNoAdsStillChangesTheStateButRequestsNothing) {
@@ -81,7 +80,7 @@ TEST_F(GameManagerTest, ShowNoAdsStillChangesTheStateButRequestsNothing) {
     EXPECT_EQ(manager->CurrentState, state);
   }
   EXPECT_EQ(manager->PreviousState, GameState::LevelFailed);
-  EXPECT_EQ(CountLogLinesContaining("QX Ads Trace :"), 0);
+  EXPECT_EQ(CountWalks(""), 0);
 }
 
 TEST_F(GameManagerTest, BackFromGameplayRequestsTheBackToMenuPlacement) {
@@ -89,7 +88,7 @@ TEST_F(GameManagerTest, BackFromGameplayRequestsTheBackToMenuPlacement) {
   GameManager* manager = MakeGameManager();
   MarkLog();
   manager->BackFromGameplay();
-  EXPECT_EQ(CountLogLinesContaining("QX Ads Trace : BackToMenu:"), 1);
+  EXPECT_EQ(CountWalks("BackToMenu"), 1);
   EXPECT_EQ(manager->CurrentState, GameState::Initialization_VideoSplash);
 }
 
