@@ -14,6 +14,7 @@
 
 #include "ads/ads_manager.h"
 #include "app/autoplay.h"
+#include "app/game_files.h"
 #include "app/scenario_runner.h"
 #include "content/ads_demo_scene.h"
 #include "platform/app/application.h"
@@ -30,21 +31,6 @@
 
 namespace {
 namespace fs = std::filesystem;
-
-// The repo's config/game.json: beside or above the binary (build trees live inside the repo),
-// else in the source tree the binary was built from.
-std::optional<fs::path> DefaultConfigPath() {
-  std::error_code error;
-  fs::path dir = fs::read_symlink("/proc/self/exe", error).parent_path();
-  for (int up = 0; !error && up < 5 && !dir.empty(); ++up) {
-    if (fs::exists(dir / "config" / "game.json")) return dir / "config" / "game.json";
-    if (dir == dir.parent_path()) break;
-    dir = dir.parent_path();
-  }
-  fs::path source = fs::path(NIGHTCAMP_SOURCE_DIR) / "config" / "game.json";
-  if (fs::exists(source)) return source;
-  return std::nullopt;
-}
 
 // A run of more frames than this is a typing mistake, not a test: it would never end.
 constexpr long kMaxFrames = 1'000'000'000;
@@ -88,7 +74,9 @@ int RunFrames(std::optional<long> frames, int fps) {
 }  // namespace
 
 int GameMain(int argc, char** argv) {
-  CLI::App cli{"Night Camp: a first-person survival game.", "game"};
+  // Named as it was called: "nightcamp" when installed, "game" in the build tree.
+  CLI::App cli{"Night Camp: a first-person survival game.",
+               argc > 0 ? fs::path(argv[0]).filename().string() : "nightcamp"};
   bool headless = false;
   bool autoplay = false;
   bool verbose = false;
@@ -117,7 +105,9 @@ int GameMain(int argc, char** argv) {
                  "console only)")
       ->type_name("DIR");
   cli.add_option("--seed", seedText, "seed of every random source (0 to 2^64-1)")->type_name("N");
-  cli.add_option("--config", configFile, "the editor values (default: the repo's config/game.json)")
+  cli.add_option("--config", configFile,
+                 "the editor values (default: share/nightcamp/config/game.json beside the "
+                 "binary's folder)")
       ->type_name("FILE");
   cli.add_option("--frames", framesText, "run N frames and exit (at most 10^9)")->type_name("N");
   cli.add_option("--fps", fps, "window frame cap")->type_name("N")->check(CLI::PositiveNumber);
@@ -182,13 +172,14 @@ int GameMain(int argc, char** argv) {
   Log::SetConsoleLevel(verbose ? LogLevel::Info : LogLevel::Warning);
   if (AdsManager::trace) Log::ShowOnConsole(AdsManager::kTracePrefix);
 
-  std::optional<fs::path> configPath =
-      configFile ? std::optional<fs::path>(*configFile) : DefaultConfigPath();
-  if (configPath) {
-    if (auto error = Config::LoadFile(*configPath); !error.empty()) {
-      std::cerr << error << "\n";
-      return 2;
-    }
+  ConfigLookup config = configFile ? ConfigLookup{.path = *configFile} : FindDefaultConfig();
+  if (!config.path) {
+    std::cerr << config.error << "\n";
+    return 2;
+  }
+  if (auto error = Config::LoadFile(*config.path); !error.empty()) {
+    std::cerr << error << "\n";
+    return 2;
   }
 
   std::optional<Script> script;

@@ -6,6 +6,9 @@ NIGHTCAMP_PACKAGES=(
   cmake ninja-build g++ pkg-config
   nlohmann-json3-dev libfmt-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  # The Debian package: dpkg-shlibdeps finds its runtime dependencies; the launcher entry is
+  # checked with desktop-file-validate.
+  dpkg-dev desktop-file-utils
   # The window: SDL2, OpenGL (Mesa), Dear ImGui with its backends' sources, PNG writing, and a
   # virtual display with the software renderer for the screenshot tests.
   libsdl2-dev libgl-dev libimgui-dev libglm-dev libstb-dev fonts-dejavu-core

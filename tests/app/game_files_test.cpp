@@ -1,0 +1,60 @@
+// Finding the game's config from the binary's own place, and only from there.
+#include "app/game_files.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+namespace fs = std::filesystem;
+
+class GameFiles : public testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = fs::path(testing::TempDir()) /
+            ("game-files-" +
+             std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(root_);
+    fs::create_directories(root_ / "usr" / "bin");
+  }
+  void TearDown() override { fs::remove_all(root_); }
+
+  void Put(const fs::path& relative) {
+    fs::create_directories((root_ / relative).parent_path());
+    std::ofstream(root_ / relative) << "{}";
+  }
+
+  fs::path root_;
+};
+
+TEST_F(GameFiles, TheConfigIsFoundInShareNightcampBesideTheBinarysFolder) {
+  Put("usr/share/nightcamp/config/game.json");
+  ConfigLookup found = FindDefaultConfig(root_ / "usr" / "bin" / "nightcamp");
+  ASSERT_TRUE(found.path) << found.error;
+  EXPECT_EQ(*found.path, root_ / "usr" / "share" / "nightcamp" / "config" / "game.json");
+}
+
+// A checkout's config/game.json beside or above the binary belongs to the developer, not to the
+// installed game: none of these places is read, and the error names the one that would be.
+TEST_F(GameFiles, AConfigAnywhereElseIsNotUsedAndTheErrorSaysWhereTheGameLooked) {
+  const std::vector<fs::path> elsewhere = {
+      "usr/bin/config/game.json",
+      "usr/config/game.json",
+      "config/game.json",
+      "usr/bin/share/nightcamp/config/game.json",
+      "usr/share/nightcamp/game.json",
+  };
+  for (const fs::path& place : elsewhere) Put(place);
+  fs::create_directories(root_ / "usr/share/nightcamp/config/game.json");  // a folder, not a file
+  ConfigLookup lookup = FindDefaultConfig(root_ / "usr" / "bin" / "nightcamp");
+  EXPECT_FALSE(lookup.path) << *lookup.path;
+  EXPECT_NE(
+      lookup.error.find("looked for " + (root_ / "usr/share/nightcamp/config/game.json").string()),
+      std::string::npos)
+      << lookup.error;
+}
+
+}  // namespace

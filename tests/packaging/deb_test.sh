@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Builds the Debian package and reads it: the control file (name, the project's version,
+# runtime dependencies and no -dev ones) and the file list; then plays a level from its
+# unpacked files. Installing it on the machine is left to a person.
+# Usage: deb_test.sh CPACK BUILD_DIR VERSION
+set -uo pipefail
+if (($# != 3)); then
+  echo "usage: $0 CPACK BUILD_DIR VERSION" >&2
+  exit 2
+fi
+cpack=$1
+build=$(cd "$2" && pwd) || exit 2
+version=$3
+work=$(mktemp -d "${TMPDIR:-/tmp}/nightcamp-deb.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+if ! (cd "$build" && "$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$work") \
+  >"$work/cpack.log" 2>&1; then
+  cat "$work/cpack.log" >&2
+  echo "FAIL: cpack -G DEB" >&2
+  exit 1
+fi
+deb=$(find "$work" -maxdepth 1 -name '*.deb')
+if [[ $(wc -l <<<"$deb") != 1 || -z "$deb" ]]; then
+  echo "FAIL: cpack made no single .deb in $work: $deb" >&2
+  exit 1
+fi
+
+field() { dpkg-deb -f "$deb" "$1"; }
+[[ $(field Package) == nightcamp ]] || fail "Package is '$(field Package)'"
+[[ $(field Version) == "$version" ]] || fail "Version is '$(field Version)', not $version"
+[[ $(field Section) == games ]] || fail "Section is '$(field Section)'"
+depends=$(field Depends)
+# Each runtime package the game needs, by name, without the -dev ones the build needs.
+for package in libsdl2-2.0-0 libgl1 fonts-dejavu-core libc6; do
+  grep -qE "(^|, )$package( |,|$)" <<<"$depends" || fail "Depends lacks $package: $depends"
+done
+grep -qE -- '-dev( |,|$)' <<<"$depends" && fail "Depends names a -dev package: $depends"
+
+dpkg-deb -c "$deb" >"$work/contents" || fail "dpkg-deb -c cannot list the package"
+grep -Eq '^-rwxr-xr-x .* \./usr/bin/nightcamp$' "$work/contents" ||
+  fail "no executable ./usr/bin/nightcamp in the package"
+for file in usr/share/nightcamp/config/game.json usr/share/applications/nightcamp.desktop \
+  usr/share/icons/hicolor/scalable/apps/nightcamp.svg \
+  usr/share/icons/hicolor/64x64/apps/nightcamp.png \
+  usr/share/icons/hicolor/128x128/apps/nightcamp.png \
+  usr/share/icons/hicolor/256x256/apps/nightcamp.png usr/share/man/man6/nightcamp.6.gz; do
+  grep -Eq " \./$file\$" "$work/contents" || fail "the package lacks /$file"
+done
+outside=$(awk '{print $NF}' "$work/contents" | grep -Ev '^\./(usr(/.*)?)?/?$')
+[[ -z "$outside" ]] || fail "the package puts files outside /usr: $outside"
+
+dpkg-deb -x "$deb" "$work/root" || fail "dpkg-deb -x cannot unpack the package"
+if ! env -u DISPLAY -u WAYLAND_DISPLAY "$work/root/usr/bin/nightcamp" --headless --autoplay \
+  --levels 1 --data-dir "$work/data" >"$work/out" 2>&1 ||
+  ! grep -q '^autoplay summary: 1 of 1 levels completed' "$work/out"; then
+  fail "the packaged game did not play a level: $(tail -n 5 "$work/out")"
+fi
+
+if ((failures > 0)); then
+  echo "$failures check(s) failed" >&2
+  exit 1
+fi
+echo "$(basename "$deb"): Depends: $depends"

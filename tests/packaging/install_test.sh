@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# Installs the game into a prefix, moves the prefix elsewhere (out of reach of the checkout) and
+# plays one level from there; then shows that the moved copy's config is the one read and that
+# a missing one is an error naming where the game looked.
+# Usage: install_test.sh CMAKE BUILD_DIR SOURCE_DIR
+set -uo pipefail
+if (($# != 3)); then
+  echo "usage: $0 CMAKE BUILD_DIR SOURCE_DIR" >&2
+  exit 2
+fi
+cmake=$1
+build=$2
+source=$3
+work=$(mktemp -d "${TMPDIR:-/tmp}/nightcamp-install.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+if ! "$cmake" --install "$build" --prefix "$work/prefix" >"$work/install.log" 2>&1; then
+  cat "$work/install.log" >&2
+  echo "FAIL: cmake --install into $work/prefix" >&2
+  exit 1
+fi
+# A copy somewhere else, the original gone: nothing may point back at the build or the install.
+cp -a "$work/prefix" "$work/moved"
+rm -rf "$work/prefix"
+root=$work/moved
+
+for file in bin/nightcamp share/nightcamp/config/game.json share/applications/nightcamp.desktop \
+  share/icons/hicolor/scalable/apps/nightcamp.svg share/man/man6/nightcamp.6.gz; do
+  [[ -f "$root/$file" ]] || fail "$file is not installed"
+done
+[[ -x "$root/bin/nightcamp" ]] || fail "bin/nightcamp is not executable"
+grep -qF "$source" "$root/bin/nightcamp" && fail "bin/nightcamp holds the checkout's path $source"
+
+# Each PNG icon is square at the size of its folder: width and height are bytes 16-23.
+for size in 64 128 256; do
+  png=$root/share/icons/hicolor/${size}x${size}/apps/nightcamp.png
+  if [[ ! -f "$png" ]]; then
+    fail "no ${size}x${size} icon"
+    continue
+  fi
+  read -r -a header < <(od -An -tu1 -N24 "$png" | tr -s ' \n' '  ')
+  width=$(((header[16] << 24) | (header[17] << 16) | (header[18] << 8) | header[19]))
+  height=$(((header[20] << 24) | (header[21] << 16) | (header[22] << 8) | header[23]))
+  [[ "${header[1]}${header[2]}${header[3]}" == "807871" ]] || fail "$png is not a PNG"
+  ((width == size && height == size)) || fail "$png is ${width}x${height}, not ${size}x${size}"
+done
+
+if ! validation=$(desktop-file-validate "$root/share/applications/nightcamp.desktop" 2>&1); then
+  fail "the launcher entry is not valid: $validation"
+fi
+grep -qx 'Exec=nightcamp' "$root/share/applications/nightcamp.desktop" ||
+  fail "the launcher entry does not start nightcamp"
+grep -qx 'Icon=nightcamp' "$root/share/applications/nightcamp.desktop" ||
+  fail "the launcher entry does not show the nightcamp icon"
+
+page=$(gzip -dc "$root/share/man/man6/nightcamp.6.gz") || fail "the man page is not gzip"
+[[ "$page" == .TH\ NIGHTCAMP\ 6* ]] || fail "the man page does not start with its title"
+grep -qF '\-\-autoplay' <<<"$page" || fail "the man page does not list the game's flags"
+
+usage=$("$root/bin/nightcamp" --help)
+grep -q '^Usage: nightcamp ' <<<"$usage" || fail "--help does not name the command nightcamp"
+
+run() {
+  env -u DISPLAY -u WAYLAND_DISPLAY "$root/bin/nightcamp" "$@" >"$work/out" 2>"$work/err"
+  status=$?
+}
+run --headless --autoplay --levels 1 --data-dir "$work/data"
+if ((status != 0)) || ! grep -q '^autoplay summary: 1 of 1 levels completed' "$work/out"; then
+  fail "the moved install did not play a level (exit $status): $(tail -n 5 "$work/out" "$work/err")"
+fi
+
+# The moved copy's config is the one read: spoil it and the game names that very file; remove it
+# and the game says where it looked.
+config=$root/share/nightcamp/config/game.json
+if [[ -f "$config" ]]; then
+  echo '{"NoSuchClass.speed": 1}' >"$config"
+  run --headless --autoplay --levels 1 --data-dir "$work/data"
+  ((status == 2)) || fail "a bad installed config gave exit $status, not 2"
+  grep -qF "$config" "$work/err" || fail "a bad installed config is not named: $(cat "$work/err")"
+
+  rm "$config"
+  run --headless --autoplay --levels 1 --data-dir "$work/data"
+  ((status == 2)) || fail "a missing config gave exit $status, not 2"
+  grep -qF "looked for $config" "$work/err" ||
+    fail "a missing config does not say where the game looked: $(cat "$work/err")"
+fi
+
+if ((failures > 0)); then
+  echo "$failures check(s) failed" >&2
+  exit 1
+fi
+echo "installed, moved and played from $root"
