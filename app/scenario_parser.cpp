@@ -218,6 +218,7 @@ class Parser {
       case CommandKind::App:
       case CommandKind::Net:
       case CommandKind::Start:
+      case CommandKind::Screen:
       case CommandKind::AdsScript:
       case CommandKind::SocialInit:
         return true;
@@ -286,6 +287,33 @@ class Parser {
         return "the game is already started (line " + std::to_string(startedAt_) + ")";
       startedAt_ = c.line;
       return {};
+    }
+    if (verb == "screen") {
+      c.kind = CommandKind::Screen;
+      if (n != 2) return Usage("screen W H");
+      if (auto e = BeforeStart("screen"); !e.empty()) return e;
+      long width = 0, height = 0;
+      if (!ParseWhole(w[1].text, width) || !ParseWhole(w[2].text, height) || width < 1 ||
+          height < 1 || width > 16384 || height > 16384)
+        return "screen: expected a width and a height in pixels (1 to 16384), got " + Join(w, 1, 3);
+      c.point = {static_cast<float>(width), static_cast<float>(height)};
+      return {};
+    }
+    if (verb == "pointer") {
+      if (n >= 1 && !w[1].quoted && (w[1].text == "down" || w[1].text == "move")) {
+        c.kind = w[1].text == "down" ? CommandKind::PointerDown : CommandKind::PointerMove;
+        if (n != 3) return Usage("pointer " + w[1].text + " X Y");
+        double x = 0, y = 0;
+        if (!ParseNumber(w[2].text, x) || !ParseNumber(w[3].text, y))
+          return "pointer: expected a screen position X Y in pixels, got " + Join(w, 2, 4);
+        c.point = {static_cast<float>(x), static_cast<float>(y)};
+        return {};
+      }
+      if (n >= 1 && !w[1].quoted && w[1].text == "up") {
+        c.kind = CommandKind::PointerUp;
+        return n == 1 ? std::string() : Usage("pointer up");
+      }
+      return "unknown pointer action (down X Y, move X Y, up)";
     }
     if (verb == "frames") {
       c.kind = CommandKind::Frames;
@@ -591,7 +619,9 @@ class Parser {
         {"active", {PredicateKind::Active, "active TARGET"}},
         {"inactive", {PredicateKind::Inactive, "inactive TARGET"}},
         {"exists", {PredicateKind::Exists, "exists TARGET"}},
-        {"missing", {PredicateKind::Missing, "missing TARGET"}}};
+        {"missing", {PredicateKind::Missing, "missing TARGET"}},
+        {"visible", {PredicateKind::Visible, "visible TARGET"}},
+        {"hidden", {PredicateKind::Hidden, "hidden TARGET"}}};
     if (auto it = targets.find(name); it != targets.end()) {
       p.kind = it->second.kind;
       if (n != 1) return Usage(it->second.usage);
@@ -687,6 +717,11 @@ class Parser {
       if (!ParseWhole(w[1].text, p.count))
         return name + ": expected a whole number" + Range(kMaxCount) + ", got " + Written(w[1]);
       return {};
+    }
+    if (name == "cursor") {
+      p.kind = PredicateKind::Cursor;
+      if (n != 1) return Usage("cursor locked|free");
+      return OnOff(w[1], "locked", "free", p.on);
     }
     if (name == "timescale" || name == "listener") {
       p.kind = name == "timescale" ? PredicateKind::Timescale : PredicateKind::Listener;

@@ -19,8 +19,10 @@
 #include "platform/time/time.h"
 #include "platform/ui/button.h"
 #include "platform/ui/dropdown.h"
+#include "platform/ui/pointer_dispatch.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/toggle.h"
+#include "platform/ui/ui_visibility.h"
 
 namespace {
 // A line that did not hold: reported as "expected <what>, got <got>".
@@ -77,7 +79,12 @@ Collider* TriggerOn(GameObject* object) {
 class Runner {
  public:
   Runner(const Script& script, const LaunchOptions& options, std::ostream& out, std::ostream& err)
-      : script_(script), options_(options), out_(out), err_(err) {}
+      : script_(script), options_(options), out_(out), err_(err) {
+    // Headless, the UI is laid out on this screen unless the script's `screen` says otherwise;
+    // a window sets its own size every frame.
+    Screen::width = 1280;
+    Screen::height = 720;
+  }
 
   int Run() {
     for (const Command& command : script_.commands) {
@@ -179,6 +186,10 @@ class Runner {
       case CommandKind::SocialInit:
         SdkHub::ScriptSocialInit(c.socialAnswer);
         return;
+      case CommandKind::Screen:
+        Screen::width = static_cast<int>(c.point.x);
+        Screen::height = static_cast<int>(c.point.y);
+        return;
       default:
         break;
     }
@@ -212,7 +223,19 @@ class Runner {
         Input::SetAxis(c.name, static_cast<float>(c.number));
         return;
       case CommandKind::Click:
-        return Refused(WidgetAt<Button>(c.target, "a button")->Click(), "click", c);
+        return Click(c);
+      case CommandKind::PointerDown:
+        RequireRunning();
+        PointerDispatch::Down(c.point);
+        return;
+      case CommandKind::PointerMove:
+        RequireRunning();
+        PointerDispatch::Move(c.point);
+        return;
+      case CommandKind::PointerUp:
+        RequireRunning();
+        PointerDispatch::Up();
+        return;
       case CommandKind::Slide:
         return Refused(WidgetAt<Slider>(c.target, "a slider")->Slide(static_cast<float>(c.number)),
                        "slide", c);
@@ -264,6 +287,23 @@ class Runner {
 
   static void Refused(const std::string& reason, const char* action, const Command& c) {
     if (!reason.empty()) throw Failure{std::string("to ") + action + " " + c.target.text, reason};
+  }
+
+  // A press and release at the centre of the target's visible rectangle, through the dispatch.
+  // Nothing is pressed when something else would take the press.
+  void Click(const Command& c) {
+    RequireRunning();
+    Selectable* widget = WidgetAt<Selectable>(c.target, "a button");
+    Refused(widget->RefuseReason(), "click", c);
+    auto spot = UiVisibility::PointerSpotOf(*widget->gameObject());
+    if (!spot.point) throw Failure{"to click " + c.target.text, spot.reason};
+    PointerHit hit = PointerDispatch::Raycast(*spot.point);
+    if (hit.target != widget)
+      throw Failure{"to click " + c.target.text + " at " + Show(Json(spot.point->x)) + "," +
+                        Show(Json(spot.point->y)),
+                    hit.Describe() + " takes the press there"};
+    PointerDispatch::Down(*spot.point);
+    PointerDispatch::Up();
   }
 
   static void SdkError(const std::optional<std::string>& error, const Command& c) {
@@ -461,6 +501,19 @@ class Runner {
       case PredicateKind::Quality: {
         int level = QualitySettings::GetQualityLevel();
         return {level == p.count, std::to_string(level)};
+      }
+      case PredicateKind::Visible:
+      case PredicateKind::Hidden: {
+        ResolvedTarget found = ResolveTarget(p.target);
+        GameObject* object = GameObjectOf(found.object);
+        if (!object) return {false, found.error};
+        std::string hidden = UiVisibility::WhyHidden(*object);
+        return {hidden.empty() == (p.kind == PredicateKind::Visible),
+                hidden.empty() ? "visible" : "hidden: " + hidden};
+      }
+      case PredicateKind::Cursor: {
+        bool locked = Cursor::lockState == CursorLockMode::Locked;
+        return {locked == p.on, locked ? "locked" : "free"};
       }
       case PredicateKind::Scene: {
         int scene = SceneManager::GetActiveSceneIndex();

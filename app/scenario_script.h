@@ -55,6 +55,9 @@ enum class PredicateKind {
   Listener,
   Quality,
   Scene,
+  Visible,
+  Hidden,
+  Cursor,
 };
 
 struct Predicate {
@@ -67,7 +70,8 @@ struct Predicate {
   std::optional<std::string> message;  // popup message
   AdNetwork network = AdNetwork::Admob;
   AdFormat format = AdFormat::Interstitial;
-  long count = 0;  // shown, requests, popups, quality, scene
+  long count = 0;   // shown, requests, popups, quality, scene
+  bool on = false;  // cursor locked
 };
 
 enum class CommandKind {
@@ -83,7 +87,11 @@ enum class CommandKind {
   Key,
   Hold,
   Axis,
+  Screen,
   Click,
+  PointerDown,
+  PointerMove,
+  PointerUp,
   Slide,
   Toggle,
   Choose,
@@ -114,6 +122,7 @@ struct Command {
   TargetPath target;
   Predicate predicate;  // expect, until
   double number = 0;    // seconds, dt, within, slide value, axis value
+  Vector2 point;        // screen: width and height; pointer: the position
   long count = 0;       // frames, choose index, weapon
   bool on = false;      // hold, toggle, net online
   KeyCode key = KeyCode::None;

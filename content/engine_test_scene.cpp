@@ -22,13 +22,22 @@
 #include "platform/sdk/social.h"
 #include "platform/time/time.h"
 #include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/dropdown.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 #include "platform/ui/toggle.h"
 #include "platform/ui/ui_binding.h"
 
 namespace {
+void Stretch(GameObject& object) {
+  auto* rect = object.AddComponent<RectTransform>();
+  rect->anchorMin = {0, 0};
+  rect->anchorMax = {1, 1};
+  rect->sizeDelta = {0, 0};
+}
 enum class ProbeMode { Idle, Busy, Done };
 }  // namespace
 DECLARE_ENUM_NAMES(ProbeMode, {{ProbeMode::Idle, "Idle"},
@@ -309,20 +318,32 @@ void BuildTestScene() {
   probe->music->playOnAwake = false;
 
   GameObject* canvas = GameObject::Create("Canvas");
-  GameObject* ok = GameObject::Create("OK Button", canvas);
-  probe->okButton = ok->AddComponent<Button>();
+  canvas->AddComponent<Canvas>();
+  Stretch(*canvas);
+  // A column of widgets down the middle, each with an image the pointer can press.
+  float row = 0;
+  auto widget = [&](const char* name) {
+    GameObject* object = GameObject::Create(name, canvas);
+    auto* rect = object->AddComponent<RectTransform>();
+    rect->anchoredPosition = {0, 250 - 90 * row++};
+    rect->sizeDelta = {300, 70};
+    object->AddComponent<Image>();
+    return object;
+  };
+  probe->okButton = widget("OK Button")->AddComponent<Button>();
   Bind(probe->okButton.get(), probe, "AddCount", {1});
-  GameObject* locked = GameObject::Create("Locked Button", canvas);
-  locked->AddComponent<Button>()->interactable = false;
-  auto* slider = GameObject::Create("Volume Slider", canvas)->AddComponent<Slider>();
+  widget("Locked Button")->AddComponent<Button>()->interactable = false;
+  auto* slider = widget("Volume Slider")->AddComponent<Slider>();
   slider->value = 1;
   Bind(slider, probe, "SetVolume");
-  Bind(GameObject::Create("Panel Toggle", canvas)->AddComponent<Toggle>(), probe, "ShowPanel");
-  auto* quality = GameObject::Create("Quality Dropdown", canvas)->AddComponent<Dropdown>();
+  Bind(widget("Panel Toggle")->AddComponent<Toggle>(), probe, "ShowPanel");
+  auto* quality = widget("Quality Dropdown")->AddComponent<Dropdown>();
   quality->options = QualitySettings::names();
   quality->value = QualitySettings::GetQualityLevel();
   Bind(quality, probe, "SetQuality");
-  probe->title = GameObject::Create("Title", canvas)->AddComponent<Text>();
+  GameObject* title = GameObject::Create("Title", canvas);
+  title->AddComponent<RectTransform>()->anchoredPosition = {0, 320};
+  probe->title = title->AddComponent<Text>();
   probe->title->text = "Engine Test";
 
   GameObject* panel = GameObject::Create("Panel", canvas);

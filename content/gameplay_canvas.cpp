@@ -9,10 +9,12 @@
 #include "content/ui_builder.h"
 #include "frontend/menu_handler.h"
 #include "gameplay/fuel_bar_handler.h"
+#include "platform/packages/first_person/first_person_view.h"
 #include "platform/packages/minimap.h"
 #include "platform/scene/world.h"
 #include "platform/ui/animator.h"
 #include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 
 namespace {
@@ -20,6 +22,8 @@ const Color kHudColor{0.1f, 0.1f, 0.1f, 0.6f};
 const Color kCellColor{0.4f, 0.95f, 0.45f, 1};
 const Color kMapFrameColor{0.08f, 0.1f, 0.12f, 0.95f};
 const Color kMapGroundColor{0.06f, 0.12f, 0.07f, 1};
+// Below the level's canvas (9) and this one (10).
+constexpr int kViewSortingOrder = 8;
 
 const std::vector<SceneBinding>& GameplayBindings() {
   static const std::vector<SceneBinding> table = {
@@ -72,6 +76,13 @@ Ref<GameObject> ObjectOf(Button* button) {
 
 void BuildGameplayCanvas(GameObject& root) {
   MakeCanvas(root, 10);
+  // The view that takes the cursor for looking around: a layer under the level's own canvas,
+  // so its cut-scene cards and buttons (and everything of this canvas) lie over it.
+  GameObject* view = AddPanel(root, "View", {0, 0, 0, 0});
+  auto* viewLayer = view->AddComponent<Canvas>();
+  viewLayer->overrideSorting = true;
+  viewLayer->sortingOrder = kViewSortingOrder;
+  view->AddComponent<FirstPersonView>();
   GameObject* hud = AddPanel(root, "HUD", {0, 0, 0, 0});
   Button* fire = AddButton(*hud, "FireBtn", "FIRE", {520, -200}, {150, 150});
   Button* zoom = AddButton(*hud, "ZoomBtn", "ZOOM", {540, 0}, {110, 110});

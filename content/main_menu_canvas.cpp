@@ -92,8 +92,9 @@ void BuildMainMenu(GameObject& root, GameObject& modeSelection) {
   menu->ShopBtn = AddButton(*panel, "ShopBtn", "SHOP", {0, -110});
   menu->SettingsBtn = AddButton(*panel, "SettingsBtn", "SETTINGS", {0, -200});
 
-  // The fold-out: the menu button rotates while rate and more-apps grow out of the corner.
-  Button* menuBtn = AddButton(*panel, "MenuBtn", ">", {-570, -290}, {90, 90});
+  // The fold-out: the menu button rotates while rate and more-apps grow out of the corner. The
+  // row and the indicator stay clear of the banner advert's strip along the bottom edge.
+  Button* menuBtn = AddButton(*panel, "MenuBtn", ">", {-570, -250}, {90, 90});
   auto* turn = menuBtn->gameObject()->AddComponent<Animator>();
   turn->parameters = {"Rotate90"};
   turn->duration = 0.3f;
@@ -101,12 +102,12 @@ void BuildMainMenu(GameObject& root, GameObject& modeSelection) {
   turn->states = {{"Rotate90", true, {{AnimatedProperty::Rotation, {0, 0, -90}}}},
                   {"Rotate90", false, {{AnimatedProperty::Rotation, {0, 0, 0}}}}};
   menu->MenuBtn = menuBtn;
-  menu->RateUsBtn = AddButton(*panel, "RateUsBtn", "RATE US", {-430, -290}, {170, 70});
-  menu->MoreAppsBtn = AddButton(*panel, "MoreAppsBtn", "MORE APPS", {-250, -290}, {170, 70});
+  menu->RateUsBtn = AddButton(*panel, "RateUsBtn", "RATE US", {-430, -250}, {170, 70});
+  menu->MoreAppsBtn = AddButton(*panel, "MoreAppsBtn", "MORE APPS", {-250, -250}, {170, 70});
   menu->RateUsBtn->gameObject()->transform.localScale = Vector3::zero();
   menu->MoreAppsBtn->gameObject()->transform.localScale = Vector3::zero();
 
-  GameObject* circles = AddBox(*panel, "Indicator", {0, -300}, {160, 30});
+  GameObject* circles = AddBox(*panel, "Indicator", {0, -255}, {160, 30});
   for (int i = 0; i < 4; ++i) {
     Image* circle = AddImage(*circles, "FilledCircle" + std::to_string(i), {-60.0f + 40.0f * i, 0},
                              {24, 24}, kCircleColor, i == 0 ? Shown::Active : Shown::Hidden);

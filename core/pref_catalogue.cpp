@@ -23,6 +23,7 @@ const std::vector<PrefEntry>& PrefCatalogue::Entries() {
       {PrefKeys::MusicLevel, PrefType::Float, false},
       {PrefKeys::UnlockedCharacter, PrefType::Int, true},
       {PrefKeys::ConsentGDPR, PrefType::Int, false},
+      {PrefKeys::LookSensitivity, PrefType::Float, false},
   };
   return entries;
 }
@@ -48,7 +49,9 @@ float PrefCatalogue::DefaultOf(const PrefEntry& entry) {
   if (entry.key == PrefKeys::UnlockedLevel) {
     return static_cast<float>(GameConstants::TotalLevelsUnlocked);
   }
-  if (entry.key == PrefKeys::SoundLevel || entry.key == PrefKeys::MusicLevel) return 1.0f;
+  if (entry.key == PrefKeys::SoundLevel || entry.key == PrefKeys::MusicLevel ||
+      entry.key == PrefKeys::LookSensitivity)
+    return 1.0f;
   return 0.0f;
 }
 

@@ -17,6 +17,8 @@ inline constexpr std::string_view SoundLevel = "SoundLevel";
 inline constexpr std::string_view MusicLevel = "MusicLevel";
 inline constexpr std::string_view UnlockedCharacter = "UnlockedCharacter";
 inline constexpr std::string_view ConsentGDPR = "consetGDPR";
+// How far the mouse turns the view; read by the first-person walker, set in Settings.
+inline constexpr std::string_view LookSensitivity = "LookSensitivity";
 
 // "UnlockedCharacter" followed by the plain decimal index: 12 gives "UnlockedCharacter12".
 std::string UnlockedCharacterKey(int characterIndex);

@@ -10,6 +10,8 @@
 #include "platform/routine/routine.h"
 #include "platform/scene/world.h"
 #include "platform/time/time.h"
+#include "platform/ui/pointer_dispatch.h"
+#include "platform/ui/ui_overlays.h"
 
 namespace {
 std::vector<std::function<void()>>& Hooks(FramePhase phase) {
@@ -94,6 +96,8 @@ void Engine::ResetWorld() {
   SceneManager::Reset();
   MainQueue::Clear();
   Input::Reset();
+  PointerDispatch::Reset();
+  UiOverlays::Reset();
   Time::Reset();
   fixedAccumulator = 0;
 }

@@ -42,8 +42,9 @@ const std::vector<std::pair<std::string_view, std::vector<KeyCode>>>& Buttons() 
   return buttons;
 }
 
-constexpr std::array<std::string_view, 7> kAxes = {
-    "Horizontal", "Vertical", "Mouse X", "Mouse Y", "Stick X", "Stick Y", "Mouse ScrollWheel"};
+constexpr std::array<std::string_view, 9> kAxes = {"Horizontal", "Vertical", "Mouse X",
+                                                   "Mouse Y",    "Stick X",  "Stick Y",
+                                                   "Look X",     "Look Y",   "Mouse ScrollWheel"};
 
 size_t Index(KeyCode key) {
   assert(key >= KeyCode::None && key < KeyCode::Count && "not a key");
@@ -76,9 +77,12 @@ bool Input::GetButtonDown(std::string_view button) {
 float Input::GetAxis(std::string_view axis) {
   float value = 0;
   if (auto it = axes.find(axis); it != axes.end()) value = it->second;
+  auto key = [](KeyCode k) { return GetKey(k) ? 1.0f : 0.0f; };
   if (axis == "Horizontal") {
-    value += (GetKey(KeyCode::D) || GetKey(KeyCode::RightArrow) ? 1.0f : 0.0f) -
-             (GetKey(KeyCode::A) || GetKey(KeyCode::LeftArrow) ? 1.0f : 0.0f);
+    value += key(KeyCode::D) - key(KeyCode::A);
+  } else if (axis == "Look X") {
+    // The left and right arrows turn rather than step aside.
+    value += key(KeyCode::RightArrow) - key(KeyCode::LeftArrow);
   } else if (axis == "Vertical") {
     value += (GetKey(KeyCode::W) || GetKey(KeyCode::UpArrow) ? 1.0f : 0.0f) -
              (GetKey(KeyCode::S) || GetKey(KeyCode::DownArrow) ? 1.0f : 0.0f);

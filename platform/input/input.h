@@ -70,7 +70,10 @@ class Input {
   // Named buttons ("Jump", "Fire1", "Use", "Light") map onto keys; see input.cpp.
   static bool GetButton(std::string_view button);
   static bool GetButtonDown(std::string_view button);
-  // "Horizontal", "Vertical", "Mouse X", "Mouse Y", stick axes; keys add to the first two.
+  // "Horizontal" and "Vertical" (A/D, W/S and the up and down arrows add to them), "Mouse X"
+  // and "Mouse Y" (the mouse's motion this frame while the cursor is locked), "Stick X" and
+  // "Stick Y" (the left stick), "Look X" and "Look Y" (the right stick, a turning rate; the left
+  // and right arrows add to "Look X"), "Mouse ScrollWheel". Key parts are kept within -1..1.
   static float GetAxis(std::string_view axis);
   static Vector2 mousePosition();
   static bool anyKeyDown();

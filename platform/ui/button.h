@@ -11,6 +11,8 @@ class Button : public Selectable {
 
   // The player's click: runs the listeners and returns empty, or refuses with the reason.
   std::string Click();
+  // A pointer released over the button it pressed clicks it, when the button can be used.
+  void OnPointerClick(const PointerEvent&) override { Click(); }
 
   static void Describe(ClassBuilder<Button>& c) { DescribeSelectable(c); }
 };

@@ -1,4 +1,6 @@
-// Marks the root of a UI tree; canvases draw in ascending sortingOrder.
+// Marks the root of a UI tree; canvases draw in ascending sortingOrder. A canvas inside another
+// draws as part of it, unless it overrides the sorting: then it is a layer of its own, laid
+// out over the whole screen at its own sortingOrder.
 #pragma once
 
 #include "platform/object/game_object.h"
@@ -8,9 +10,11 @@ class Canvas : public Component {
   COMPONENT(Canvas)
  public:
   int sortingOrder = 0;
+  bool overrideSorting = false;
 
   static void Describe(ClassBuilder<Canvas>& c) {
     EnabledProperty(c);
-    c.Field("sortingOrder", &Canvas::sortingOrder);
+    c.Field("sortingOrder", &Canvas::sortingOrder)
+        .Field("overrideSorting", &Canvas::overrideSorting);
   }
 };

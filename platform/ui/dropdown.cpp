@@ -33,3 +33,7 @@ std::string Dropdown::CurrentText() const {
   if (value < 0 || value >= static_cast<int>(options.size())) return {};
   return options[static_cast<size_t>(value)];
 }
+
+void Dropdown::OnPointerClick(const PointerEvent&) {
+  if (RefuseReason().empty() && !options.empty()) PointerDispatch::Expand(this);
+}

@@ -20,6 +20,8 @@ class Dropdown : public Selectable {
   // The player's choice: refused when the drop-down cannot be used or has no such option.
   std::string Choose(int index);
   std::string CurrentText() const;
+  // A click opens the list of options over everything (see UiOverlays); a choice closes it.
+  void OnPointerClick(const PointerEvent&) override;
 
   static void Describe(ClassBuilder<Dropdown>& c) {
     DescribeSelectable(c);

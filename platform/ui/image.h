@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/object/game_object.h"
+#include "platform/ui/graphic.h"
 #include "platform/ui/property.h"
 
 // A float that always holds a value from 0 to 1: writes outside are clamped, NaN becomes 0.
@@ -39,7 +40,7 @@ struct Codec<UnitFloat> {
 
 enum class FadeClock { Scaled, Unscaled };
 
-class Image : public Component {
+class Image : public Graphic {
   COMPONENT(Image)
  public:
   UnitFloat fillAmount = 1;
@@ -58,7 +59,7 @@ class Image : public Component {
   static void StepFades();
 
   static void Describe(ClassBuilder<Image>& c) {
-    EnabledProperty(c);
+    DescribeGraphic(c);
     c.Field("fillAmount", &Image::fillAmount)
         .Field("color", &Image::color)
         .Field("sprite", &Image::sprite);

@@ -2,14 +2,18 @@
 
 REGISTER_CLASS(RectTransform);
 
-Rect RectTransform::CanvasRect() const {
-  Rect parentRect{0, 0, kReferenceSize.x, kReferenceSize.y};
+Rect RectTransform::CanvasRect(Vector2 canvasSize) const {
+  Rect parentRect{0, 0, canvasSize.x, canvasSize.y};
   for (GameObject* up = gameObject()->parent(); up; up = up->parent()) {
     if (auto* layout = up->GetComponent<RectTransform>()) {
-      parentRect = layout->CanvasRect();
+      parentRect = layout->CanvasRect(canvasSize);
       break;
     }
   }
+  return RectIn(parentRect);
+}
+
+Rect RectTransform::RectIn(const Rect& parentRect) const {
   float minX = parentRect.x + parentRect.width * anchorMin.x;
   float minY = parentRect.y + parentRect.height * anchorMin.y;
   float maxX = parentRect.x + parentRect.width * anchorMax.x;

@@ -1,5 +1,6 @@
-// Layout of a widget inside its parent's rectangle, on a 1280x720 reference canvas with the
-// origin at the bottom left. Scale is the object's transform.localScale, applied when drawn.
+// Layout of a widget inside its parent's rectangle, in canvas units with the origin at the bottom
+// left. The canvas is the reference resolution widened or heightened to the screen's shape (see
+// ui_layout.h). Scale is the object's transform.localScale, applied about the pivot when laid out.
 #pragma once
 
 #include "platform/object/game_object.h"
@@ -13,6 +14,7 @@ struct Rect {
 class RectTransform : public Component {
   COMPONENT(RectTransform)
  public:
+  // The resolution the canvases are designed for.
   static constexpr Vector2 kReferenceSize{1280, 720};
 
   // Fractions of the parent's rectangle where the corners are anchored.
@@ -24,9 +26,11 @@ class RectTransform : public Component {
   // Size added to the distance between the anchors.
   Vector2 sizeDelta{100, 100};
 
-  // The rectangle on the reference canvas. The nearest ancestor with a RectTransform is the
-  // parent rectangle; without one it is the whole canvas.
-  Rect CanvasRect() const;
+  // The rectangle inside a parent rectangle.
+  Rect RectIn(const Rect& parent) const;
+  // The rectangle on a canvas of `canvasSize`, without scale. The nearest ancestor with a
+  // RectTransform is the parent rectangle; without one it is the whole canvas.
+  Rect CanvasRect(Vector2 canvasSize = kReferenceSize) const;
 
   static void Describe(ClassBuilder<RectTransform>& c) {
     c.Field("anchorMin", &RectTransform::anchorMin)

@@ -1,13 +1,14 @@
 // Base of the widgets the player operates (button, slider, toggle, drop-down): whether the
-// player can use one now, and the reason when not.
+// player can use one now, and the reason when not. Each takes the pointer presses that reach it.
 #pragma once
 
 #include <string>
 
 #include "platform/object/game_object.h"
+#include "platform/ui/pointer_dispatch.h"
 #include "platform/ui/property.h"
 
-class Selectable : public Component {
+class Selectable : public Component, public PointerTarget {
   COMPONENT(Selectable)
  public:
   bool interactable = true;

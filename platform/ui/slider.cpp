@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/ui/ui_layout.h"
+
 REGISTER_CLASS(Slider);
 
 float Slider::Constrain(float newValue) const {
@@ -28,4 +30,11 @@ std::string Slider::Slide(float newValue) {
   if (auto reason = RefuseReason(); !reason.empty()) return reason;
   SetValue(newValue);
   return {};
+}
+
+void Slider::SlideTo(Vector2 pointer) {
+  auto element = UiLayout::Find(*gameObject());
+  if (!element || !(element->rect.width > 0)) return;
+  float along = std::clamp((pointer.x - element->rect.x) / element->rect.width, 0.0f, 1.0f);
+  Slide(minValue + along * (maxValue - minValue));
 }

@@ -18,6 +18,10 @@ class Slider : public Selectable {
   void SetValueWithoutNotify(float newValue);
   // The player's drag to a value: refused like a click when the slider cannot be used.
   std::string Slide(float newValue);
+  // A press jumps the value to the pointer along the slider's width; a drag then follows it,
+  // even past the ends (where it stays at the limit).
+  void OnPointerDown(const PointerEvent& event) override { SlideTo(event.position); }
+  void OnDrag(const PointerEvent& event) override { SlideTo(event.position); }
 
   static void Describe(ClassBuilder<Slider>& c) {
     DescribeSelectable(c);
@@ -29,4 +33,5 @@ class Slider : public Selectable {
 
  private:
   float Constrain(float newValue) const;
+  void SlideTo(Vector2 pointer);
 };

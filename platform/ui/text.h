@@ -1,20 +1,22 @@
-// A text label.
+// A text label. It lets the pointer through to what it labels unless made a raycast target.
 #pragma once
 
 #include <string>
 
 #include "platform/object/game_object.h"
+#include "platform/ui/graphic.h"
 #include "platform/ui/property.h"
 
-class Text : public Component {
+class Text : public Graphic {
   COMPONENT(Text)
  public:
+  Text() { raycastTarget = false; }
   std::string text;
   int fontSize = 14;
   Color color{0.2f, 0.2f, 0.2f, 1};
 
   static void Describe(ClassBuilder<Text>& c) {
-    EnabledProperty(c);
+    DescribeGraphic(c);
     c.Field("text", &Text::text).Field("fontSize", &Text::fontSize).Field("color", &Text::color);
   }
 };

@@ -15,6 +15,7 @@ class Toggle : public Selectable {
   void SetIsOnWithoutNotify(bool on) { isOn = on; }
   // The player's tap to a state: refused like a click when the switch cannot be used.
   std::string Switch(bool on);
+  void OnPointerClick(const PointerEvent&) override { Switch(!isOn); }
 
   static void Describe(ClassBuilder<Toggle>& c) {
     DescribeSelectable(c);

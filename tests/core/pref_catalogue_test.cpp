@@ -46,7 +46,8 @@ INSTANTIATE_TEST_SUITE_P(EveryKey, CatalogueDefaults,
                                            DefaultCase{"MusicLevel", PrefType::Float, 1},
                                            DefaultCase{"UnlockedCharacter0", PrefType::Int, 0},
                                            DefaultCase{"UnlockedCharacter12", PrefType::Int, 0},
-                                           DefaultCase{"consetGDPR", PrefType::Int, 0}),
+                                           DefaultCase{"consetGDPR", PrefType::Int, 0},
+                                           DefaultCase{"LookSensitivity", PrefType::Float, 1}),
                          [](const auto& info) { return std::string(info.param.key); });
 
 TEST_F(PrefCatalogueTest, TheCatalogueHoldsEveryStoredKeyOnce) {
@@ -54,7 +55,7 @@ TEST_F(PrefCatalogueTest, TheCatalogueHoldsEveryStoredKeyOnce) {
   for (const auto& entry : PrefCatalogue::Entries()) keys.emplace_back(entry.key);
   EXPECT_EQ(keys, (std::vector<std::string>{"UnlockedLevel", "Mission", "TotalCoinsEarned",
                                             "FirstTimeEntry", "SoundLevel", "MusicLevel",
-                                            "UnlockedCharacter", "consetGDPR"}));
+                                            "UnlockedCharacter", "consetGDPR", "LookSensitivity"}));
 }
 
 TEST_F(PrefCatalogueTest, TheKeyNamesOfTheRunTimeValuesMatchTheCatalogue) {

@@ -114,7 +114,12 @@ TEST_P(Axes, CombineKeysAndTheBackendValue) {
 INSTANTIATE_TEST_SUITE_P(
     Values, Axes,
     ::testing::Values(AxisCase{"RightKey", {KeyCode::D}, "Horizontal", 0, 1},
-                      AxisCase{"LeftArrow", {KeyCode::LeftArrow}, "Horizontal", 0, -1},
+                      // The left and right arrows turn; they do not step aside.
+                      AxisCase{"LeftArrowTurns", {KeyCode::LeftArrow}, "Look X", 0, -1},
+                      AxisCase{
+                          "RightArrowAndStickClampToOne", {KeyCode::RightArrow}, "Look X", 0.5f, 1},
+                      AxisCase{"ArrowsDoNotStrafe", {KeyCode::LeftArrow}, "Horizontal", 0, 0},
+                      AxisCase{"UpArrowWalks", {KeyCode::UpArrow}, "Vertical", 0, 1},
                       AxisCase{"OppositeKeysCancel", {KeyCode::A, KeyCode::D}, "Horizontal", 0, 0},
                       AxisCase{"KeyAndStickClampToOne", {KeyCode::W}, "Vertical", 0.5f, 1},
                       AxisCase{"StickAlone", {}, "Vertical", -0.25f, -0.25f},

@@ -9,14 +9,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "platform/app/application.h"
 #include "platform/app/engine.h"
-#include "platform/app/main_queue.h"
 #include "platform/app/runtime.h"
 #include "platform/audio/audio_system.h"
 #include "platform/backend/window/key_map.h"
@@ -26,11 +25,14 @@
 #include "platform/backend/window/ui_painter.h"
 #include "platform/input/input.h"
 #include "platform/log/log.h"
+#include "platform/ui/pointer_dispatch.h"
+#include "platform/ui/ui_layout.h"
+#include "platform/ui/ui_overlays.h"
 
 namespace {
-constexpr float kMouseSensitivity = 0.1f;
-constexpr float kStickLookSpeed = 2.5f;
-constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+// Mouse motion in pixels becomes the look axes in the engine's units (a tenth of a degree at
+// the walker's default speed and sensitivity 1).
+constexpr float kMouseAxisPerPixel = 0.1f;
 
 struct WindowState {
   WindowOptions options;
@@ -47,17 +49,78 @@ struct WindowState {
   bool fullscreen = false;
   Vector2 mouseDelta;
   bool mouseMoved = false;  // last frame: so a still mouse reads 0 once, then leaves the axis be
-  Vector2 rightStick;
+  // The left button went down into the UI's pointer dispatch (the cursor was free), so its
+  // release goes there too, even if the cursor was locked in between.
+  bool mousePointer = false;
+  std::optional<SDL_FingerID> finger;  // the one finger the dispatch follows
 };
 
 std::unique_ptr<WindowState> state;
 bool hookInstalled = false;
 
+bool CursorLocked() {
+  return Cursor::lockState == CursorLockMode::Locked;
+}
+
+Vector2 WindowSize(const WindowState& s) {
+  int width = 0, height = 0;
+  SDL_GetWindowSize(s.window, &width, &height);
+  return {float(width), float(height)};
+}
+
+// The screen the UI is laid out on is the window, in the logical pixels mouse events use.
+void UpdateScreenSize(const WindowState& s) {
+  Vector2 size = WindowSize(s);
+  Screen::width = std::max(1, int(size.x));
+  Screen::height = std::max(1, int(size.y));
+}
+
+void HandleMouseButton(WindowState& s, const SDL_MouseButtonEvent& button) {
+  bool down = button.type == SDL_MOUSEBUTTONDOWN;
+  if (button.button == SDL_BUTTON_LEFT) {
+    // Locked, the button is the game's (fire); free, it points at the UI, and the dispatch hands
+    // a press on nothing to the game itself.
+    if (down && !CursorLocked()) {
+      s.mousePointer = true;
+      PointerDispatch::Down({float(button.x), float(button.y)});
+      return;
+    }
+    if (!down && s.mousePointer) {
+      s.mousePointer = false;
+      PointerDispatch::Move({float(button.x), float(button.y)});
+      PointerDispatch::Up();
+      return;
+    }
+  }
+  if (KeyCode key = KeyFromMouseButton(button.button); key != KeyCode::None)
+    Input::SetKey(key, down);
+}
+
+void HandleFinger(WindowState& s, const SDL_TouchFingerEvent& touch) {
+  Vector2 size = WindowSize(s);
+  Vector2 at{touch.x * size.x, touch.y * size.y};
+  switch (touch.type) {
+    case SDL_FINGERDOWN:
+      if (s.finger || s.mousePointer) return;
+      s.finger = touch.fingerId;
+      PointerDispatch::Down(at);
+      return;
+    case SDL_FINGERMOTION:
+      if (s.finger == touch.fingerId) PointerDispatch::Move(at);
+      return;
+    case SDL_FINGERUP:
+      if (s.finger != touch.fingerId) return;
+      s.finger.reset();
+      PointerDispatch::Move(at);
+      PointerDispatch::Up();
+      PointerDispatch::Leave();
+      return;
+    default:
+      return;
+  }
+}
+
 void HandleEvent(WindowState& s, const SDL_Event& event) {
-  bool locked = Cursor::lockState == CursorLockMode::Locked;
-  if (!locked || (event.type != SDL_MOUSEMOTION && event.type != SDL_MOUSEBUTTONDOWN &&
-                  event.type != SDL_MOUSEBUTTONUP))
-    ImGui_ImplSDL2_ProcessEvent(&event);
   switch (event.type) {
     case SDL_QUIT:
       Application::Quit();
@@ -75,18 +138,30 @@ void HandleEvent(WindowState& s, const SDL_Event& event) {
     }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-      if (KeyCode key = KeyFromMouseButton(event.button.button); key != KeyCode::None)
-        Input::SetKey(key, event.type == SDL_MOUSEBUTTONDOWN);
+      // Touches arrive as fingers; SDL's mouse copies of them are left out.
+      if (event.button.which != SDL_TOUCH_MOUSEID) HandleMouseButton(s, event.button);
       break;
     case SDL_MOUSEMOTION: {
-      s.mouseDelta.x += event.motion.xrel;
-      s.mouseDelta.y += event.motion.yrel;
-      int width = 0, height = 0;
-      SDL_GetWindowSize(s.window, &width, &height);
+      if (event.motion.which == SDL_TOUCH_MOUSEID) break;
+      if (CursorLocked()) {
+        s.mouseDelta.x += event.motion.xrel;
+        s.mouseDelta.y += event.motion.yrel;
+      } else {
+        PointerDispatch::Move({float(event.motion.x), float(event.motion.y)});
+      }
       // The engine's pointer counts from the bottom left, as the canvas does.
-      Input::SetMousePosition({float(event.motion.x), float(height - event.motion.y)});
+      Input::SetMousePosition({float(event.motion.x), WindowSize(s).y - float(event.motion.y)});
       break;
     }
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP:
+      HandleFinger(s, event.tfinger);
+      break;
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_LEAVE && !s.mousePointer && !s.finger)
+        PointerDispatch::Leave();
+      break;
     case SDL_MOUSEWHEEL:
       Input::SetAxis("Mouse ScrollWheel", event.wheel.y * 0.1f);
       break;
@@ -119,10 +194,10 @@ void HandleEvent(WindowState& s, const SDL_Event& event) {
           Input::SetAxis("Stick Y", -value);
           break;
         case SDL_CONTROLLER_AXIS_RIGHTX:
-          s.rightStick.x = value;
+          Input::SetAxis("Look X", value);
           break;
         case SDL_CONTROLLER_AXIS_RIGHTY:
-          s.rightStick.y = -value;
+          Input::SetAxis("Look Y", -value);
           break;
         case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
           Input::SetKey(KeyCode::Mouse0, value > 0.5f);
@@ -139,19 +214,17 @@ void HandleEvent(WindowState& s, const SDL_Event& event) {
 
 void PumpEvents(WindowState& s) {
   s.mouseDelta = {};
+  UpdateScreenSize(s);
   SDL_Event event;
   while (SDL_PollEvent(&event)) HandleEvent(s, event);
-  // Looking around: the mouse while the cursor is locked in play, the right stick always.
-  bool locked = Cursor::lockState == CursorLockMode::Locked;
+  // Looking around with the mouse while the cursor is locked in play.
+  bool locked = CursorLocked();
   SDL_bool wantRelative =
       locked && (SDL_GetWindowFlags(s.window) & SDL_WINDOW_INPUT_FOCUS) ? SDL_TRUE : SDL_FALSE;
   if (SDL_GetRelativeMouseMode() != wantRelative) SDL_SetRelativeMouseMode(wantRelative);
   SDL_ShowCursor(!locked && Cursor::visible ? SDL_ENABLE : SDL_DISABLE);
-  Vector2 look{s.rightStick.x * kStickLookSpeed, s.rightStick.y * kStickLookSpeed};
-  if (locked) {
-    look.x += s.mouseDelta.x * kMouseSensitivity;
-    look.y -= s.mouseDelta.y * kMouseSensitivity;
-  }
+  Vector2 look;
+  if (locked) look = {s.mouseDelta.x * kMouseAxisPerPixel, -s.mouseDelta.y * kMouseAxisPerPixel};
   bool moving = look.x != 0 || look.y != 0;
   if (moving || s.mouseMoved) {
     Input::SetAxis("Mouse X", look.x);
@@ -166,17 +239,14 @@ void Render(WindowState& s) {
   SDL_GL_GetDrawableSize(s.window, &width, &height);
   s.scene->Draw(width, height);
 
+  UpdateScreenSize(s);
   ImGui_ImplOpenGL3_NewFrame();
   ImGui_ImplSDL2_NewFrame();
   ImGui::NewFrame();
-  UiActions actions;
-  ImGuiIO& io = ImGui::GetIO();
-  s.painter->Draw({io.DisplaySize.x, io.DisplaySize.y}, actions);
+  s.painter->Draw(UiLayout::ScreenSize());
   ImGui::Render();
   glViewport(0, 0, width, height);
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-  // The player's clicks reach the game at the start of the next frame, as input does.
-  for (auto& action : actions) MainQueue::Post(std::move(action));
   s.lastSize = {width, height};
 }
 
@@ -217,6 +287,7 @@ void SaveLastFrame() {
 // Runs after every engine frame, whoever drives the frames (the loop below or a scenario).
 void OnFrameEnd() {
   if (!state) return;
+  UiOverlays::Step();
   DrawFrame(*state);
   PumpEvents(*state);
 }
@@ -234,12 +305,7 @@ void SetUpStyle(ImFont*& font) {
   style.Colors[ImGuiCol_ButtonActive] = {0.7f, 0.45f, 0.1f, 1};
   ImGuiIO& io = ImGui::GetIO();
   io.IniFilename = nullptr;
-  font = std::filesystem::exists(kFontPath) ? io.Fonts->AddFontFromFileTTF(kFontPath, 40) : nullptr;
-  if (!font) {
-    ImFontConfig config;
-    config.SizePixels = 26;
-    font = io.Fonts->AddFontDefault(&config);
-  }
+  font = LoadUiFont(io);
   io.FontDefault = font;
   io.FontGlobalScale = 0.6f;
 }

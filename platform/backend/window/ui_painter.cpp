@@ -1,32 +1,29 @@
 #include "platform/backend/window/ui_painter.h"
 
-#include <fmt/format.h>
 #include <imgui.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <filesystem>
 #include <optional>
 
 #include "platform/packages/minimap.h"
 #include "platform/packages/movie_player.h"
-#include "platform/packages/native_popup.h"
 #include "platform/render/renderer.h"
 #include "platform/scene/world.h"
-#include "platform/sdk/sdk_hub.h"
-#include "platform/time/time.h"
-#include "platform/ui/animator.h"
 #include "platform/ui/button.h"
-#include "platform/ui/canvas.h"
 #include "platform/ui/dropdown.h"
 #include "platform/ui/image.h"
+#include "platform/ui/pointer_dispatch.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 #include "platform/ui/toggle.h"
+#include "platform/ui/ui_layout.h"
+#include "platform/ui/ui_overlays.h"
 
 namespace {
-// An advert that does not close by itself is shown this long before its reward is earned.
-constexpr double kAdvertSeconds = 5;
+constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
 ImU32 ToImColor(Color c, float alpha = 1) {
   return ImGui::ColorConvertFloat4ToU32({c.r, c.g, c.b, std::clamp(c.a * alpha, 0.0f, 1.0f)});
@@ -37,32 +34,6 @@ ImVec2 Min(const ScreenRect& r) {
 }
 ImVec2 Max(const ScreenRect& r) {
   return {r.x + r.width, r.y + r.height};
-}
-
-const char* NetworkName(AdNetwork network) {
-  switch (network) {
-    case AdNetwork::Admob:
-      return "AdMob";
-    case AdNetwork::Lumen:
-      return "Lumen";
-    case AdNetwork::Facebook:
-      return "Audience Network";
-    case AdNetwork::AdColony:
-      return "AdColony";
-  }
-  return "";
-}
-
-const char* FormatName(AdFormat format) {
-  switch (format) {
-    case AdFormat::Interstitial:
-      return "Interstitial";
-    case AdFormat::Rewarded:
-      return "Rewarded video";
-    case AdFormat::Banner:
-      return "Banner";
-  }
-  return "";
 }
 
 // Text centred in a rectangle, wrapped to its width between words; a word wider than the
@@ -101,47 +72,59 @@ void TransformVertices(ImDrawList* list, int start, ImVec2 pivot, float radians,
     }
   }
 }
-
-// Whether some ancestor (or the object) carries a canvas: only the outermost one draws the tree.
-bool UnderCanvas(const GameObject* object) {
-  for (; object; object = object->parent())
-    if (object->GetComponent<Canvas>()) return true;
-  return false;
-}
 }  // namespace
 
-void UiPainter::Draw(Vector2 windowSize, UiActions& actions) {
-  windowSize_ = windowSize;
-  std::vector<const Canvas*> canvases;
-  World::ForEachObject([&](GameObject& object) {
-    auto* canvas = object.GetComponent<Canvas>();
-    if (canvas && canvas->enabled() && object.activeInHierarchy() && !UnderCanvas(object.parent()))
-      canvases.push_back(canvas);
-  });
-  std::stable_sort(canvases.begin(), canvases.end(), [](const Canvas* a, const Canvas* b) {
-    return a->sortingOrder < b->sortingOrder;
-  });
+ImFont* LoadUiFont(ImGuiIO& io) {
+  ImFont* font =
+      std::filesystem::exists(kFontPath) ? io.Fonts->AddFontFromFileTTF(kFontPath, 40) : nullptr;
+  if (!font) {
+    ImFontConfig config;
+    config.SizePixels = 26;
+    font = io.Fonts->AddFontDefault(&config);
+  }
+  return font;
+}
 
-  bool modal = NativePopup::Count() > 0 || !SdkHub::OnScreen().empty();
-  ImGui::SetNextWindowPos({0, 0});
-  ImGui::SetNextWindowSize({windowSize.x, windowSize.y});
-  // No padding: a window clips its contents to inside its padding, which left a strip of the
-  // clear colour at the edges of every full-screen panel.
-  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, {0, 0});
-  ImGui::Begin("##canvases", nullptr,
-               ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground |
-                   ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus |
-                   ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoScrollWithMouse);
-  ImGui::PopStyleVar();
-  drawList_ = ImGui::GetWindowDrawList();
-  drawList_->PushClipRectFullScreen();
-  for (const Canvas* canvas : canvases)
-    DrawCanvasTree(*canvas->gameObject(), {}, modal ? Interaction::Blocked : Interaction::Enabled,
-                   actions);
-  drawList_->PopClipRect();
-  ImGui::End();
-  DrawPopup(actions);
-  DrawAdverts(actions);
+void UiPainter::Draw(Vector2 windowSize) {
+  windowSize_ = windowSize;
+  scale_ = CanvasScaler::ScaleFactor(windowSize);
+  drawList_ = ImGui::GetBackgroundDrawList();
+  hovered_ = PointerDispatch::Hovered();
+  pressed_ = PointerDispatch::Pressed();
+  hoveredOverlay_ = PointerDispatch::HoveredOverlay();
+  pressedOverlay_ = PointerDispatch::PressedOverlay();
+  // A widget turned by its transform turns with its children: the vertices drawn for a subtree
+  // turn about its pivot once the subtree is drawn.
+  struct Turn {
+    int depth;
+    int firstVertex;
+    ImVec2 pivot;
+    float radians;
+  };
+  std::vector<Turn> turns;
+  auto finish = [&](int depth) {
+    while (!turns.empty() && turns.back().depth >= depth) {
+      TransformVertices(drawList_, turns.back().firstVertex, turns.back().pivot,
+                        turns.back().radians, 1);
+      turns.pop_back();
+    }
+  };
+  for (const UiElement& element : UiLayout::Elements()) {
+    finish(element.depth);
+    float degrees = element.object->transform.localEulerAngles().z;
+    if (std::abs(degrees) > 0.01f) {
+      auto* layout = element.object->GetComponent<RectTransform>();
+      const ScreenRect& r = element.rect;
+      // The canvas counts angles counter-clockwise with y up; the screen's y runs down.
+      turns.push_back({element.depth,
+                       drawList_->VtxBuffer.Size,
+                       {r.x + layout->pivot.x * r.width, r.y + (1 - layout->pivot.y) * r.height},
+                       -degrees * 3.14159265f / 180});
+    }
+    DrawElement(element);
+  }
+  finish(0);
+  for (const OverlayItem& item : UiOverlays::Items()) DrawOverlay(item);
   DrawMovie();
 }
 
@@ -164,7 +147,7 @@ void UiPainter::DrawMovie() {
     return ImGui::ColorConvertFloat4ToU32({r, g, b, a * fade});
   };
   ImDrawList* list = ImGui::GetForegroundDrawList();
-  float w = windowSize_.x, h = windowSize_.y, s = TextScale();
+  float w = windowSize_.x, h = windowSize_.y, s = scale_;
   list->AddRectFilled({0, 0}, {w, h}, IM_COL32(0, 0, 0, 255));
   list->AddRectFilledMultiColor({0, 0}, {w, h}, tint(0.05f, 0.06f, 0.12f),
                                 tint(0.05f, 0.06f, 0.12f),
@@ -192,127 +175,78 @@ void UiPainter::DrawMovie() {
                tint(accent.x, accent.y, accent.z), "G A M E S");
 }
 
-void UiPainter::DrawCanvasTree(const GameObject& object, const CanvasScaling& outer,
-                               Interaction interaction, UiActions& actions) {
-  if (!object.activeSelf()) return;
-  CanvasScaling scaling = outer;
-  int firstVertex = drawList_->VtxBuffer.Size;
-  float alpha = 1;
-  for (const auto& component : object.components())
-    if (auto* animator = dynamic_cast<const Animator*>(component.get())) alpha *= animator->alpha();
-  ImVec2 pivotOnScreen{};
-  if (auto* rectTransform = object.GetComponent<RectTransform>()) {
-    Rect rect = rectTransform->CanvasRect();
-    Vector3 scale = object.transform.localScale;
-    if (scale.x != 1 || scale.y != 1) {
-      Vector2 pivot{rect.x + rectTransform->pivot.x * rect.width,
-                    rect.y + rectTransform->pivot.y * rect.height};
-      scaling = outer.ScaledAbout(pivot, {scale.x, scale.y});
-    }
-    ScreenRect screen = ToScreen(scaling.Apply(rect), windowSize_);
-    pivotOnScreen = {screen.x + rectTransform->pivot.x * screen.width,
-                     screen.y + (1 - rectTransform->pivot.y) * screen.height};
-    if (screen.width > 0.5f && screen.height > 0.5f)
-      DrawWidgets(object, screen, interaction, actions);
-  }
-  for (const auto& child : object.children()) DrawCanvasTree(*child, scaling, interaction, actions);
-  // The canvas counts angles counter-clockwise with y up; the screen's y runs down.
-  float degrees = object.GetComponent<RectTransform>() ? object.transform.localEulerAngles().z : 0;
-  float radians = std::abs(degrees) > 0.01f ? -degrees * 3.14159265f / 180 : 0;
-  if (radians != 0 || alpha < 1)
-    TransformVertices(drawList_, firstVertex, pivotOnScreen, radians, alpha);
-}
-
-void UiPainter::DrawWidgets(const GameObject& object, const ScreenRect& rect,
-                            Interaction interaction, UiActions& actions) {
-  ImGui::PushID(&object);
+void UiPainter::DrawElement(const UiElement& element) {
+  const ScreenRect& rect = element.rect;
+  if (rect.width <= 0.5f || rect.height <= 0.5f) return;
+  const GameObject& object = *element.object;
+  float alpha = element.groupAlpha;
   float rounding = std::min(rect.height * 0.18f, 14.0f);
   auto* button = object.GetComponent<Button>();
   auto* image = object.GetComponent<Image>();
   if (image && image->enabled()) {
-    float alpha = image->alpha();
     ScreenRect filled = rect;
     filled.width *= image->fillAmount;
-    if (filled.width > 0 && image->color.a * alpha > 0)
-      drawList_->AddRectFilled(Min(filled), Max(filled), ToImColor(image->color, alpha),
+    if (filled.width > 0 && image->color.a * image->alpha() * alpha > 0)
+      drawList_->AddRectFilled(Min(filled), Max(filled),
+                               ToImColor(image->color, image->alpha() * alpha),
                                button ? rounding : 0);
   }
   if (auto* map = object.GetComponent<MiniMap>(); map && map->enabled()) DrawMapView(*map, rect);
-  bool usable = interaction == Interaction::Enabled;
   if (button && button->enabled()) {
-    if (!image) drawList_->AddRectFilled(Min(rect), Max(rect), IM_COL32(40, 44, 52, 230), rounding);
-    ImGui::SetCursorScreenPos(Min(rect));
-    bool clicked = ImGui::InvisibleButton("button", {rect.width, rect.height});
-    bool canUse = usable && button->RefuseReason().empty();
-    if (canUse && ImGui::IsItemHovered())
+    if (!image)
+      drawList_->AddRectFilled(Min(rect), Max(rect), ToImColor({0.16f, 0.17f, 0.2f, 0.9f}, alpha),
+                               rounding);
+    bool usable = button->RefuseReason().empty();
+    if (usable && pressed_ == button)
+      drawList_->AddRectFilled(Min(rect), Max(rect), IM_COL32(0, 0, 0, 70), rounding);
+    else if (usable && hovered_ == button && !pressed_)
       drawList_->AddRectFilled(Min(rect), Max(rect), IM_COL32(255, 255, 255, 40), rounding);
     if (!button->interactable)
       drawList_->AddRectFilled(Min(rect), Max(rect), IM_COL32(0, 0, 0, 110), rounding);
-    drawList_->AddRect(Min(rect), Max(rect), IM_COL32(255, 255, 255, 60), rounding, 0, 2);
-    if (clicked && canUse)
-      actions.push_back([target = Ref<Button>(button)] {
-        if (target) target->Click();
-      });
+    drawList_->AddRect(Min(rect), Max(rect), ToImColor({1, 1, 1, 0.24f}, alpha), rounding, 0, 2);
   }
   if (auto* slider = object.GetComponent<Slider>(); slider && slider->enabled()) {
     float range = slider->maxValue - slider->minValue;
-    float t = range > 0 ? (slider->value - slider->minValue) / range : 0;
+    float t = range != 0 ? std::clamp((slider->value - slider->minValue) / range, 0.0f, 1.0f) : 0;
     float trackY = rect.y + rect.height / 2;
+    float track = std::max(3.0f, rect.height * 0.12f);
     float knob = std::max(8.0f, rect.height * 0.45f);
-    drawList_->AddRectFilled({rect.x, trackY - 5}, {rect.x + rect.width, trackY + 5},
-                             IM_COL32(30, 30, 30, 200), 5);
-    drawList_->AddRectFilled({rect.x, trackY - 5}, {rect.x + rect.width * t, trackY + 5},
-                             IM_COL32(240, 170, 40, 255), 5);
-    drawList_->AddCircleFilled({rect.x + rect.width * t, trackY}, knob,
-                               IM_COL32(250, 250, 250, 255));
-    ImGui::SetCursorScreenPos(Min(rect));
-    ImGui::InvisibleButton("slider", {rect.width, rect.height});
-    if (usable && ImGui::IsItemActive() && rect.width > 0) {
-      float picked = std::clamp((ImGui::GetIO().MousePos.x - rect.x) / rect.width, 0.0f, 1.0f);
-      float value = slider->minValue + picked * range;
-      if (value != slider->value)
-        actions.push_back([target = Ref<Slider>(slider), value] {
-          if (target) target->Slide(value);
-        });
-    }
+    drawList_->AddRectFilled({rect.x, trackY - track}, {rect.x + rect.width, trackY + track},
+                             ToImColor({0.12f, 0.12f, 0.12f, 0.8f}, alpha), track);
+    drawList_->AddRectFilled({rect.x, trackY - track}, {rect.x + rect.width * t, trackY + track},
+                             ToImColor({0.94f, 0.67f, 0.16f, 1}, alpha), track);
+    bool active = pressed_ == slider || (hovered_ == slider && !pressed_);
+    drawList_->AddCircleFilled({rect.x + rect.width * t, trackY}, active ? knob * 1.1f : knob,
+                               ToImColor({0.98f, 0.98f, 0.98f, 1}, alpha));
   }
   if (auto* toggle = object.GetComponent<Toggle>(); toggle && toggle->enabled()) {
-    float height = std::min(rect.height, 48.0f);
+    float height = std::min(rect.height, 48.0f * scale_);
     float width = height * 1.9f;
     ImVec2 at{rect.x + rect.width - width, rect.y + (rect.height - height) / 2};
-    drawList_->AddRectFilled(at, {at.x + width, at.y + height},
-                             toggle->isOn ? IM_COL32(70, 190, 90, 255) : IM_COL32(90, 90, 90, 255),
+    Color track = toggle->isOn ? Color{0.27f, 0.75f, 0.35f, 1} : Color{0.35f, 0.35f, 0.35f, 1};
+    drawList_->AddRectFilled(at, {at.x + width, at.y + height}, ToImColor(track, alpha),
                              height / 2);
     float knobX = toggle->isOn ? at.x + width - height / 2 : at.x + height / 2;
-    drawList_->AddCircleFilled({knobX, at.y + height / 2}, height * 0.4f, IM_COL32_WHITE);
-    ImGui::SetCursorScreenPos(Min(rect));
-    if (ImGui::InvisibleButton("toggle", {rect.width, rect.height}) && usable)
-      actions.push_back([target = Ref<Toggle>(toggle), on = !toggle->isOn] {
-        if (target) target->Switch(on);
-      });
+    drawList_->AddCircleFilled({knobX, at.y + height / 2}, height * 0.4f,
+                               ToImColor({1, 1, 1, 1}, alpha));
   }
   if (auto* dropdown = object.GetComponent<Dropdown>(); dropdown && dropdown->enabled()) {
-    ImGui::SetCursorScreenPos(Min(rect));
-    ImGui::PushFont(font_);
-    ImGui::SetWindowFontScale(std::clamp(rect.height / 40.0f, 0.5f, 1.2f) * 0.8f);
-    ImGui::SetNextItemWidth(rect.width);
-    if (!usable) ImGui::BeginDisabled();
-    if (ImGui::BeginCombo("##dropdown", dropdown->CurrentText().c_str())) {
-      for (int i = 0; i < static_cast<int>(dropdown->options.size()); ++i)
-        if (ImGui::Selectable(dropdown->options[i].c_str(), i == dropdown->value))
-          actions.push_back([target = Ref<Dropdown>(dropdown), i] {
-            if (target) target->Choose(i);
-          });
-      ImGui::EndCombo();
-    }
-    if (!usable) ImGui::EndDisabled();
-    ImGui::SetWindowFontScale(1);
-    ImGui::PopFont();
+    bool lit = pressed_ == dropdown || (hovered_ == dropdown && !pressed_) ||
+               PointerDispatch::ExpandedDropdown() == dropdown;
+    Color field = lit ? Color{0.26f, 0.29f, 0.34f, 1} : Color{0.2f, 0.22f, 0.26f, 1};
+    drawList_->AddRectFilled(Min(rect), Max(rect), ToImColor(field, alpha), rounding);
+    float arrow = rect.height * 0.18f;
+    ImVec2 tip{rect.x + rect.width - rect.height * 0.5f, rect.y + rect.height / 2 + arrow / 2};
+    drawList_->AddTriangleFilled({tip.x - arrow, tip.y - arrow}, {tip.x + arrow, tip.y - arrow},
+                                 tip, ToImColor({0.95f, 0.93f, 0.85f, 1}, alpha));
+    ScreenRect label = rect;
+    label.width -= rect.height;
+    CenteredText(drawList_, font_, rect.height * 0.45f, label,
+                 ToImColor({0.95f, 0.93f, 0.85f, 1}, alpha), dropdown->CurrentText());
   }
   if (auto* text = object.GetComponent<Text>(); text && text->enabled() && !text->text.empty())
-    CenteredText(drawList_, font_, text->fontSize * TextScale(), rect, ToImColor(text->color),
-                 text->text);
-  ImGui::PopID();
+    CenteredText(drawList_, font_, text->fontSize * scale_ * element.scale.y, rect,
+                 ToImColor(text->color, alpha), text->text);
 }
 
 void UiPainter::DrawMapView(const MiniMap& map, const ScreenRect& rect) {
@@ -389,113 +323,53 @@ void UiPainter::DrawMapView(const MiniMap& map, const ScreenRect& rect) {
   drawList_->PopClipRect();
 }
 
-void UiPainter::DrawPopup(UiActions& actions) {
-  const Popup* popup = NativePopup::Top();
-  if (!popup) return;
-  ImGui::SetNextWindowPos({0, 0});
-  ImGui::SetNextWindowSize({windowSize_.x, windowSize_.y});
-  ImGui::PushStyleColor(ImGuiCol_WindowBg, IM_COL32(0, 0, 0, 150));
-  ImGui::Begin(
-      "##popupShade", nullptr,
-      ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoMove);
-  ImGui::End();
-  ImGui::PopStyleColor();
-
-  float width = std::min(windowSize_.x * 0.6f, 720.0f);
-  ImGui::SetNextWindowPos({windowSize_.x / 2, windowSize_.y / 2}, ImGuiCond_Always, {0.5f, 0.5f});
-  ImGui::SetNextWindowSize({width, 0});
-  ImGui::SetNextWindowFocus();
-  ImGui::PushStyleColor(ImGuiCol_WindowBg, IM_COL32(245, 245, 245, 255));
-  ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(20, 20, 20, 255));
-  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, {24, 20});
-  ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 12);
-  ImGui::Begin("##popup", nullptr,
-               ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings |
-                   ImGuiWindowFlags_AlwaysAutoResize);
-  ImGui::PushFont(font_);
-  ImGui::SetWindowFontScale(0.8f * TextScale());
-  ImGui::TextUnformatted(popup->title.c_str());
-  ImGui::SetWindowFontScale(0.6f * TextScale());
-  ImGui::Separator();
-  ImGui::PushTextWrapPos(0);
-  ImGui::TextUnformatted(popup->message.c_str());
-  ImGui::PopTextWrapPos();
-  ImGui::Spacing();
-  for (const PopupAction& action : popup->actions) {
-    float textWidth = ImGui::CalcTextSize(action.label.c_str()).x;
-    if (ImGui::Button(action.label.c_str(),
-                      {std::max(160 * TextScale(), textWidth + 40), 56 * TextScale()}))
-      actions.push_back([label = action.label] { NativePopup::Press(label); });
-    ImGui::SameLine();
-  }
-  ImGui::NewLine();
-  ImGui::SetWindowFontScale(1);
-  ImGui::PopFont();
-  ImGui::End();
-  ImGui::PopStyleVar(2);
-  ImGui::PopStyleColor(2);
-}
-
-void UiPainter::DrawAdverts(UiActions& actions) {
-  std::vector<OnScreenAd> shown = SdkHub::OnScreen();
-  std::map<int, AdvertState> stillShown;
-  for (const OnScreenAd& ad : shown) {
-    int key = static_cast<int>(ad.network) * 8 + static_cast<int>(ad.format);
-    AdvertState& state = stillShown[key];
-    state = adverts_.contains(key) ? adverts_[key] : AdvertState{Time::unscaledTime, false};
-    double since = state.shownAt;
-    if (ad.format == AdFormat::Banner) {
-      // A strip at the bottom that leaves the game playable.
-      float height = windowSize_.y * 0.09f;
-      ImDrawList* list = ImGui::GetForegroundDrawList();
-      list->AddRectFilled({windowSize_.x * 0.2f, windowSize_.y - height},
-                          {windowSize_.x * 0.8f, windowSize_.y}, IM_COL32(250, 250, 250, 235));
-      CenteredText(list, font_, height * 0.4f,
-                   {windowSize_.x * 0.2f, windowSize_.y - height, windowSize_.x * 0.6f, height},
-                   IM_COL32(30, 30, 30, 255),
-                   fmt::format("{} banner advert", NetworkName(ad.network)));
-      continue;
+void UiPainter::DrawOverlay(const OverlayItem& item) {
+  const ScreenRect& r = item.rect;
+  bool onAdvert = item.id.rfind("advert/", 0) == 0;
+  ImU32 ink = onAdvert ? IM_COL32(235, 235, 245, 255) : IM_COL32(25, 25, 25, 255);
+  float rounding = 12 * scale_;
+  switch (item.role) {
+    case OverlayRole::Blocker:
+      return;
+    case OverlayRole::Shade:
+      drawList_->AddRectFilled(Min(r), Max(r), IM_COL32(0, 0, 0, 150));
+      return;
+    case OverlayRole::AdvertScreen:
+      drawList_->AddRectFilled(Min(r), Max(r), IM_COL32(12, 14, 30, 255));
+      return;
+    case OverlayRole::Banner:
+      drawList_->AddRectFilled(Min(r), Max(r), IM_COL32(250, 250, 250, 235));
+      CenteredText(drawList_, font_, item.fontSize, r, IM_COL32(30, 30, 30, 255), item.text);
+      return;
+    case OverlayRole::Panel:
+      drawList_->AddRectFilled(Min(r), Max(r), IM_COL32(245, 245, 245, 255), rounding);
+      return;
+    case OverlayRole::DropdownList:
+      drawList_->AddRectFilled(Min(r), Max(r), IM_COL32(32, 35, 42, 250), 4);
+      drawList_->AddRect(Min(r), Max(r), IM_COL32(255, 255, 255, 60), 4);
+      return;
+    case OverlayRole::DropdownOption: {
+      bool lit =
+          item.id == pressedOverlay_ || (item.id == hoveredOverlay_ && pressedOverlay_.empty());
+      if (lit || item.selected)
+        drawList_->AddRectFilled(Min(r), Max(r),
+                                 lit ? IM_COL32(240, 170, 40, 200) : IM_COL32(255, 255, 255, 30));
+      CenteredText(drawList_, font_, item.fontSize, r, IM_COL32(240, 238, 225, 255), item.text);
+      return;
     }
-    double left = std::isfinite(ad.secondsLeft) ? ad.secondsLeft
-                                                : kAdvertSeconds - (Time::unscaledTime - since);
-    bool rewarded = ad.format == AdFormat::Rewarded;
-    if (rewarded && !std::isfinite(ad.secondsLeft) && left <= 0 && !state.finished) {
-      state.finished = true;
-      actions.push_back(
-          [network = ad.network] { SdkHub::Raise(network, AdFormat::Rewarded, AdEvent::Finish); });
+    case OverlayRole::Title:
+    case OverlayRole::Message:
+      CenteredText(drawList_, font_, item.fontSize, r, ink, item.text);
+      return;
+    case OverlayRole::Button: {
+      ImU32 fill = IM_COL32(217, 140, 38, 255);
+      if (item.id == pressedOverlay_)
+        fill = IM_COL32(178, 115, 25, 255);
+      else if (item.id == hoveredOverlay_ && pressedOverlay_.empty())
+        fill = IM_COL32(242, 166, 51, 255);
+      drawList_->AddRectFilled(Min(r), Max(r), fill, rounding);
+      CenteredText(drawList_, font_, item.fontSize, r, IM_COL32(25, 25, 25, 255), item.text);
+      return;
     }
-    ImGui::SetNextWindowPos({0, 0});
-    ImGui::SetNextWindowSize({windowSize_.x, windowSize_.y});
-    ImGui::SetNextWindowFocus();
-    ImGui::PushStyleColor(ImGuiCol_WindowBg, IM_COL32(12, 14, 30, 255));
-    ImGui::Begin(
-        fmt::format("##advert{}", key).c_str(), nullptr,
-        ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoMove);
-    ImDrawList* list = ImGui::GetWindowDrawList();
-    float s = TextScale();
-    CenteredText(list, font_, 56 * s, {0, windowSize_.y * 0.3f, windowSize_.x, 80 * s},
-                 IM_COL32(255, 255, 255, 255), NetworkName(ad.network));
-    CenteredText(list, font_, 36 * s, {0, windowSize_.y * 0.3f + 90 * s, windowSize_.x, 60 * s},
-                 IM_COL32(200, 200, 220, 255), FormatName(ad.format));
-    std::string countdown;
-    if (left > 0)
-      countdown = fmt::format("{} in {:.0f} s", rewarded ? "Reward" : "Closes", std::ceil(left));
-    else if (rewarded)
-      countdown = "Reward earned";
-    CenteredText(list, font_, 30 * s, {0, windowSize_.y * 0.62f, windowSize_.x, 50 * s},
-                 IM_COL32(240, 200, 80, 255), countdown);
-    float close = 64 * s;
-    ImGui::SetCursorScreenPos({windowSize_.x - close - 20 * s, 20 * s});
-    ImGui::PushFont(font_);
-    ImGui::SetWindowFontScale(0.8f * s);
-    if (ImGui::Button("X##close", {close, close}))
-      actions.push_back([network = ad.network, format = ad.format] {
-        SdkHub::Raise(network, format, AdEvent::Close);
-      });
-    ImGui::SetWindowFontScale(1);
-    ImGui::PopFont();
-    ImGui::End();
-    ImGui::PopStyleColor();
   }
-  adverts_ = std::move(stillShown);
 }

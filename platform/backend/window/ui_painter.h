@@ -1,46 +1,46 @@
-// Draws the engine's UI model with Dear ImGui inside the current ImGui frame: the canvases in
-// sorting order (the minimap's map view among them), the native popups as modal dialogs and the
-// adverts on screen as a full-screen overlay. It holds no game logic: what the player does becomes
-// a queued action (Button::Click, Slider::Slide, ...) that the caller runs after the frame is
-// drawn.
+// Draws the engine's UI model with Dear ImGui's draw lists inside the current ImGui frame: the
+// canvases where UiLayout puts them (the minimap's map view among them), then the overlays
+// (drop-down lists, adverts, the native popup) where UiOverlays puts them, and a movie playing. It
+// only draws: the pointer reaches the model through PointerDispatch, and the looks of hover and
+// press come from there.
 #pragma once
 
-#include <functional>
-#include <map>
-#include <vector>
+#include <string>
 
-#include "platform/backend/window/screen_layout.h"
-#include "platform/object/game_object.h"
+#include "platform/object/math.h"
 
 struct ImFont;
 struct ImDrawList;
+struct ImGuiIO;
+struct OverlayItem;
+struct ScreenRect;
+struct UiElement;
+class Component;
 class MiniMap;
 
-using UiActions = std::vector<std::function<void()>>;
+// The font the UI is drawn with (DejaVu Sans Bold where installed, else Dear ImGui's own), added
+// to the atlas of `io`. Label sizes measured with it match what the painter draws.
+ImFont* LoadUiFont(ImGuiIO& io);
 
 class UiPainter {
  public:
   explicit UiPainter(ImFont* font) : font_(font) {}
-  void Draw(Vector2 windowSize, UiActions& actions);
+  // Draws the frame's UI for a window of `windowSize` logical pixels.
+  void Draw(Vector2 windowSize);
 
  private:
-  enum class Interaction { Enabled, Blocked };
-  void DrawCanvasTree(const GameObject& object, const CanvasScaling& scaling,
-                      Interaction interaction, UiActions& actions);
-  void DrawWidgets(const GameObject& object, const ScreenRect& rect, Interaction interaction,
-                   UiActions& actions);
+  void DrawElement(const UiElement& element);
   void DrawMapView(const MiniMap& map, const ScreenRect& rect);
-  void DrawPopup(UiActions& actions);
-  void DrawAdverts(UiActions& actions);
   void DrawMovie();
-  float TextScale() const { return windowSize_.y / 720.0f; }
+  void DrawOverlay(const OverlayItem& item);
+  float Scale() const { return scale_; }
 
   ImFont* font_ = nullptr;
   ImDrawList* drawList_ = nullptr;
   Vector2 windowSize_;
-  struct AdvertState {
-    double shownAt = 0;  // unscaled time it was first seen, for the overlay's own countdown
-    bool finished = false;
-  };
-  std::map<int, AdvertState> adverts_;
+  float scale_ = 1;
+  const Component* hovered_ = nullptr;
+  const Component* pressed_ = nullptr;
+  std::string hoveredOverlay_;
+  std::string pressedOverlay_;
 };

@@ -96,8 +96,12 @@ int FPSPlayer::UseAction() {
   return 0;
 }
 
+bool FPSPlayer::TakesInput() const {
+  return !dead_ && (!walker || walker->inputEnabled);
+}
+
 void FPSPlayer::Update() {
-  if (!dead_ && Input::GetButtonDown("Use")) UseAction();
+  if (TakesInput() && Input::GetButtonDown("Use")) UseAction();
 }
 
 WeaponBehavior* FPSPlayer::CurrentWeapon() const {

@@ -34,6 +34,9 @@ class FPSPlayer : public Component {
   void ApplyDamage(float amount);
   void Kill();
   bool isDead() const { return dead_; }
+  // Whether the player acts on the player's input now: alive and walking under its own control.
+  // Looking, walking, the use action and the cursor lock follow this one condition.
+  bool TakesInput() const;
 
   // Sends "PickUpItem" to the object the weapon camera looks at within useDistance, passing
   // through trigger volumes that do not take it. Returns how many components received it.

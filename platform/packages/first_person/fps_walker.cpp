@@ -1,9 +1,11 @@
 #include "platform/packages/first_person/fps_walker.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/input/input.h"
 #include "platform/physics/character_controller.h"
+#include "platform/prefs/prefs.h"
 #include "platform/time/time.h"
 
 REGISTER_CLASS(FPSWalker);
@@ -29,6 +31,18 @@ void FPSWalker::LookTo(float yawDegrees, float pitchDegrees) {
   if (GameObject* pivot = head.get()) pivot->transform.SetLocalEulerAngles({pitch_, 0, 0});
 }
 
+float FPSWalker::Sensitivity() {
+  float stored = PlayerPrefs::GetFloat(kSensitivityKey, 1);
+  return std::isfinite(stored) ? std::clamp(stored, kMinSensitivity, kMaxSensitivity) : 1.0f;
+}
+
+Vector2 FPSWalker::LookInput(float dt) const {
+  float mouse = lookSpeed * Sensitivity();
+  float turn = turnSpeed * dt;
+  return {Input::GetAxis("Mouse X") * mouse + Input::GetAxis("Look X") * turn,
+          Input::GetAxis("Mouse Y") * mouse + Input::GetAxis("Look Y") * turn};
+}
+
 void FPSWalker::Update() {
   CharacterController* body = controller.get();
   if (!body) return;
@@ -39,9 +53,9 @@ void FPSWalker::Update() {
   if (inputEnabled) {
     // Whoever placed the player may have turned it: look on from where it faces now.
     yaw_ = transform().eulerAngles().y;
-    // Mouse up looks up, and a negative pitch is up.
-    LookTo(yaw_ + Input::GetAxis("Mouse X") * lookSpeed,
-           pitch_ - Input::GetAxis("Mouse Y") * lookSpeed);
+    // Up looks up, and a negative pitch is up.
+    Vector2 look = LookInput(dt);
+    LookTo(yaw_ + look.x, pitch_ - look.y);
     Vector2 move = MoveInput();
     float speed = Input::GetButton("Run") ? runSpeed : walkSpeed;
     horizontal = (transform().right() * move.x + transform().forward() * move.y) * speed;

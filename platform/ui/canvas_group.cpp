@@ -1,0 +1,3 @@
+#include "platform/ui/canvas_group.h"
+
+REGISTER_CLASS(CanvasGroup);

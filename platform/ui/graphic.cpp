@@ -1,0 +1,3 @@
+#include "platform/ui/graphic.h"
+
+REGISTER_CLASS(Graphic);

@@ -1,0 +1,19 @@
+// Base of what a canvas draws (images, texts): whether the pointer stops at it. Images and
+// panels stop it by default, texts let it through to what they label.
+#pragma once
+
+#include "platform/object/game_object.h"
+#include "platform/ui/property.h"
+
+class Graphic : public Component {
+  COMPONENT(Graphic)
+ public:
+  bool raycastTarget = true;
+
+  template <class T>
+  static void DescribeGraphic(ClassBuilder<T>& c) {
+    EnabledProperty(c);
+    c.Field("raycastTarget", &T::raycastTarget);
+  }
+  static void Describe(ClassBuilder<Graphic>& c) { DescribeGraphic(c); }
+};
