@@ -37,10 +37,11 @@ constexpr long kMaxFrames = 1'000'000'000;
 
 // Reads and checks a scenario; the error names the file and, for a bad line, the line.
 std::string LoadScenario(const std::string& path, std::optional<Script>& script) {
-  InputText file = ReadInputFile(path, kScenarioFileLimit);
-  if (file.outcome != ReadOutcome::Ok)
-    return path + ": cannot read the scenario (" + file.error + ")";
-  ParseResult parsed = ParseScenario(path, file.text);
+  Result<std::optional<std::string>> file = ReadInputFile(path, kScenarioFileLimit);
+  if (!file || !*file)
+    return path + ": cannot read the scenario (" +
+           (file ? "there is no such file" : file.GetStatus().What()) + ")";
+  ParseResult parsed = ParseScenario(path, **file);
   if (!parsed.error.empty()) return parsed.error;
   if (parsed.script.commands.empty())
     return path + ": the scenario has no commands (is it the right file, or truncated?)";

@@ -21,10 +21,6 @@ const char* KindOf(mode_t mode) {
   return "not a plain file";
 }
 
-InputText Refused(std::string error) {
-  return {ReadOutcome::Refused, {}, std::move(error)};
-}
-
 std::string TooBig(size_t limit) {
   return fmt::format("it is larger than the {} bytes allowed", limit);
 }
@@ -41,19 +37,19 @@ std::string Position(std::string_view text, size_t offset) {
   return fmt::format("line {}, column {}", line, offset - lineStart + 1);
 }
 
-// The message for a fault at byte `offset`, quoting the text from there.
-std::string At(std::string_view text, size_t offset, std::string_view reason) {
+// A fault at byte `offset`, quoting the text from there.
+Status At(std::string_view text, size_t offset, std::string_view reason) {
   offset = std::min(offset, text.size());
   std::string_view from = text.substr(offset);
   from = from.substr(0, from.find('\n'));
-  if (from.empty()) return fmt::format("{}: {}", Position(text, offset), reason);
-  return fmt::format("{}: {} at \"{}\"", Position(text, offset), reason, Excerpt(from));
+  if (from.empty()) return Status::Error(std::string(reason), Position(text, offset));
+  return Status::Error(fmt::format("{} at \"{}\"", reason, Excerpt(from)), Position(text, offset));
 }
 
 // Checks what the JSON parser lets through or answers badly: a NUL byte ends its input early
 // (so garbage after it would pass), depth is limited only by memory, and a number too large
 // for a double is an exception of another family than syntax errors.
-std::string Prescan(std::string_view text) {
+Status Prescan(std::string_view text) {
   int depth = 0;
   bool inString = false;
   for (size_t i = 0; i < text.size(); ++i) {
@@ -105,30 +101,34 @@ std::string Reason(const nlohmann::json::exception& e) {
 
 }  // namespace
 
-InputText ReadInputFile(const std::filesystem::path& path, size_t maxBytes) {
+Result<std::optional<std::string>> ReadInputFile(const std::filesystem::path& path,
+                                                 size_t maxBytes) {
+  auto refused = [&path](std::string reason) {
+    return Status::Error(std::move(reason), path.string());
+  };
   // Non-blocking, so that opening a FIFO returns at once; it is refused below.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {
     const int error = errno;
-    if (error == ENOENT) return {ReadOutcome::Missing, {}, "there is no such file"};
-    return Refused(fmt::format("cannot open it ({})", std::strerror(error)));
+    if (error == ENOENT) return std::optional<std::string>();
+    return refused(fmt::format("cannot open it ({})", std::strerror(error)));
   }
   struct stat info {};
   if (::fstat(fd, &info) != 0) {
     const int error = errno;
     ::close(fd);
-    return Refused(fmt::format("cannot inspect it ({})", std::strerror(error)));
+    return refused(fmt::format("cannot inspect it ({})", std::strerror(error)));
   }
   if (!S_ISREG(info.st_mode)) {
     ::close(fd);
-    return Refused(fmt::format("it is {}, not a regular file", KindOf(info.st_mode)));
+    return refused(fmt::format("it is {}, not a regular file", KindOf(info.st_mode)));
   }
   if (static_cast<uintmax_t>(info.st_size) > maxBytes) {
     ::close(fd);
-    return Refused(TooBig(maxBytes));
+    return refused(TooBig(maxBytes));
   }
-  InputText result;
-  result.text.reserve(static_cast<size_t>(info.st_size));
+  std::string text;
+  text.reserve(static_cast<size_t>(info.st_size));
   char buffer[65536];
   while (true) {
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -136,24 +136,24 @@ InputText ReadInputFile(const std::filesystem::path& path, size_t maxBytes) {
     if (n < 0) {
       const int error = errno;
       ::close(fd);
-      return Refused(fmt::format("cannot read it ({})", std::strerror(error)));
+      return refused(fmt::format("cannot read it ({})", std::strerror(error)));
     }
     if (n == 0) break;
     // The file may grow while it is read.
-    if (result.text.size() + static_cast<size_t>(n) > maxBytes) {
+    if (text.size() + static_cast<size_t>(n) > maxBytes) {
       ::close(fd);
-      return Refused(TooBig(maxBytes));
+      return refused(TooBig(maxBytes));
     }
-    result.text.append(buffer, static_cast<size_t>(n));
+    text.append(buffer, static_cast<size_t>(n));
   }
   ::close(fd);
-  return result;
+  return std::optional<std::string>(std::move(text));
 }
 
-std::string ParseInputJson(std::string_view text, nlohmann::json& out) {
-  if (auto error = Prescan(text); !error.empty()) return error;
+Result<nlohmann::json> ParseInputJson(std::string_view text) {
+  if (Status prescan = Prescan(text); !prescan) return prescan;
   try {
-    out = nlohmann::json::parse(text.begin(), text.end());
+    return nlohmann::json::parse(text.begin(), text.end());
   } catch (const nlohmann::json::parse_error& e) {
     // `byte` counts the characters read, the offending one included; the message points at
     // the start of the word it belongs to (`tru` rather than the blank after it).
@@ -163,18 +163,8 @@ std::string ParseInputJson(std::string_view text, nlohmann::json& out) {
       --offset;
     return At(text, offset, Reason(e));
   } catch (const nlohmann::json::exception& e) {
-    return Reason(e);
+    return Status::Error(Reason(e));
   }
-  return {};
-}
-
-InputJson ReadInputJson(const std::filesystem::path& path, size_t maxBytes) {
-  InputText file = ReadInputFile(path, maxBytes);
-  if (file.outcome != ReadOutcome::Ok) return {file.outcome, {}, std::move(file.error)};
-  InputJson result;
-  if (auto error = ParseInputJson(file.text, result.value); !error.empty())
-    return {ReadOutcome::Refused, {}, "not valid JSON: " + error};
-  return result;
 }
 
 std::string Excerpt(std::string_view text) {

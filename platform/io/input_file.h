@@ -6,8 +6,11 @@
 #include <cstddef>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/status/status.h"
 
 inline constexpr size_t kPrefsFileLimit = 1 << 20;
 inline constexpr size_t kConfigFileLimit = 1 << 20;
@@ -19,31 +22,16 @@ inline constexpr int kJsonDepthLimit = 64;
 // Messages quote at most this many characters of what they complain about.
 inline constexpr size_t kExcerptLength = 80;
 
-enum class ReadOutcome { Ok, Missing, Refused };
-
-struct InputText {
-  ReadOutcome outcome = ReadOutcome::Ok;
-  std::string text;
-  std::string error;  // why it was not read, without the path; empty when Ok
-};
-
 // Reads the whole file when it is a regular file (after symbolic links) of at most `maxBytes`.
-// Never blocks on a FIFO or a device. Missing means there is no such file.
-InputText ReadInputFile(const std::filesystem::path& path, size_t maxBytes);
+// Never blocks on a FIFO or a device. Empty when there is no such file; a failure's Where() is
+// the path and What() the reason ("it is a directory, not a regular file").
+Result<std::optional<std::string>> ReadInputFile(const std::filesystem::path& path,
+                                                 size_t maxBytes);
 
 // Parses one JSON value: no NUL bytes, nesting at most kJsonDepthLimit deep, every number
-// finite, nothing but blanks after the value. On failure returns a message that gives the line
-// and column and quotes an excerpt; returns an empty string on success.
-std::string ParseInputJson(std::string_view text, nlohmann::json& out);
-
-struct InputJson {
-  ReadOutcome outcome = ReadOutcome::Ok;
-  nlohmann::json value;
-  std::string error;  // the reason, without the path
-};
-
-// ReadInputFile then ParseInputJson; a parse failure is Refused.
-InputJson ReadInputJson(const std::filesystem::path& path, size_t maxBytes);
+// finite, nothing but blanks after the value. A failure's Where() is "line L, column C" and its
+// What() quotes an excerpt of the text there.
+Result<nlohmann::json> ParseInputJson(std::string_view text);
 
 // At most kExcerptLength characters of `text`, cut at a character boundary with "..." when
 // cut, control characters written as \xNN so that a message stays on one line.

@@ -92,11 +92,12 @@ std::optional<float> FloatFromJson(const nlohmann::json& value) {
 
 ParseResult Parse(const std::string& text) {
   ParseResult result;
-  nlohmann::json file;
-  if (auto error = ParseInputJson(text, file); !error.empty()) {
-    result.error = fmt::format("it is not valid JSON ({})", error);
+  Result<nlohmann::json> parsed = ParseInputJson(text);
+  if (!parsed) {
+    result.error = fmt::format("it is not valid JSON ({})", parsed.GetStatus().Message());
     return result;
   }
+  const nlohmann::json& file = *parsed;
   if (!file.is_object()) {
     result.error = fmt::format(
         "expected an object with the sections \"ints\", \"floats\" "
@@ -255,14 +256,14 @@ void MoveAside(const std::filesystem::path& file, const std::string& reason) {
 
 Values Load(const std::filesystem::path& dir) {
   const std::filesystem::path file = dir / kFileName;
-  InputText text = ReadInputFile(file, kPrefsFileLimit);
-  if (text.outcome == ReadOutcome::Missing) return {};
+  Result<std::optional<std::string>> text = ReadInputFile(file, kPrefsFileLimit);
   // A file we cannot read is still someone's progress: keep it rather than overwrite it.
-  if (text.outcome == ReadOutcome::Refused) {
-    MoveAside(file, text.error);
+  if (!text) {
+    MoveAside(file, text.GetStatus().What());
     return {};
   }
-  ParseResult parsed = Parse(text.text);
+  if (!*text) return {};
+  ParseResult parsed = Parse(**text);
   if (!parsed.error.empty()) {
     MoveAside(file, parsed.error);
     return {};
@@ -506,9 +507,9 @@ nlohmann::json PlayerPrefs::Snapshot() {
 std::optional<nlohmann::json> PlayerPrefs::SavedValue(const std::filesystem::path& dataDir,
                                                       const std::string& key) {
   TheStore().writer.WaitIdle();
-  InputText text = ReadInputFile(dataDir / kFileName, kPrefsFileLimit);
-  if (text.outcome != ReadOutcome::Ok) return std::nullopt;
-  ParseResult parsed = Parse(text.text);
+  Result<std::optional<std::string>> text = ReadInputFile(dataDir / kFileName, kPrefsFileLimit);
+  if (!text || !*text) return std::nullopt;
+  ParseResult parsed = Parse(**text);
   if (!parsed.error.empty()) return std::nullopt;
   auto it = parsed.values.find(key);
   if (it == parsed.values.end()) return std::nullopt;

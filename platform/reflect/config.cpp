@@ -139,13 +139,13 @@ std::string Prepare(std::string_view keyText, const Json& value, FieldKey& key, 
 }  // namespace
 
 std::string Config::LoadFile(const std::filesystem::path& path) {
-  InputText file = ReadInputFile(path, kConfigFileLimit);
-  if (file.outcome != ReadOutcome::Ok)
-    return path.string() + ": cannot read the configuration file (" + file.error + ")";
-  Json document;
-  if (auto error = ParseInputJson(file.text, document); !error.empty())
-    return path.string() + ": not valid JSON: " + error;
-  return LoadJson(document, path.string());
+  Result<std::optional<std::string>> file = ReadInputFile(path, kConfigFileLimit);
+  if (!file || !*file)
+    return path.string() + ": cannot read the configuration file (" +
+           (file ? "there is no such file" : file.GetStatus().What()) + ")";
+  Result<Json> document = ParseInputJson(**file);
+  if (!document) return path.string() + ": not valid JSON: " + document.GetStatus().Message();
+  return LoadJson(*document, path.string());
 }
 
 std::string Config::LoadJson(const Json& document, const std::string& source) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -46,10 +47,10 @@ Outcome RunGame(const std::vector<std::string>& arguments) {
 class GameBinary : public testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::path(testing::TempDir()) /
-           ("binary-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    // A directory of its own: other test programs run at the same time.
+    std::string pattern = (fs::path(testing::TempDir()) / "binary-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
     dataDir_ = (dir_ / "data").string();
   }
   void TearDown() override { fs::remove_all(dir_); }

@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 
@@ -36,8 +37,7 @@ TEST(ParseInputJson, RefusesWhatTheParserWouldMishandleSayingWhere) {
        "syntax error while parsing value"},
   };
   for (const JsonCase& c : cases) {
-    nlohmann::json value;
-    std::string error = ParseInputJson(c.text, value);
+    std::string error = ParseInputJson(c.text).GetStatus().Message();
     if (c.error.empty()) {
       EXPECT_EQ(error, "") << c.name;
     } else {
@@ -63,9 +63,9 @@ TEST(Excerpt, KeepsAtMostEightyCharactersOnOneLineWithoutCuttingACharacter) {
 class ReadInputFileTest : public testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::path(testing::TempDir()) / "input-file-test";
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    std::string pattern = (fs::path(testing::TempDir()) / "input-file-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
   }
   void TearDown() override { fs::remove_all(dir_); }
   fs::path dir_;
@@ -79,22 +79,28 @@ TEST_F(ReadInputFileTest, ReadsOnlyRegularFilesWithinTheCap) {
   fs::create_symlink(dir_ / "ok.txt", dir_ / "link");
   struct Case {
     std::string name;
-    ReadOutcome outcome;
-    std::string textOrError;
+    std::optional<std::string> text;  // read, or empty when there is no file
+    std::string error;                // when it is refused
   };
   const Case cases[] = {
-      {"ok.txt", ReadOutcome::Ok, "hello"},
-      {"link", ReadOutcome::Ok, "hello"},
-      {"missing", ReadOutcome::Missing, "there is no such file"},
-      {"big.txt", ReadOutcome::Refused, "it is larger than the 1024 bytes allowed"},
-      {"fifo", ReadOutcome::Refused, "it is a FIFO, not a regular file"},
-      {"zero", ReadOutcome::Refused, "it is a character device, not a regular file"},
-      {".", ReadOutcome::Refused, "it is a directory, not a regular file"},
+      {"ok.txt", "hello", ""},
+      {"link", "hello", ""},
+      {"missing", std::nullopt, ""},
+      {"big.txt", std::nullopt, "it is larger than the 1024 bytes allowed"},
+      {"fifo", std::nullopt, "it is a FIFO, not a regular file"},
+      {"zero", std::nullopt, "it is a character device, not a regular file"},
+      {".", std::nullopt, "it is a directory, not a regular file"},
   };
   for (const Case& c : cases) {
-    InputText read = ReadInputFile(dir_ / c.name, 1024);
-    EXPECT_EQ(read.outcome, c.outcome) << c.name;
-    EXPECT_EQ(c.outcome == ReadOutcome::Ok ? read.text : read.error, c.textOrError) << c.name;
+    auto read = ReadInputFile(dir_ / c.name, 1024);
+    if (!c.error.empty()) {
+      ASSERT_FALSE(read) << c.name;
+      EXPECT_EQ(read.GetStatus().What(), c.error) << c.name;
+      EXPECT_EQ(read.GetStatus().Where(), (dir_ / c.name).string()) << c.name;
+    } else {
+      ASSERT_TRUE(read) << c.name << ": " << read.GetStatus();
+      EXPECT_EQ(*read, c.text) << c.name;
+    }
   }
 }
 }  // namespace
