@@ -8,6 +8,7 @@
 #include "content/scene_bindings.h"
 #include "content/ui_builder.h"
 #include "frontend/menu_handler.h"
+#include "frontend/simple_button_scale_ui_handler.h"
 #include "gameplay/fuel_bar_handler.h"
 #include "platform/packages/first_person/first_person_view.h"
 #include "platform/packages/minimap.h"
@@ -98,6 +99,7 @@ void BuildGameplayCanvas(GameObject& root) {
   rewardedMap->gameObject()
       ->AddComponent<SimpleRewardedVideoHandler>()
       ->CurrentRewardedVideoAction = "MiniMap";
+  rewardedMap->gameObject()->AddComponent<SimpleButtonScaleUIHandler>();
 
   GameObject* nightVision = AddBox(*hud, "NightVision", {-560, -150}, {110, 90});
   Button* on = AddButton(*nightVision, "ON", "NV ON", {0, 0}, {110, 90});

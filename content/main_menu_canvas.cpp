@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ads/simple_rewarded_video_handler.h"
+#include "content/menu_backdrop.h"
 #include "content/menu_screens.h"
 #include "content/scene_bindings.h"
 #include "content/ui_builder.h"
@@ -11,6 +12,7 @@
 #include "frontend/level_selection_ui_handler.h"
 #include "frontend/main_menu_ui_handler.h"
 #include "frontend/menu_handler.h"
+#include "frontend/simple_button_scale_ui_handler.h"
 #include "platform/scene/world.h"
 #include "platform/ui/animator.h"
 #include "platform/ui/button.h"
@@ -20,7 +22,8 @@
 namespace {
 constexpr int kLevelButtons = 10;
 constexpr int kPlayableLevelButtons = 3;
-const Color kPanelColor{0.05f, 0.07f, 0.1f, 0.85f};
+const Color kPanelColor{0.05f, 0.07f, 0.1f, 0.6f};
+const Color kTitlePlate{0.02f, 0.03f, 0.06f, 0.75f};
 const Color kPopupColor{0.1f, 0.12f, 0.16f, 0.97f};
 const Color kCircleColor{0.95f, 0.75f, 0.3f, 1};
 
@@ -74,7 +77,9 @@ std::vector<SceneBinding> MainMenuBindings() {
   return table;
 }
 
+// The camp shows through the menus: titles sit on a plate.
 void Title(GameObject& panel, std::string text) {
+  AddImage(panel, "TitlePlate", {0, 280}, {560, 90}, kTitlePlate);
   AddText(panel, "Title", std::move(text), {0, 280}, {900, 90}, 56);
 }
 
@@ -88,6 +93,8 @@ void BuildMainMenu(GameObject& root, GameObject& modeSelection) {
   Title(*panel, "NIGHT CAMP");
   auto* menu = panel->AddComponent<MainMenuUIHandler>();
   menu->PlayBtn = AddButton(*panel, "PlayBtn", "PLAY", {0, 90}, {320, 90});
+  // The way into the game pulses.
+  menu->PlayBtn->gameObject()->AddComponent<SimpleButtonScaleUIHandler>();
   menu->CharacterSelectionBtn = AddButton(*panel, "CharacterSelectionBtn", "CHARACTERS", {0, -20});
   menu->ShopBtn = AddButton(*panel, "ShopBtn", "SHOP", {0, -110});
   menu->SettingsBtn = AddButton(*panel, "SettingsBtn", "SETTINGS", {0, -200});
@@ -137,6 +144,7 @@ void BuildModeSelection(GameObject& panel) {
   AddButton(panel, "DarkNightAdBtn", "DARK NIGHT (AD)", {0, -190}, {280, 80});
   Button* rewarded = AddButton(panel, "RewardedBtn", "UNLOCK NEXT (AD)", {300, -190}, {280, 80});
   AddRewardedVideo(*rewarded, "UnlockNextLevel");
+  rewarded->gameObject()->AddComponent<SimpleButtonScaleUIHandler>();
   selection->RewardedBtn = rewarded;
   selection->BackBtn = AddButton(panel, "BackBtn", "BACK", {-520, -300}, {180, 70});
 
@@ -162,7 +170,9 @@ void BuildGameSelection(GameObject& panel) {
 
 void BuildMainMenuCanvas(GameObject& root) {
   MakeCanvas(root, 0);
-  AddPanel(root, "Bg", {0.03f, 0.05f, 0.09f, 1});
+  BuildMenuBackdrop(root);
+  // A veil over the camp, so the menu's words stand out while the fire shows through.
+  AddPanel(root, "Bg", {0.02f, 0.03f, 0.07f, 0.5f});
   GameObject* modeSelection = AddPanel(root, "Mode Selection", kPanelColor, Shown::Hidden);
   BuildMainMenu(root, *modeSelection);
   BuildModeSelection(*modeSelection);

@@ -4,11 +4,14 @@
 
 #include "ads/simple_rewarded_video_handler.h"
 #include "content/ui_builder.h"
+#include "core/store_manager.h"
 #include "frontend/character_selection_ui_handler.h"
 #include "frontend/curreny_update_ui_handler.h"
 #include "frontend/settings_ui_handler.h"
 #include "frontend/shop_ui_handler.h"
+#include "frontend/simple_button_scale_ui_handler.h"
 #include "platform/app/application.h"
+#include "platform/tween/tween.h"
 #include "platform/ui/button.h"
 #include "platform/ui/dropdown.h"
 #include "platform/ui/image.h"
@@ -26,7 +29,9 @@ constexpr int kInitialGraphicsEntry = 2;
 const Color kBadgeColor{0.1f, 0.12f, 0.16f, 0.9f};
 const Color kWidgetColor{0.16f, 0.2f, 0.24f, 0.92f};
 
+// The camp shows through the menus: titles sit on a plate.
 void Title(GameObject& panel, std::string text) {
+  AddImage(panel, "TitlePlate", {0, 280}, {560, 90}, kBadgeColor);
   AddText(panel, "Title", std::move(text), {0, 280}, {900, 90}, 56);
 }
 
@@ -34,18 +39,21 @@ Button* AddBackButton(GameObject& panel) {
   return AddButton(panel, "BackBtn", "BACK", {-520, -300}, {180, 70});
 }
 
-void AddCoinDisplay(GameObject& panel) {
+GameObject* AddCoinDisplay(GameObject& panel) {
   GameObject* badge = AddBox(panel, "Coins", {500, 300}, {220, 60});
   badge->AddComponent<Image>()->color = kBadgeColor;
   AddText(*badge, "Label", "COINS", {-55, 0}, {100, 60}, 22);
   Text* amount = AddText(*badge, "Amount", "0", {50, 0}, {110, 60}, 30);
   badge->AddComponent<CurrenyUpdateUIHandler>()->CurrencyText = amount;
+  return badge;
 }
 
 void AddRewardedButton(GameObject& panel, Vector2 position, const char* action) {
   Button* button = AddButton(panel, "RewardedBtn", "FREE COINS (AD)", position, {300, 80});
   button->gameObject()->AddComponent<SimpleRewardedVideoHandler>()->CurrentRewardedVideoAction =
       action;
+  // The offer of free coins beats like a heart to be seen.
+  button->gameObject()->AddComponent<SimpleButtonScaleUIHandler>();
 }
 
 std::vector<SceneBinding> RewardedCoins(const std::string& button, const char* action,
@@ -75,7 +83,6 @@ Slider* AddSlider(GameObject& panel, std::string name, std::string label, Vector
 
 void BuildCharacterSelectionScreen(GameObject& panel) {
   // The stage shows through this screen, so its words sit on plates.
-  AddImage(panel, "TitlePlate", {0, 280}, {520, 86}, kBadgeColor);
   Title(panel, "CHARACTERS");
   auto* screen = panel.AddComponent<CharacterSelectionUIHandler>();
   AddImage(panel, "NamePlate", {0, 200}, {420, 64}, kBadgeColor);
@@ -93,8 +100,16 @@ void BuildCharacterSelectionScreen(GameObject& panel) {
   screen->SelectBtn = AddButton(panel, "SelectBtn", "SELECT", {160, -240});
   screen->BackBtn = AddBackButton(panel);
 
-  AddCoinDisplay(panel);
+  GameObject* coins = AddCoinDisplay(panel);
   AddRewardedButton(panel, {450, -300}, kCharacterCoinsAction);
+  // A character the coins do not buy shakes the coin counter, so the player sees why.
+  screen->UnlockCharacterBtn->onClick.AddListener(
+      [screenRef = Ref<CharacterSelectionUIHandler>(screen), coinsRef = Ref<GameObject>(coins)] {
+        StoreManager* store = StoreManager::storeManager.get();
+        if (!screenRef || !coinsRef || !store) return;
+        if (!store->BuyCurrentProduct(screenRef->GetCurrentSelectedCharacter()))
+          Tween::ShakeRotation(coinsRef.get(), {0, 0, 12}, 0.6f);
+      });
 }
 
 void BuildShopScreen(GameObject& panel) {

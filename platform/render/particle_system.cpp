@@ -62,9 +62,10 @@ std::vector<Particle> LiveParticles(const ParticleSystem& system, Vector3 camera
         float sway = std::sin(a * 7 + Hash(k, 3) * tau) * 0.04f;
         p.position = emitter + start * (1 - t) + Vector3{sway, system.startSpeed * a, sway * 0.5f};
         p.width = p.height = system.startSize * (0.35f + 0.65f * std::sqrt(1 - t));
-        Color core{1, 0.92f, 0.6f, 1};
+        // Many overlap and add up: each is faint, so the heart glows yellow, not white.
+        Color core{1, 0.8f, 0.4f, 1};
         p.color = Mix(core, system.startColor, std::min(1.0f, t * 1.6f));
-        p.color.a = (1 - t) * (1 - t) * 0.9f;
+        p.color.a = (1 - t) * (1 - t) * 0.5f;
         break;
       }
       case ParticleShape::Sparks: {

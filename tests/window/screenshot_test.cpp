@@ -85,10 +85,12 @@ class Screenshot : public testing::Test {
   }
 
   // Runs the game with the arguments, writing the picture to `png`; returns its exit code.
+  // Each picture on a data dir of its own: a first launch each time.
   int Shoot(const fs::path& png, const std::string& arguments) {
     std::string command = std::string("'") + NIGHTCAMP_GAME_BINARY + "' --screenshot '" +
-                          png.string() + "' --data-dir '" + (dir_ / "data").string() +
-                          "' --seed 1 " + arguments + " > '" + (dir_ / "log").string() + "' 2>&1";
+                          png.string() + "' --data-dir '" +
+                          (dir_ / ("data-" + png.stem().string())).string() + "' --seed 1 " +
+                          arguments + " > '" + (dir_ / "log").string() + "' 2>&1";
     int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
@@ -108,23 +110,93 @@ class Screenshot : public testing::Test {
   fs::path dir_;
 };
 
-TEST_F(Screenshot, MainMenuShowsItsButtonsOverTheBackground) {
+TEST_F(Screenshot, MainMenuShowsItsButtonsOverTheNightCamp) {
   Shot shot(Take("main_menu"));
   ASSERT_TRUE(shot.loaded());
   EXPECT_EQ(shot.width(), 1280);
   EXPECT_EQ(shot.height(), 720);
-  // The background is dark and even; the play button (centre, upper middle) stands out with
-  // its light label.
-  Rgb background = shot.Mean(0.2, 0.5, 0.35, 0.7);
-  EXPECT_LT(background.Luminance(), 40);
-  EXPECT_LT(shot.Spread(0.2, 0.5, 0.35, 0.7), 3);
+  // The camp behind the menu: dark ground at the lower left, the fire burning right of the
+  // buttons, warm and far brighter.
+  Rgb ground = shot.Mean(0.05, 0.75, 0.2, 0.9);
+  EXPECT_LT(ground.Luminance(), 50);
+  Rgb fire = shot.Mean(0.72, 0.58, 0.78, 0.66);
+  EXPECT_GT(fire.Luminance(), ground.Luminance() + 40) << "no fire behind the menu";
+  EXPECT_GT(fire.r, fire.b + 20);
+  // The play button (centre, upper middle) stands out with its light label, and so do the
+  // other menu buttons below it.
   Rgb button = shot.Mean(0.4, 0.33, 0.6, 0.42);
-  EXPECT_GT(button.Luminance(), background.Luminance() + 15);
+  EXPECT_GT(button.Luminance(), ground.Luminance() + 10);
   EXPECT_GT(shot.Spread(0.45, 0.34, 0.55, 0.41), 20) << "no label on the play button";
-  // The other menu buttons below it as well.
   for (double top : {0.49, 0.61, 0.74})
-    EXPECT_GT(shot.Mean(0.41, top, 0.59, top + 0.08).Luminance(), background.Luminance() + 15)
-        << top;
+    EXPECT_GT(shot.Spread(0.45, top, 0.55, top + 0.08), 20) << "no label at " << top;
+  // No strip of another colour at the edges.
+  for (auto [edge, inside] : {std::pair{0.0, 0.004}, std::pair{0.997, 0.992}}) {
+    double outer = shot.Mean(edge, 0.5, edge + 0.003, 0.9).Luminance();
+    EXPECT_LT(std::abs(outer - shot.Mean(inside, 0.5, inside + 0.003, 0.9).Luminance()), 12)
+        << edge;
+  }
+}
+
+TEST_F(Screenshot, EveryMenuScreenDrawsItsWidgets) {
+  {
+    Shot shot(Take("level_selection"));
+    ASSERT_TRUE(shot.loaded());
+    // Ten level buttons in two rows, each with its label.
+    for (double top : {0.27, 0.46})
+      for (double left : {0.13, 0.3, 0.47, 0.64, 0.81})
+        EXPECT_GT(shot.Spread(left, top, left + 0.07, top + 0.05), 15) << left << "," << top;
+  }
+  {
+    Shot shot(Take("characters"));
+    ASSERT_TRUE(shot.loaded());
+    // The first character, green, on its stage in the middle, against the blue night sky.
+    Rgb character = shot.Mean(0.46, 0.42, 0.54, 0.58);
+    Rgb sky = shot.Mean(0.25, 0.35, 0.35, 0.45);
+    EXPECT_GT(character.g, character.b + 5) << "no character in the middle";
+    EXPECT_GT(sky.b, sky.g + 10);
+    EXPECT_GT(shot.Spread(0.25, 0.67, 0.75, 0.74), 15) << "no description under it";
+  }
+  {
+    Shot shot(Take("shop"));
+    ASSERT_TRUE(shot.loaded());
+    // The coin counter at the top right and the free-coins button, both labelled.
+    EXPECT_GT(shot.Spread(0.84, 0.05, 0.97, 0.11), 20) << "no coin counter";
+    EXPECT_GT(shot.Spread(0.43, 0.47, 0.57, 0.53), 20) << "no free-coins button";
+  }
+  {
+    Shot shot(Take("settings"));
+    ASSERT_TRUE(shot.loaded());
+    // The sound slider full (orange), the post-processing switch on (green).
+    Rgb slider = shot.Mean(0.36, 0.537, 0.6, 0.546);
+    EXPECT_GT(slider.r, slider.b + 80) << "no full sound slider";
+    Rgb toggle = shot.Mean(0.475, 0.405, 0.495, 0.425);
+    EXPECT_GT(toggle.g, toggle.r + 40) << "post-processing switch not on";
+  }
+}
+
+TEST_F(Screenshot, PauseAndEndScreensShowTheirDialogs) {
+  {
+    Shot shot(Take("pause"));
+    ASSERT_TRUE(shot.loaded());
+    // The dialog in the middle with its title, over the level dimmed at the sides.
+    EXPECT_GT(shot.Spread(0.42, 0.19, 0.58, 0.26), 20) << "no title";
+    EXPECT_GT(shot.Spread(0.45, 0.38, 0.55, 0.42), 15) << "no resume button";
+    Rgb dialog = shot.Mean(0.38, 0.35, 0.4, 0.6);
+    EXPECT_GT(dialog.Luminance(), shot.Mean(0.02, 0.75, 0.12, 0.85).Luminance() + 5);
+  }
+  Shot complete(Take("level_complete"));
+  Shot fail(Take("level_fail"));
+  ASSERT_TRUE(complete.loaded());
+  ASSERT_TRUE(fail.loaded());
+  for (const Shot* shot : {&complete, &fail}) {
+    EXPECT_GT(shot->Spread(0.35, 0.2, 0.65, 0.28), 20) << "no title";
+    EXPECT_GT(shot->Spread(0.35, 0.3, 0.65, 0.42), 15) << "no coin lines";
+  }
+  // Complete has restart and home side by side (the middle between them is the dialog); fail
+  // has home in the middle.
+  double gap = complete.Mean(0.49, 0.72, 0.51, 0.75).Luminance();
+  double home = fail.Mean(0.49, 0.72, 0.51, 0.75).Luminance();
+  EXPECT_GT(home, gap + 3);
 }
 
 TEST_F(Screenshot, NightLevelIsDarkWithAStarrySkyAndTheFlashlightLightsTheGround) {
@@ -152,10 +224,24 @@ TEST_F(Screenshot, TorchFlameAndCampFireBurnWithParticles) {
   // The camp fire ahead: flames over the logs, brighter than the ground beside it.
   Rgb fire = shot.Mean(0.7, 0.53, 0.73, 0.58);
   Rgb ground = shot.Mean(0.1, 0.75, 0.3, 0.8);
-  EXPECT_GT(fire.Luminance(), ground.Luminance() + 60);
+  EXPECT_GT(fire.Luminance(), ground.Luminance() + 25);
   EXPECT_GT(fire.r, fire.b + 40);
   // The ground is textured, not a flat colour.
   EXPECT_GT(shot.Spread(0.3, 0.85, 0.6, 0.98), 4);
+}
+
+TEST_F(Screenshot, MinimapSlidesInWithThePlayerAndTheGoals) {
+  Shot open(Take("minimap_open"));
+  Shot closed(Take("night_flashlight"));
+  ASSERT_TRUE(open.loaded());
+  ASSERT_TRUE(closed.loaded());
+  // Open: the map at the top left, the player's white arrow at its centre.
+  EXPECT_GT(open.Mean(0.118, 0.335, 0.132, 0.36).Luminance(), 120) << "no player arrow";
+  Rgb map = open.Mean(0.06, 0.15, 0.19, 0.36);
+  EXPECT_GT(map.g, map.b + 10) << "no ground drawn on the map";
+  // Closed at the level's start: the same place shows the level, no map.
+  Rgb place = closed.Mean(0.06, 0.15, 0.19, 0.36);
+  EXPECT_GT(std::abs(place.g - map.g) + std::abs(place.b - map.b), 20);
 }
 
 TEST_F(Screenshot, NightVisionTurnsTheViewGreen) {
