@@ -1,6 +1,7 @@
 // What the frame loop costs over the work it dispatches: a frame of 10,000 active components
 // with a trivial Update against a plain loop of virtual calls over 10,000 heap objects, once
-// with the smallest such objects and once with objects as big as the component.
+// with the smallest such objects and once with objects as big as the component; and what a
+// frame and a scene unload cost per object at 1,000, 10,000 and 100,000 objects.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -40,39 +41,80 @@ struct RawSizedSpinner final : RawBase {
 };
 static_assert(sizeof(RawSizedSpinner) == sizeof(Spinner));
 
-void BM_EngineFrame(benchmark::State& state) {
+void Populate(int count) {
   Engine::ResetWorld();
-  for (int i = 0; i < kObjects; ++i) GameObject::Create("Spinner")->AddComponent<Spinner>();
+  for (int i = 0; i < count; ++i) GameObject::Create("Spinner")->AddComponent<Spinner>();
   Engine::Frame(kFrame);  // Start runs once, outside the measurement
-  for (auto _ : state) Engine::Frame(kFrame);
-  state.SetItemsProcessed(state.iterations() * kObjects);
-  state.counters["object_bytes"] = sizeof(Spinner);
-  Engine::ResetWorld();
 }
-BENCHMARK(BM_EngineFrame);
 
 template <class Raw>
-void BM_RawVirtualLoop(benchmark::State& state) {
+void BM_EngineFrameOverRawLoop(benchmark::State& state) {
+  Populate(kObjects);
   std::vector<std::unique_ptr<RawBase>> owned;
   std::vector<RawBase*> objects;
   for (int i = 0; i < kObjects; ++i) {
     owned.push_back(std::make_unique<Raw>());
     objects.push_back(owned.back().get());
   }
+  Interleaved sides;
   for (auto _ : state) {
-    for (RawBase* object : objects) object->Update();
-    benchmark::ClobberMemory();
+    sides.Measured([] { Engine::Frame(kFrame); });
+    sides.Baseline([&] {
+      for (RawBase* object : objects) object->Update();
+      benchmark::ClobberMemory();
+    });
   }
   state.SetItemsProcessed(state.iterations() * kObjects);
   state.counters["object_bytes"] = sizeof(Raw);
+  sides.Report(state, 1.3);
+  Engine::ResetWorld();
 }
-BENCHMARK(BM_RawVirtualLoop<RawSpinner>)->Name("BM_RawVirtualLoop");
-BENCHMARK(BM_RawVirtualLoop<RawSizedSpinner>)->Name("BM_RawVirtualLoopComponentSized");
+BENCHMARK(BM_EngineFrameOverRawLoop<RawSpinner>)->Name("BM_EngineFrameOverRawLoop");
+BENCHMARK(BM_EngineFrameOverRawLoop<RawSizedSpinner>)
+    ->Name("BM_EngineFrameOverRawLoopComponentSized");
+
+void BM_EngineFramePerObject(benchmark::State& state) {
+  const auto count = static_cast<int>(state.range(0));
+  Populate(count);
+  for (auto _ : state) Engine::Frame(kFrame);
+  state.SetItemsProcessed(state.iterations() * count);
+  state.counters["per_item_ns"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * count * 1e-9,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  Engine::ResetWorld();
+}
+BENCHMARK(BM_EngineFramePerObject)->Arg(1000)->Arg(10000)->Arg(100000);
+
+// Loading a scene destroys every object of the one before: a tree of a root and a child per
+// object, its components hearing OnDisable and OnDestroy.
+void BM_SceneUnloadPerObject(benchmark::State& state) {
+  const auto count = static_cast<int>(state.range(0));
+  SceneManager::RegisterScene(9000 + count, "Bench", [count] {
+    for (int i = 0; i < count; ++i) {
+      GameObject* root = GameObject::Create("Prop");
+      GameObject::Create("Part", root)->AddComponent<Spinner>();
+    }
+  });
+  SceneManager::RegisterScene(8999 - count, "Empty", [] {});
+  Engine::ResetWorld();
+  double seconds = 0;
+  for (auto _ : state) {
+    SceneManager::LoadSceneNow(9000 + count);
+    auto start = Interleaved::Clock::now();
+    SceneManager::LoadSceneNow(8999 - count);
+    double elapsed = std::chrono::duration<double>(Interleaved::Clock::now() - start).count();
+    seconds += elapsed;
+    state.SetIterationTime(elapsed);
+  }
+  state.counters["per_item_ns"] =
+      seconds * 1e9 /
+      (static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations())) * count);
+  Engine::ResetWorld();
+}
+BENCHMARK(BM_SceneUnloadPerObject)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime();
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  return RunWithRatios(argc, argv,
-                       {{"BM_EngineFrame", "BM_RawVirtualLoop", 1.3},
-                        {"BM_EngineFrame", "BM_RawVirtualLoopComponentSized", 1.3}});
+  return RunWithRatios(argc, argv);
 }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/ratio_reporter.h"
 #include "platform/prefs/prefs.h"
 
 namespace {
@@ -106,43 +107,16 @@ void BM_PrefsSaveVsRawWrite(benchmark::State& state) {
       std::chrono::duration<double, std::micro>(saveTotal).count() / iterations;
   state.counters["raw_us"] =
       std::chrono::duration<double, std::micro>(rawTotal).count() / iterations;
+  // Save / (raw write + fsync + rename + directory fsync).
   state.counters["ratio"] = std::chrono::duration<double>(saveTotal).count() /
                             std::chrono::duration<double>(rawTotal).count();
+  state.counters["goal"] = 1.5;
 }
 
 BENCHMARK(BM_PrefsSaveVsRawWrite)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-// Shows the results as the command line asks (format, colour, tabular counters) and keeps the
-// ratios to print after them; bench/run.sh collects every line that starts with "ratio ".
-class RatioReporter : public benchmark::BenchmarkReporter {
- public:
-  bool ReportContext(const Context& context) override { return display_->ReportContext(context); }
-  void ReportRuns(const std::vector<Run>& runs) override {
-    display_->ReportRuns(runs);
-    for (const Run& run : runs) {
-      auto ratio = run.counters.find("ratio");
-      if (ratio == run.counters.end()) continue;
-      lines.push_back(fmt::format(
-          "ratio {} (Save / raw write + fsync + rename + dir fsync): {:.2f} (goal <= 1.50)",
-          run.benchmark_name(), static_cast<double>(ratio->second)));
-    }
-  }
-  void Finalize() override { display_->Finalize(); }
-
-  std::vector<std::string> lines;
-
- private:
-  std::unique_ptr<benchmark::BenchmarkReporter> display_{benchmark::CreateDefaultDisplayReporter()};
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  for (const std::string& line : reporter.lines) std::printf("%s\n", line.c_str());
-  return 0;
+  return RunWithRatios(argc, argv);
 }

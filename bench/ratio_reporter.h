@@ -1,60 +1,116 @@
-// Runs a program's benchmarks and then prints the ratio of each measured pair to its baseline,
-// beside its goal, so a run answers "how much does the engine add" in one line per pair.
+// Ratios of a measured side to its baseline. Each benchmark that states a goal times both
+// sides in turn inside its own loop (A, B, A, B ...), so both meet the same machine load and
+// the ratio holds steady across runs; it reports them as the counters "ratio" and "goal".
+// RatioReporter shows the results as the command line asks (format, colour, tabular counters)
+// and then prints one line per ratio, each starting with "ratio " (bench/run.sh collects them).
 #pragma once
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
 
-struct RatioGoal {
-  std::string measured;
-  std::string baseline;
-  double goal = 1;  // the ratio must not exceed this
-};
+// Per-item cost at growing sizes (BM_Name/1000, BM_Name/10000 ...): a benchmark sets the counter
+// "per_item_ns", and the reporter prints, per family, the largest per-item cost over the
+// smallest, which a linear path keeps near 1.
+constexpr double kFlatGoal = 1.5;
 
-class RatioReporter : public benchmark::ConsoleReporter {
+// Times the two sides of a ratio within one benchmark loop.
+class Interleaved {
  public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.error_occurred) continue;
-      // With repetitions, the median stands for the name; a single run stands for itself.
-      std::string name = run.run_name.str();
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
-      cpuTimes[name] = run.GetAdjustedCPUTime();
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
+  using Clock = std::chrono::steady_clock;
 
-  // Prints every ratio; returns false when a pair was not run.
-  bool PrintRatios(const std::vector<RatioGoal>& goals) const {
-    bool complete = true;
-    for (const RatioGoal& g : goals) {
-      auto measured = cpuTimes.find(g.measured);
-      auto baseline = cpuTimes.find(g.baseline);
-      if (measured == cpuTimes.end() || baseline == cpuTimes.end()) {
-        complete = false;
-        continue;
-      }
-      double ratio = measured->second / baseline->second;
-      std::printf("ratio %s / %s = %.3f (goal <= %.2f: %s)\n", g.measured.c_str(),
-                  g.baseline.c_str(), ratio, g.goal, ratio <= g.goal ? "met" : "MISSED");
-    }
-    return complete;
+  template <class F>
+  void Measured(F&& side) {
+    measured_ += Time(side);
+  }
+  template <class F>
+  void Baseline(F&& side) {
+    baseline_ += Time(side);
+  }
+  double MeasuredSeconds() const { return measured_; }
+  double BaselineSeconds() const { return baseline_; }
+  // Sets the counters the reporter reads, with each side's time per iteration.
+  void Report(benchmark::State& state, double goal) const {
+    double iterations =
+        static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+    state.counters["measured_us"] = measured_ * 1e6 / iterations;
+    state.counters["baseline_us"] = baseline_ * 1e6 / iterations;
+    state.counters["ratio"] = baseline_ > 0 ? measured_ / baseline_ : 0;
+    state.counters["goal"] = goal;
   }
 
  private:
-  std::map<std::string, double> cpuTimes;
+  template <class F>
+  static double Time(F& side) {
+    auto start = Clock::now();
+    side();
+    return std::chrono::duration<double>(Clock::now() - start).count();
+  }
+  double measured_ = 0;
+  double baseline_ = 0;
 };
 
-inline int RunWithRatios(int argc, char** argv, const std::vector<RatioGoal>& goals) {
+class RatioReporter : public benchmark::BenchmarkReporter {
+ public:
+  // After benchmark::Initialize: the display is the one the command line chose (format,
+  // --benchmark_color, --benchmark_counters_tabular).
+  RatioReporter() : display_(benchmark::CreateDefaultDisplayReporter()) {}
+
+  bool ReportContext(const Context& context) override { return display_->ReportContext(context); }
+  void ReportRuns(const std::vector<Run>& runs) override {
+    display_->ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.error_occurred) continue;
+      // With repetitions, the median stands for the name; a single run stands for itself.
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
+      if (auto perItem = run.counters.find("per_item_ns"); perItem != run.counters.end()) {
+        std::string family = run.run_name.function_name;
+        double value = perItem->second.value;
+        auto& range = perItem_[family];
+        range.first = range.first == 0 ? value : std::min(range.first, value);
+        range.second = std::max(range.second, value);
+      }
+      auto ratio = run.counters.find("ratio");
+      auto goal = run.counters.find("goal");
+      if (ratio == run.counters.end() || goal == run.counters.end()) continue;
+      double r = ratio->second.value, g = goal->second.value;
+      char line[512];
+      std::snprintf(line, sizeof line, "ratio %s = %.3f (goal <= %.2f: %s)",
+                    run.benchmark_name().c_str(), r, g, r <= g ? "met" : "MISSED");
+      lines_.push_back(line);
+    }
+  }
+  void Finalize() override { display_->Finalize(); }
+
+  void PrintRatios() const {
+    std::fflush(stdout);
+    for (const std::string& line : lines_) std::printf("%s\n", line.c_str());
+    for (const auto& [family, range] : perItem_) {
+      double r = range.first > 0 ? range.second / range.first : 0;
+      std::printf("ratio %s per item, costliest size / cheapest = %.3f (goal <= %.2f: %s)\n",
+                  family.c_str(), r, kFlatGoal, r <= kFlatGoal ? "met" : "MISSED");
+    }
+    std::fflush(stdout);
+  }
+
+ private:
+  benchmark::BenchmarkReporter* display_;  // owned by the library
+  std::vector<std::string> lines_;
+  std::map<std::string, std::pair<double, double>> perItem_;  // family: cheapest, costliest
+};
+
+// main() of a benchmark program whose benchmarks report ratios.
+inline int RunWithRatios(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatios(goals);
+  reporter.PrintRatios();
   benchmark::Shutdown();
   return 0;
 }

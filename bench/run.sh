@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the release benchmarks (targets bench_*), runs each one and repeats at the end the
-# ratios they print (lines starting with "ratio "). Extra arguments go to every benchmark.
+# ratios they print (lines starting with "ratio "): each measured side over its baseline, timed
+# in turn within one benchmark, and each per-item cost's largest over its smallest size. Extra arguments go to every benchmark.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 source scripts/deps.sh
@@ -23,4 +24,5 @@ for bench in build/release/bench/bench_*; do
 done
 
 echo "== ratios"
-grep -h '^ratio ' "$log" || echo "(no ratios reported)"
+# Colour codes are stripped first, in case a benchmark was asked for them.
+sed 's/\x1b\[[0-9;]*m//g' "$log" | grep -h '^ratio ' || echo "(no ratios reported)"

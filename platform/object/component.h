@@ -97,7 +97,7 @@ class Component : public Object {
   int fixedIndex_ = -1;
   int lateIndex_ = -1;
   int startIndex_ = -1;
-  int routineCount_ = 0;  // live routines owned, kept by the scheduler
+  uint32_t firstRoutine_ = UINT32_MAX;  // its routines' list, kept by the scheduler
 };
 
 // Gives a component class its name and its field table. Put it in the class body.

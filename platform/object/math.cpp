@@ -20,17 +20,6 @@ Quaternion Quaternion::Euler(float xDegrees, float yDegrees, float zDegrees) {
          AngleAxis(zDegrees, Vector3::forward());
 }
 
-Quaternion Quaternion::operator*(Quaternion o) const {
-  return {w * o.x + x * o.w + y * o.z - z * o.y, w * o.y - x * o.z + y * o.w + z * o.x,
-          w * o.z + x * o.y - y * o.x + z * o.w, w * o.w - x * o.x - y * o.y - z * o.z};
-}
-
-Vector3 Quaternion::operator*(Vector3 v) const {
-  Vector3 q{x, y, z};
-  Vector3 t = Vector3::Cross(q, v) * 2.0f;
-  return v + t * w + Vector3::Cross(q, t);
-}
-
 Vector3 Quaternion::EulerAngles() const {
   // Inverse of Euler(): rotation order Y * X * Z. The pitch comes from atan2 of its sine and
   // cosine, as asin of the sine alone loses most of the precision near +-90 degrees.

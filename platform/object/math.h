@@ -68,8 +68,16 @@ struct Quaternion {
   static float Angle(Quaternion a, Quaternion b);
 
   Vector3 EulerAngles() const;
-  Quaternion operator*(Quaternion o) const;
-  Vector3 operator*(Vector3 v) const;
+  // Inline: physics and transforms rotate vectors in their innermost loops.
+  Quaternion operator*(Quaternion o) const {
+    return {w * o.x + x * o.w + y * o.z - z * o.y, w * o.y - x * o.z + y * o.w + z * o.x,
+            w * o.z + x * o.y - y * o.x + z * o.w, w * o.w - x * o.x - y * o.y - z * o.z};
+  }
+  Vector3 operator*(Vector3 v) const {
+    Vector3 q{x, y, z};
+    Vector3 t = Vector3::Cross(q, v) * 2.0f;
+    return v + t * w + Vector3::Cross(q, t);
+  }
   Quaternion Inverse() const { return {-x, -y, -z, w}; }
   bool operator==(const Quaternion&) const = default;
 };

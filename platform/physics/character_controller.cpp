@@ -10,10 +10,13 @@
 REGISTER_CLASS(CharacterController);
 
 namespace {
-bool BoundsMeet(const Shape& a, const Shape& b, float margin) {
-  Vector3 aMin = a.BoundsMin(), aMax = a.BoundsMax(), bMin = b.BoundsMin(), bMax = b.BoundsMax();
-  return aMin.x - margin < bMax.x && bMin.x - margin < aMax.x && aMin.y - margin < bMax.y &&
-         bMin.y - margin < aMax.y && aMin.z - margin < bMax.z && bMin.z - margin < aMax.z;
+Bounds Grown(Bounds b, float by) {
+  Vector3 margin{by, by, by};
+  return {b.min - margin, b.max + margin};
+}
+bool Contains(const Bounds& outer, const Bounds& inner) {
+  return outer.min.x <= inner.min.x && outer.min.y <= inner.min.y && outer.min.z <= inner.min.z &&
+         inner.max.x <= outer.max.x && inner.max.y <= outer.max.y && inner.max.z <= outer.max.z;
 }
 }  // namespace
 
@@ -31,14 +34,19 @@ Shape CharacterController::WorldShape() const {
 
 Vector3 CharacterController::Resolve(Vector3 position, CollisionFlags& flags) {
   float groundCos = std::cos(slopeLimit * std::numbers::pi_v<float> / 180);
-  std::vector<Collider*> boxes = Physics::SolidBoxes();
   for (int pass = 0; pass < 4; ++pass) {
     bool moved = false;
-    for (Collider* box : boxes) {
-      if (box->gameObject() == gameObject()) continue;
-      Shape boxShape = box->WorldShape();
-      Shape capsule = ShapeAt(position);
-      if (!BoundsMeet(boxShape, capsule, skinWidth)) continue;
+    Shape capsule = ShapeAt(position);
+    // A push may carry the capsule past the boxes gathered for this move: gather again.
+    if (!Contains(nearRegion_, Grown(capsule.WorldBounds(), skinWidth))) {
+      nearRegion_ = Grown(capsule.WorldBounds(), capsule.radius + stepOffset + skinWidth);
+      Physics::SolidBoxesNear(nearRegion_, gameObject(), nearBoxes_);
+    }
+    for (Collider* box : nearBoxes_) {
+      const Shape& boxShape = Physics::CachedShape(box);
+      const Bounds& boxBounds = Physics::CachedBounds(box);
+      capsule = ShapeAt(position);
+      if (!boxBounds.Meets(capsule.WorldBounds(), skinWidth)) continue;
       auto contact = ContactWithBox(boxShape, capsule, skinWidth);
       if (!contact) continue;
       bool ground = contact->normal.y >= groundCos;
@@ -50,7 +58,7 @@ Vector3 CharacterController::Resolve(Vector3 position, CollisionFlags& flags) {
         position.y += contact->depth / contact->normal.y;
         continue;
       }
-      float ledge = boxShape.BoundsMax().y - (capsule.Bottom().y - capsule.radius);
+      float ledge = boxBounds.max.y - (capsule.Bottom().y - capsule.radius);
       if (contact->normal.y > -0.1f && ledge > 0 && ledge <= stepOffset) {
         position.y += ledge;
         flags = flags | CollisionFlags::Below;
@@ -71,6 +79,15 @@ CollisionFlags CharacterController::Move(Vector3 motion) {
   // Steps shorter than half the radius, so a fast move cannot pass through a thin wall.
   float stepLength = std::max(0.01f, ShapeAt(start).radius * 0.5f);
   int steps = std::max(1, static_cast<int>(std::ceil(motion.Magnitude() / stepLength)));
+  // One look at the registry for the whole move: the boxes near its path, with room for the
+  // pushes and step-ups on the way.
+  Bounds from = ShapeAt(start).WorldBounds(), to = ShapeAt(start + motion).WorldBounds();
+  Bounds path{{std::min(from.min.x, to.min.x), std::min(from.min.y, to.min.y),
+               std::min(from.min.z, to.min.z)},
+              {std::max(from.max.x, to.max.x), std::max(from.max.y, to.max.y),
+               std::max(from.max.z, to.max.z)}};
+  nearRegion_ = Grown(path, ShapeAt(start).radius + stepOffset + skinWidth);
+  Physics::SolidBoxesNear(nearRegion_, gameObject(), nearBoxes_);
   for (int i = 0; i < steps; ++i)
     position = Resolve(position + motion / static_cast<float>(steps), flags);
   transform().SetPosition(position);

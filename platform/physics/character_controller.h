@@ -47,4 +47,8 @@ class CharacterController : public Collider {
   Shape ShapeAt(Vector3 position) const;
   // Pushes the capsule at `position` out of the boxes it sinks into; adds what it touched.
   Vector3 Resolve(Vector3 position, CollisionFlags& flags);
+  // The solid boxes near a move, gathered once per Move; the list keeps its storage between
+  // frames.
+  std::vector<Collider*> nearBoxes_;
+  Bounds nearRegion_;
 };

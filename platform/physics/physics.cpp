@@ -5,30 +5,77 @@
 
 #include "platform/physics/collider.h"
 #include "platform/scene/world.h"
+#include "platform/time/time.h"
 
 namespace {
 using Pair = std::pair<Ref<Collider>, Ref<Collider>>;
 
 // An overlap as of the last fixed step; `heard` says which sides got its Enter, so each side
-// hears one Exit for each Enter and none without.
+// hears one Exit for each Enter and none without. `key` orders pairs by the registration order
+// of their colliders, earlier first, which is the order reports go out in.
 struct TouchingPair {
   Pair pair;
+  uint64_t key = 0;
   bool heard[2] = {false, false};
 };
 
-std::vector<Collider*>& Registered() {
-  static std::vector<Collider*> colliders;
-  return colliders;
-}
-std::vector<TouchingPair>& Contacts() {
-  static std::vector<TouchingPair> contacts;
-  return contacts;
-}
+// Registered colliders. Unregistering leaves a hole that the next step closes, so both are O(1).
+std::vector<Collider*> registry;
+bool registryHoles = false;
+uint32_t nextSequence = 0;
+uint64_t stepCount = 0;
+
+// Sorted by key.
+std::vector<TouchingPair> contacts;
 // Pairs the runner holds inside.
-std::vector<Pair>& Forced() {
-  static std::vector<Pair> pairs;
-  return pairs;
+std::vector<Pair> forced;
+
+// The broad phase: a uniform grid over the live colliders (triggers and movers, the only ones
+// a watched pair can be without), rebuilt each step; every collider looks up the cells its
+// bounds cover. A live collider too big for the grid sits in a list that everyone checks.
+constexpr uint32_t kNone = UINT32_MAX;
+constexpr int kMaxCellsPerCollider = 64;
+struct Cell {
+  int32_t x, y, z;
+};
+struct GridEntry {
+  Cell cell;
+  uint32_t live;  // index into registry
+  uint32_t next;  // the next entry in the same bucket
+};
+struct CellRange {
+  Cell low, high;
+  int64_t Count() const {
+    return int64_t(high.x - low.x + 1) * (high.y - low.y + 1) * (high.z - low.z + 1);
+  }
+};
+float cellSize = 1;
+std::vector<uint32_t> buckets;
+std::vector<GridEntry> entries;
+std::vector<uint32_t> gridded, oversized;  // registry indices of live colliders
+// Per registry index: 0 static, 1 live in the grid, kOversized live beside it.
+constexpr uint8_t kOversized = 2;
+std::vector<uint8_t> liveFlags;
+// Working lists of a step, kept so that a steady step allocates nothing.
+std::vector<TouchingPair> found, previousContacts, exited;
+std::vector<Pair> entered, stayed;
+
+int32_t CellOf(float v) {
+  return static_cast<int32_t>(std::clamp(std::floor(v / cellSize), -1e9f, 1e9f));
 }
+CellRange RangeOf(const Bounds& b) {
+  return {{CellOf(b.min.x), CellOf(b.min.y), CellOf(b.min.z)},
+          {CellOf(b.max.x), CellOf(b.max.y), CellOf(b.max.z)}};
+}
+uint32_t BucketOf(Cell c) {
+  uint32_t h = uint32_t(c.x) * 73856093u ^ uint32_t(c.y) * 19349663u ^ uint32_t(c.z) * 83492791u;
+  return h & static_cast<uint32_t>(buckets.size() - 1);
+}
+
+uint64_t KeyOf(uint32_t a, uint32_t b) {
+  return a < b ? (uint64_t(a) << 32) | b : (uint64_t(b) << 32) | a;
+}
+uint64_t KeyOf(const Collider* a, const Collider* b);
 
 bool Same(const Pair& p, const Collider* a, const Collider* b) {
   const Collider* x = p.first.get();
@@ -43,9 +90,11 @@ Pair Ordered(Collider* a, Collider* b) {
 }
 
 TouchingPair* FindContact(const Collider* a, const Collider* b) {
-  for (TouchingPair& c : Contacts())
-    if (Same(c.pair, a, b)) return &c;
-  return nullptr;
+  uint64_t key = KeyOf(a, b);
+  auto it = std::lower_bound(contacts.begin(), contacts.end(), key,
+                             [](const TouchingPair& c, uint64_t k) { return c.key < k; });
+  if (it == contacts.end() || it->key != key || !Same(it->pair, a, b)) return nullptr;
+  return &*it;
 }
 
 bool Watched(const Collider* a, const Collider* b) {
@@ -103,8 +152,23 @@ void DispatchExit(const TouchingPair& contact) {
 }
 
 bool IsForced(Collider* a, Collider* b) {
-  return std::any_of(Forced().begin(), Forced().end(),
-                     [&](const Pair& p) { return Same(p, a, b); });
+  return std::any_of(forced.begin(), forced.end(), [&](const Pair& p) { return Same(p, a, b); });
+}
+
+void CloseHoles() {
+  if (!registryHoles) return;
+  std::erase(registry, nullptr);
+  registryHoles = false;
+}
+}  // namespace
+
+struct PhysicsAccess {
+  static uint32_t Sequence(const Collider* c) { return c->sequence_; }
+};
+
+namespace {
+uint64_t KeyOf(const Collider* a, const Collider* b) {
+  return KeyOf(PhysicsAccess::Sequence(a), PhysicsAccess::Sequence(b));
 }
 }  // namespace
 
@@ -112,15 +176,38 @@ Transform* RaycastHit::transform() const {
   return collider ? &collider->transform() : nullptr;
 }
 
+const Shape& Physics::CachedShape(Collider* c) {
+  if (c->cachedFrame_ != Time::frameCount || c->cachedStep_ != stepCount || c->cachedFrame_ == 0) {
+    c->cachedShape_ = c->WorldShape();
+    c->cachedBounds_ = c->cachedShape_.WorldBounds();
+    c->cachedFrame_ = Time::frameCount;
+    c->cachedStep_ = stepCount;
+  }
+  return c->cachedShape_;
+}
+
+const Bounds& Physics::CachedBounds(Collider* c) {
+  CachedShape(c);
+  return c->cachedBounds_;
+}
+
 void Physics::Register(Collider* collider) {
-  auto& all = Registered();
-  if (std::find(all.begin(), all.end(), collider) == all.end()) all.push_back(collider);
+  if (collider->registryIndex_ >= 0) return;
+  collider->registryIndex_ = static_cast<int>(registry.size());
+  collider->sequence_ = ++nextSequence;
+  collider->box_ = dynamic_cast<BoxCollider*>(collider) != nullptr;
+  collider->sphere_ = dynamic_cast<SphereCollider*>(collider) != nullptr;
+  collider->cachedFrame_ = 0;
+  registry.push_back(collider);
 }
 
 void Physics::Unregister(Collider* collider) {
-  std::erase(Registered(), collider);
+  if (collider->registryIndex_ < 0) return;
+  registry[collider->registryIndex_] = nullptr;
+  registryHoles = true;
+  collider->registryIndex_ = -1;
   std::vector<TouchingPair> ended;
-  std::erase_if(Contacts(), [&](const TouchingPair& c) {
+  std::erase_if(contacts, [&](const TouchingPair& c) {
     if (c.pair.first.get() != collider && c.pair.second.get() != collider) return false;
     ended.push_back(c);
     return true;
@@ -137,7 +224,6 @@ std::string Physics::ForceOverlap(Collider* trigger, Collider* other, ForcedOver
   if (!trigger->isTrigger && !other->isTrigger)
     return "neither \"" + trigger->gameObject()->Path() + "\" nor \"" +
            other->gameObject()->Path() + "\" has a trigger collider";
-  auto& forced = Forced();
   std::erase_if(forced,
                 [&](const Pair& p) { return !p.first || !p.second || Same(p, trigger, other); });
   if (state == ForcedOverlap::Inside) forced.push_back(Ordered(trigger, other));
@@ -145,41 +231,132 @@ std::string Physics::ForceOverlap(Collider* trigger, Collider* other, ForcedOver
 }
 
 void Physics::Step() {
-  // The registry can change while reactions run, so the step works on a copy.
-  std::vector<Collider*> all = Registered();
-  std::vector<Pair> now;
-  for (size_t i = 0; i < all.size(); ++i) {
-    for (size_t j = i + 1; j < all.size(); ++j) {
-      Collider* a = all[i];
-      Collider* b = all[j];
-      // A forced pair counts whatever moves, so the runner can walk the player into any volume.
-      bool forced = !Forced().empty() && IsForced(a, b);
-      if (forced ? a->gameObject() == b->gameObject() : !Watched(a, b)) continue;
-      if (forced || Overlaps(a->WorldShape(), b->WorldShape())) now.push_back(Ordered(a, b));
-    }
-  }
+  ++stepCount;
+  CloseHoles();
 
-  // The new contact list is in place before anyone hears of it, so reactions see it.
-  std::vector<TouchingPair> previous = std::move(Contacts());
-  std::vector<TouchingPair> next;
-  std::vector<Pair> entered, stayed;
-  for (const Pair& p : now) {
-    auto was = std::find_if(previous.begin(), previous.end(), [&](const TouchingPair& c) {
-      return Same(c.pair, p.first.get(), p.second.get());
-    });
-    if (was == previous.end()) {
-      next.push_back({p});
-      entered.push_back(p);
+  // Bounds of every collider as of this step, and the live ones into the grid, whose cells are
+  // about as big as a live collider.
+  liveFlags.resize(registry.size());
+  gridded.clear();
+  oversized.clear();
+  float extent = 0;
+  for (size_t i = 0; i < registry.size(); ++i) {
+    Collider* c = registry[i];
+    c->registryIndex_ = static_cast<int>(i);
+    const Bounds& b = CachedBounds(c);
+    bool live = c->isTrigger || c->Moves();
+    liveFlags[i] = live;
+    if (!live) continue;
+    Vector3 size = b.max - b.min;
+    extent += std::max({size.x, size.y, size.z});
+    gridded.push_back(static_cast<uint32_t>(i));
+  }
+  cellSize =
+      gridded.empty() ? 1 : std::clamp(extent / static_cast<float>(gridded.size()), 0.25f, 1e6f);
+  entries.clear();
+  size_t wanted = 16;
+  while (wanted < 2 * gridded.size()) wanted *= 2;
+  buckets.assign(std::max(wanted, buckets.size()), kNone);
+  std::erase_if(gridded, [](uint32_t i) {
+    CellRange range = RangeOf(registry[i]->cachedBounds_);
+    if (range.Count() > kMaxCellsPerCollider) {
+      oversized.push_back(i);
+      liveFlags[i] = kOversized;
+      return true;
+    }
+    for (int32_t x = range.low.x; x <= range.high.x; ++x)
+      for (int32_t y = range.low.y; y <= range.high.y; ++y)
+        for (int32_t z = range.low.z; z <= range.high.z; ++z) {
+          Cell cell{x, y, z};
+          uint32_t& head = buckets[BucketOf(cell)];
+          entries.push_back({cell, i, head});
+          head = static_cast<uint32_t>(entries.size() - 1);
+        }
+    return false;
+  });
+
+  found.clear();
+  auto consider = [&](uint32_t i, uint32_t j) {
+    Collider* a = registry[i];
+    Collider* b = registry[j];
+    if (!Watched(a, b)) return;
+    if (!a->cachedBounds_.Meets(b->cachedBounds_)) return;
+    // A forced pair is added below whatever its shapes say.
+    if (!forced.empty() && IsForced(a, b)) return;
+    if (Overlaps(a->cachedShape_, b->cachedShape_)) found.push_back({Ordered(a, b), KeyOf(a, b)});
+  };
+  // Each pair is found once: by the collider that is not in the grid, or the later of two that
+  // are, in the one cell that holds the low corner of where their bounds meet; a pair with an
+  // oversized collider by the other one (the later, when both are).
+  for (uint32_t j = 0; j < registry.size(); ++j) {
+    const Bounds& b = registry[j]->cachedBounds_;
+    bool isOversized = liveFlags[j] == kOversized;
+    for (uint32_t o : oversized)
+      if (o != j && (!isOversized || o < j)) consider(o, j);
+    if (isOversized) continue;
+    CellRange range = RangeOf(b);
+    if (range.Count() > static_cast<int64_t>(entries.size()) + kMaxCellsPerCollider) {
+      // A collider bigger than the grid's whole content (a level's floor) meets each directly.
+      for (uint32_t i : gridded)
+        if (i != j && (!liveFlags[j] || i < j)) consider(i, j);
+      continue;
+    }
+    for (int32_t x = range.low.x; x <= range.high.x; ++x)
+      for (int32_t y = range.low.y; y <= range.high.y; ++y)
+        for (int32_t z = range.low.z; z <= range.high.z; ++z) {
+          Cell cell{x, y, z};
+          for (uint32_t e = buckets[BucketOf(cell)]; e != kNone; e = entries[e].next) {
+            const GridEntry& entry = entries[e];
+            uint32_t i = entry.live;
+            if (entry.cell.x != x || entry.cell.y != y || entry.cell.z != z || i == j) continue;
+            if (liveFlags[j] && i > j) continue;
+            const Bounds& a = registry[i]->cachedBounds_;
+            Vector3 corner{std::max(a.min.x, b.min.x), std::max(a.min.y, b.min.y),
+                           std::max(a.min.z, b.min.z)};
+            if (CellOf(corner.x) != x || CellOf(corner.y) != y || CellOf(corner.z) != z) continue;
+            consider(i, j);
+          }
+        }
+  }
+  // A forced pair counts whatever moves, so the runner can walk the player into any volume.
+  for (const Pair& p : forced) {
+    Collider* a = p.first.get();
+    Collider* b = p.second.get();
+    if (a && b && a->registryIndex_ >= 0 && b->registryIndex_ >= 0 &&
+        a->gameObject() != b->gameObject())
+      found.push_back({p, KeyOf(a, b)});
+  }
+  std::sort(found.begin(), found.end(),
+            [](const TouchingPair& x, const TouchingPair& y) { return x.key < y.key; });
+  found.erase(
+      std::unique(found.begin(), found.end(),
+                  [](const TouchingPair& x, const TouchingPair& y) { return x.key == y.key; }),
+      found.end());
+
+  // The new contact list is in place before anyone hears of it, so reactions see it. Both
+  // lists are in key order, so one merge tells entered, stayed and ended pairs apart.
+  std::swap(previousContacts, contacts);
+  contacts.clear();
+  entered.clear();
+  stayed.clear();
+  exited.clear();
+  size_t old = 0;
+  for (const TouchingPair& now : found) {
+    while (old < previousContacts.size() && previousContacts[old].key < now.key)
+      exited.push_back(previousContacts[old++]);
+    if (old < previousContacts.size() && previousContacts[old].key == now.key) {
+      contacts.push_back(previousContacts[old]);
+      stayed.push_back(previousContacts[old].pair);
+      ++old;
     } else {
-      next.push_back(*was);
-      stayed.push_back(was->pair);
-      previous.erase(was);
+      contacts.push_back(now);
+      entered.push_back(now.pair);
     }
   }
-  Contacts() = std::move(next);
-  std::erase_if(Forced(), [](const Pair& p) { return !p.first || !p.second; });
+  while (old < previousContacts.size()) exited.push_back(previousContacts[old++]);
+  std::erase_if(forced, [](const Pair& p) { return !p.first || !p.second; });
   // Exits first, so a collider that left one volume and entered another hears them in order.
-  for (const TouchingPair& c : previous) DispatchExit(c);
+  for (const TouchingPair& c : exited) DispatchExit(c);
   for (const Pair& p : stayed) Dispatch(p, Report::Stay);
   for (const Pair& p : entered) Dispatch(p, Report::Enter);
 }
@@ -188,9 +365,8 @@ bool Physics::Raycast(Vector3 origin, Vector3 direction, float maxDistance, Rayc
                       QueryTriggers triggers) {
   bool found = false;
   float best = maxDistance;
-  for (Collider* c : Registered()) {
-    if (dynamic_cast<BoxCollider*>(c) == nullptr && dynamic_cast<SphereCollider*>(c) == nullptr)
-      continue;
+  for (Collider* c : registry) {
+    if (!c || (!c->box_ && !c->sphere_)) continue;
     if (c->isTrigger && triggers == QueryTriggers::Ignore) continue;
     auto entry = IntersectRay(c->WorldShape(), origin, direction);
     if (!entry || entry->distance > best) continue;
@@ -204,9 +380,10 @@ bool Physics::Raycast(Vector3 origin, Vector3 direction, float maxDistance, Rayc
   return found;
 }
 
-std::vector<Collider*> Physics::SolidBoxes() {
-  std::vector<Collider*> boxes;
-  for (Collider* c : Registered())
-    if (!c->isTrigger && dynamic_cast<BoxCollider*>(c)) boxes.push_back(c);
-  return boxes;
+void Physics::SolidBoxesNear(const Bounds& region, const GameObject* except,
+                             std::vector<Collider*>& out) {
+  out.clear();
+  for (Collider* c : registry)
+    if (c && c->box_ && !c->isTrigger && c->gameObject() != except && CachedBounds(c).Meets(region))
+      out.push_back(c);
 }

@@ -6,14 +6,19 @@
 // (only the components still active and enabled hear it, and a side hears an Exit only after
 // its Enter). The trigger's side hears each report first. Fixed steps follow scaled time, so
 // nothing is reported while the game is frozen.
+// A fixed step costs O(n + pairs whose bounds meet): the live colliders (triggers and movers)
+// go into a uniform grid, and each collider looks up only the cells its bounds cover, so static
+// solid colliders, which never meet each other, are only compared with live ones near them.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "platform/object/math.h"
+#include "platform/physics/shape.h"
 
 class Collider;
+class GameObject;
 class Transform;
 
 struct RaycastHit {
@@ -36,9 +41,16 @@ class Physics {
   // Nearest box or sphere collider hit within maxDistance; character controllers are not hit.
   static bool Raycast(Vector3 origin, Vector3 direction, float maxDistance, RaycastHit& hit,
                       QueryTriggers triggers = QueryTriggers::Collide);
-  // Every enabled collider that is not a trigger and is a box: what controllers slide along.
-  static std::vector<Collider*> SolidBoxes();
+  // Every enabled collider that is not a trigger and is a box, except those of `except`, whose
+  // bounds meet `region`: what a controller slides along. Fills `out` (cleared first), so a
+  // caller that keeps its list allocates nothing once it has grown.
+  static void SolidBoxesNear(const Bounds& region, const GameObject* except,
+                             std::vector<Collider*>& out);
   static bool Touching(const Collider* a, const Collider* b);
+  // The collider's world shape and bounds, worked out once per frame and per fixed step (a
+  // collider moved by game code is seen at its new place from the next frame or step on).
+  static const Shape& CachedShape(Collider* collider);
+  static const Bounds& CachedBounds(Collider* collider);
 
   // The fixed-step hook.
   static void Step();

@@ -6,6 +6,17 @@
 
 #include "platform/object/math.h"
 
+// A world-axis box around a shape.
+struct Bounds {
+  Vector3 min;
+  Vector3 max;
+  // True when the boxes, each grown by `margin`, share interior points.
+  bool Meets(const Bounds& o, float margin = 0) const {
+    return min.x - margin < o.max.x && o.min.x - margin < max.x && min.y - margin < o.max.y &&
+           o.min.y - margin < max.y && min.z - margin < o.max.z && o.min.z - margin < max.z;
+  }
+};
+
 struct Shape {
   enum class Kind { Box, Sphere, Capsule };
   Kind kind = Kind::Box;
@@ -14,6 +25,9 @@ struct Shape {
   Vector3 halfExtents;    // boxes
   float radius = 0;       // spheres and capsules
   float halfSegment = 0;  // capsules: half the distance between the two sphere centres
+  // Boxes: the rotation's local x, y and z axes in world space, worked out once when the shape
+  // is made so that every test against it rotates by dot products alone.
+  Vector3 axes[3] = {Vector3::right(), Vector3::up(), Vector3::forward()};
 
   static Shape Box(Vector3 center, Quaternion rotation, Vector3 halfExtents);
   static Shape Sphere(Vector3 center, float radius);
@@ -21,9 +35,18 @@ struct Shape {
 
   Vector3 Bottom() const { return center - Vector3::up() * halfSegment; }
   Vector3 Top() const { return center + Vector3::up() * halfSegment; }
-  // Lowest and highest corner of the world-axis box around the shape.
-  Vector3 BoundsMin() const;
-  Vector3 BoundsMax() const;
+  // The world-axis box around the shape; BoundsMin and BoundsMax are its corners.
+  Bounds WorldBounds() const;
+  Vector3 BoundsMin() const { return WorldBounds().min; }
+  Vector3 BoundsMax() const { return WorldBounds().max; }
+  // Boxes: a world point in the box's frame (centre at the origin) and a direction back out.
+  Vector3 ToLocal(Vector3 world) const {
+    Vector3 d = world - center;
+    return {Vector3::Dot(d, axes[0]), Vector3::Dot(d, axes[1]), Vector3::Dot(d, axes[2])};
+  }
+  Vector3 ToWorldDirection(Vector3 local) const {
+    return axes[0] * local.x + axes[1] * local.y + axes[2] * local.z;
+  }
 };
 
 struct Contact {

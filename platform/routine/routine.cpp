@@ -9,11 +9,15 @@
 #include "platform/object/game_object.h"
 #include "platform/time/time.h"
 
-// Counts each owner's routines, so ending the routines of an owner that has none (most
-// components, on every deactivation and destroy) costs nothing.
+// Each owner heads a list of its routines' records, so ending an owner's routines costs
+// O(its routines), and nothing for most components, on every deactivation and destroy.
 struct RoutineOwners {
-  static int& Count(Component* owner) { return owner->routineCount_; }
+  static uint32_t& First(Component* owner) { return owner->firstRoutine_; }
 };
+
+namespace {
+uint32_t FirstOwned(Component* owner);
+}
 
 namespace {
 using Handle = std::coroutine_handle<Routine::promise_type>;
@@ -21,9 +25,12 @@ using Handle = std::coroutine_handle<Routine::promise_type>;
 // Wake times within rounding of a frame's time count as reached on that frame.
 constexpr double kTimeTolerance = 1e-9;
 
+constexpr uint32_t kNoSlot = UINT32_MAX;
+
 struct RoutineRecord {
   Handle handle;
   Component* owner = nullptr;
+  uint32_t previousOwned = kNoSlot, nextOwned = kNoSlot;  // the owner's list
   uint32_t generation = 1;
   bool live = false;
   bool running = false;
@@ -83,9 +90,37 @@ bool Valid(uint32_t slot, uint32_t generation) {
   return slot < records.size() && records[slot].live && records[slot].generation == generation;
 }
 
+// The head of an owner's list, empty when it names a record of another owner (a component
+// copied from one that had routines carries the original's head).
+uint32_t FirstOwned(Component* owner) {
+  uint32_t& first = RoutineOwners::First(owner);
+  if (first != kNoSlot && (first >= records.size() || records[first].owner != owner))
+    first = kNoSlot;
+  return first;
+}
+
+void AttachOwner(uint32_t slot, Component* owner) {
+  RoutineRecord& r = records[slot];
+  r.owner = owner;
+  if (!owner) return;
+  FirstOwned(owner);
+  uint32_t& first = RoutineOwners::First(owner);
+  r.previousOwned = kNoSlot;
+  r.nextOwned = first;
+  if (first != kNoSlot) records[first].previousOwned = slot;
+  first = slot;
+}
+
 void DetachOwner(RoutineRecord& r) {
-  if (r.owner) --RoutineOwners::Count(r.owner);
+  if (r.owner) {
+    if (r.previousOwned != kNoSlot)
+      records[r.previousOwned].nextOwned = r.nextOwned;
+    else
+      RoutineOwners::First(r.owner) = r.nextOwned;
+    if (r.nextOwned != kNoSlot) records[r.nextOwned].previousOwned = r.previousOwned;
+  }
   r.owner = nullptr;
+  r.previousOwned = r.nextOwned = kNoSlot;
 }
 
 void Release(uint32_t slot) {
@@ -206,11 +241,10 @@ RoutineHandle Scheduler::Start(Component* owner, Routine routine) {
   }
   RoutineRecord& r = records[slot];
   r.handle = handle;
-  r.owner = owner;
   r.live = true;
   r.stopRequested = false;
   handle.promise().slot = slot;
-  if (owner) ++RoutineOwners::Count(owner);
+  AttachOwner(slot, owner);
   ++liveCount;
   RoutineHandle result{slot, r.generation};
   Resume(slot);
@@ -232,9 +266,9 @@ void Scheduler::Stop(RoutineHandle handle) {
 
 void Scheduler::StopAll(Component* owner) {
   if (!owner) return;
-  for (uint32_t slot = 0; slot < records.size() && RoutineOwners::Count(owner) > 0; ++slot) {
-    if (records[slot].live && records[slot].owner == owner) Stop({slot, records[slot].generation});
-  }
+  // Stopping lets the record go from the owner's list, so the head is always the next one.
+  for (uint32_t slot = FirstOwned(owner); slot != kNoSlot; slot = FirstOwned(owner))
+    Stop({slot, records[slot].generation});
 }
 
 bool Scheduler::IsRunning(RoutineHandle handle) {

@@ -484,10 +484,13 @@ void SceneManager::Reset() {
 void SceneManager::LoadSceneNow(int buildIndex) {
   auto it = Scenes().find(buildIndex);
   if (it == Scenes().end()) return;
-  std::vector<GameObject*> leaving;
+  // Handles, as one object's OnDestroy may destroy another that is leaving too.
+  std::vector<Ref<GameObject>> leaving;
   for (const auto& root : roots)
-    if (!root->IsPersistent()) leaving.push_back(root.get());
-  for (GameObject* object : leaving) World::DestroyNow(object);
+    if (!root->IsPersistent()) leaving.emplace_back(root.get());
+  // Newest first, as DetachRoot looks from the back: an unload is linear in the roots.
+  for (auto it = leaving.rbegin(); it != leaving.rend(); ++it)
+    if (GameObject* object = it->get()) World::DestroyNow(object);
   activeScene = buildIndex;
   {
     BuildScope scope;

@@ -7,6 +7,7 @@
 
 #include "platform/physics/character_controller.h"
 #include "platform/physics/collider.h"
+#include "platform/random/random.h"
 #include "tests/platform/package_fixture.h"
 
 namespace {
@@ -309,6 +310,130 @@ TEST_F(PhysicsTest, RaycastHitsTriggersUnlessToldToIgnoreThemAndSkipsDisabledCol
   EXPECT_EQ(hit.collider, wall);
   wall->SetEnabled(false);
   EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 10, hit, QueryTriggers::Ignore));
+}
+
+// The closed-form contact against a dense walk along the capsule's segment: the gap and the
+// normal must be those of the segment point nearest the turned box.
+TEST(ShapeContact, CapsuleGapAndNormalMatchTheNearestPointOfItsSegment) {
+  Random::InitState(7);
+  Shape box = Shape::Box({0.3f, 0.2f, -0.1f}, Quaternion::Euler(10, 35, -20), {1.5f, 0.4f, 0.8f});
+  int checked = 0;
+  for (int n = 0; n < 300; ++n) {
+    Vector3 centre{Random::Range(-3.0f, 3.0f), Random::Range(-3.0f, 3.0f),
+                   Random::Range(-3.0f, 3.0f)};
+    Shape capsule = Shape::Capsule(centre, 0.3f, Random::Range(0.0f, 1.0f));
+    float nearest = 1e9f;
+    Vector3 from;
+    for (int i = 0; i <= 2000; ++i) {
+      Vector3 p = Vector3::Lerp(capsule.Bottom(), capsule.Top(), i / 2000.0f);
+      float gap = Vector3::Distance(p, ClosestPointOnBox(box, p));
+      if (gap < nearest) {
+        nearest = gap;
+        from = p;
+      }
+    }
+    if (nearest < 1e-3f) continue;  // inside: checked by the cases below
+    auto contact = ContactWithBox(box, capsule, 100);
+    ASSERT_TRUE(contact.has_value());
+    EXPECT_NEAR(contact->distance, nearest - 0.3f, 2e-3f) << n;
+    Vector3 expected = (from - ClosestPointOnBox(box, from)).Normalized();
+    EXPECT_GT(Vector3::Dot(contact->normal, expected), 0.99f) << n;
+    ++checked;
+  }
+  EXPECT_GT(checked, 200);
+}
+
+TEST(ShapeContact, SegmentInsideABoxLeavesThroughTheFaceThatFreesItSoonest) {
+  Shape floor = Shape::Box({0, 0, 0}, {}, {5, 0.5f, 5});
+  struct Case {
+    const char* name;
+    Shape round;
+    Vector3 normal;
+    float distance;
+  };
+  const Case cases[] = {
+      // Sunk 0.2 below the top face at the bottom end: up by 0.2 and its radius.
+      {"capsule standing sunk in a floor",
+       Shape::Capsule({0, 1.3f, 0}, 0.5f, 1),
+       {0, 1, 0},
+       -0.2f - 0.5f},
+      {"sphere centre just under the top",
+       Shape::Sphere({1, 0.4f, 0}, 0.5f),
+       {0, 1, 0},
+       -0.1f - 0.5f},
+      {"sphere centre near a side", Shape::Sphere({4.8f, 0, 0}, 0.5f), {1, 0, 0}, -0.2f - 0.5f},
+      {"sphere centre near the bottom",
+       Shape::Sphere({0, -0.45f, 0}, 0.5f),
+       {0, -1, 0},
+       -0.05f - 0.5f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto contact = ContactWithBox(floor, c.round, 0);
+    ASSERT_TRUE(contact.has_value());
+    EXPECT_NEAR(contact->normal.x, c.normal.x, 1e-5f);
+    EXPECT_NEAR(contact->normal.y, c.normal.y, 1e-5f);
+    EXPECT_NEAR(contact->normal.z, c.normal.z, 1e-5f);
+    EXPECT_NEAR(contact->distance, c.distance, 1e-5f);
+    EXPECT_NEAR(contact->depth, -c.distance, 1e-5f);
+  }
+}
+
+// The broad phase finds exactly the pairs a check of every pair finds: small and large volumes
+// (two bigger than the grid's cells allow), moving balls, static boxes and a static ground,
+// spread so that some meet and most do not, over steps in which the balls move.
+TEST_F(PhysicsTest, TouchingPairsAreExactlyThoseEveryPairCheckFinds) {
+  Random::InitState(11);
+  std::vector<Collider*> all;
+  std::vector<Transform*> balls;
+  for (int i = 0; i < 400; ++i) {
+    Vector3 place{Random::Range(-40.0f, 40.0f), Random::Range(-2.0f, 2.0f),
+                  Random::Range(-40.0f, 40.0f)};
+    switch (i % 4) {
+      case 0:
+        all.push_back(Volume("Volume", place, Vector3::one() * Random::Range(0.5f, 4.0f)));
+        break;
+      case 1: {
+        GameObject* object = GameObject::Create("Ball");
+        object->transform.localPosition = place;
+        auto* ball = object->AddComponent<SphereCollider>();
+        ball->dynamic = true;
+        ball->radius = Random::Range(0.2f, 1.5f);
+        all.push_back(ball);
+        balls.push_back(&object->transform);
+        break;
+      }
+      default: {
+        BoxCollider* box = Solid("Box", place, Vector3::one() * Random::Range(0.5f, 3.0f));
+        box->transform().localRotation = Quaternion::Euler(0, Random::Range(0.0f, 90.0f), 0);
+        all.push_back(box);
+      }
+    }
+  }
+  all.push_back(Volume("Region", {10, 0, 10}, {30, 6, 30}));
+  all.push_back(Volume("Floor", {0, -2, 0}, {200, 1, 200}));
+  all.push_back(Solid("Ground", {0, -3, 0}, {200, 1.5f, 200}));
+  auto* moving = Volume("Moving volume", {0, 0, 0}, {3, 3, 3});
+  moving->dynamic = true;
+  all.push_back(moving);
+  for (int step = 0; step < 5; ++step) {
+    for (Transform* t : balls) t->localPosition.x += Random::Range(-2.0f, 2.0f);
+    moving->transform().localPosition.z += 7;
+    Steps(1);
+    int touching = 0;
+    for (size_t i = 0; i < all.size(); ++i)
+      for (size_t j = i + 1; j < all.size(); ++j) {
+        Collider* a = all[i];
+        Collider* b = all[j];
+        bool watched = (a->isTrigger || b->isTrigger) && (a->Moves() || b->Moves());
+        bool expected = watched && Overlaps(a->WorldShape(), b->WorldShape());
+        ASSERT_EQ(Physics::Touching(a, b), expected)
+            << a->gameObject()->name << " " << i << " / " << b->gameObject()->name << " " << j
+            << " at step " << step;
+        touching += expected;
+      }
+    EXPECT_GT(touching, 20) << "the layout should make pairs meet";
+  }
 }
 
 TEST(ShapeOverlap, TellsApartTouchingAndOverlappingShapes) {
