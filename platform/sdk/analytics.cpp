@@ -7,30 +7,61 @@
 
 #include <cerrno>
 #include <cstring>
+#include <deque>
 #include <stdexcept>
+
+#include "platform/log/log.h"
 
 namespace {
 int fd = -1;
 std::string path;
 std::vector<AnalyticsEvent> events;
+std::deque<std::string> unwritten;  // lines the disk has not taken yet, oldest first
+bool failing = false;               // the last write failed; warned once for this run of failures
 bool failNext = false;
 
 std::string SystemError() {
   return std::strerror(errno);
 }
 
-// Writes the whole text and forces it to disk, so an event is never lost to a crash.
-void WriteDurably(const std::string& text) {
+// Writes the whole text and forces it to disk, so an event is never lost to a crash. On failure
+// the file is cut back to where it was, so a half-written line never stays in it, and the
+// error is returned.
+std::optional<std::string> WriteDurably(const std::string& text) {
+  struct stat before {};
+  if (::fstat(fd, &before) != 0) return fmt::format("cannot inspect {}: {}", path, SystemError());
+  std::optional<std::string> error;
   size_t written = 0;
-  while (written < text.size()) {
+  while (!error && written < text.size()) {
     const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) throw std::runtime_error(fmt::format("cannot write {}: {}", path, SystemError()));
-    written += static_cast<size_t>(n);
+    if (n < 0) error = fmt::format("cannot write {}: {}", path, SystemError());
+    if (n > 0) written += static_cast<size_t>(n);
   }
-  if (::fdatasync(fd) != 0) {
-    throw std::runtime_error(fmt::format("cannot flush {}: {}", path, SystemError()));
+  // A full disk may take the write and refuse it only here.
+  if (!error && ::fdatasync(fd) != 0)
+    error = fmt::format("cannot flush {}: {}", path, SystemError());
+  // Should even that fail, the torn tail stays and the retried line ends up after it.
+  if (error) (void)!::ftruncate(fd, before.st_size);
+  return error;
+}
+
+// Writes the kept lines in order and stops at the first the disk refuses.
+void WriteUnwritten() {
+  if (fd < 0) return;
+  while (!unwritten.empty()) {
+    if (auto error = WriteDurably(unwritten.front())) {
+      if (!failing)
+        Debug::LogWarning(fmt::format(
+            "analytics: {}; keeping events in memory and writing them when the disk takes them",
+            *error));
+      failing = true;
+      return;
+    }
+    unwritten.pop_front();
   }
+  if (failing) Debug::Log(fmt::format("analytics: {} takes writes again; no event lost", path));
+  failing = false;
 }
 }  // namespace
 
@@ -47,17 +78,16 @@ std::optional<std::string> Analytics::Open(const std::string& dataDir) {
     return error;
   }
   if (last != '\n') {
-    try {
-      WriteDurably("\n");
-    } catch (const std::runtime_error& e) {
+    if (auto error = WriteDurably("\n")) {
       Close();
-      return e.what();
+      return error;
     }
   }
   return std::nullopt;
 }
 
 void Analytics::Close() {
+  WriteUnwritten();
   if (fd >= 0) ::close(fd);
   fd = -1;
 }
@@ -76,12 +106,17 @@ AnalyticsResult Analytics::CustomEvent(std::string_view name, const nlohmann::js
   events.push_back(event);
   if (fd < 0) return AnalyticsResult::NotInitialized;
   const nlohmann::json line = {{"event", event.name}, {"params", event.parameters}};
-  WriteDurably(line.dump() + "\n");
+  unwritten.push_back(line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
+  WriteUnwritten();
   return AnalyticsResult::Ok;
 }
 
 const std::vector<AnalyticsEvent>& Analytics::Events() {
   return events;
+}
+
+size_t Analytics::Unwritten() {
+  return unwritten.size();
 }
 
 void Analytics::FailNext() {
@@ -91,5 +126,7 @@ void Analytics::FailNext() {
 void Analytics::Reset() {
   Close();
   events.clear();
+  unwritten.clear();
+  failing = false;
   failNext = false;
 }

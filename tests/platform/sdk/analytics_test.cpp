@@ -2,10 +2,18 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
+
+#include "platform/log/log.h"
 
 using ::testing::HasSubstr;
 
@@ -87,6 +95,89 @@ TEST_F(AnalyticsTest, ADirectoryThatCannotBeOpenedIsAnErrorNamingTheFile) {
   auto error = Analytics::Open((dir / "missing").string());
   ASSERT_TRUE(error);
   EXPECT_THAT(*error, HasSubstr((dir / "missing" / "analytics.jsonl").string()));
+}
+
+std::vector<std::string> WarningsSince(uint64_t sequence) {
+  std::vector<std::string> lines;
+  for (const LogLine& line : Log::Since(sequence))
+    if (line.level == LogLevel::Warning) lines.push_back(line.text);
+  return lines;
+}
+
+std::vector<std::string> EventNames(const std::vector<std::string>& lines) {
+  std::vector<std::string> names;
+  for (const auto& line : lines) names.push_back(nlohmann::json::parse(line)["event"]);
+  return names;
+}
+
+// Sends events while the disk refuses writes, then lets it take them again: every event reaches
+// the file once, in order, with one warning for the whole run of failures, and nothing throws.
+void SendThroughAnOutage(const fs::path& dir, const std::function<void(bool)>& diskRefuses,
+                         std::vector<std::string> lines) {
+  ASSERT_FALSE(Analytics::Open(dir.string()));
+  EXPECT_EQ(Analytics::CustomEvent("before"), AnalyticsResult::Ok);
+  diskRefuses(true);
+  const uint64_t logStart = Log::NextSequence();
+  for (int i = 0; i < 10; ++i)
+    // Each larger than a page, so that no event fits in space the file already holds.
+    EXPECT_NO_THROW(
+        Analytics::CustomEvent("during " + std::to_string(i), {{"n", std::string(5000, 'n')}}));
+  EXPECT_EQ(Analytics::Unwritten(), 10u);
+  std::vector<std::string> warnings = WarningsSince(logStart);
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_THAT(warnings[0], HasSubstr((dir / "analytics.jsonl").string()));
+  diskRefuses(false);
+  EXPECT_EQ(Analytics::CustomEvent("after"), AnalyticsResult::Ok);
+  EXPECT_EQ(Analytics::Unwritten(), 0u);
+  Analytics::Close();
+  std::vector<std::string> expected = {"before"};
+  for (int i = 0; i < 10; ++i) expected.push_back("during " + std::to_string(i));
+  expected.push_back("after");
+  std::ifstream in(dir / "analytics.jsonl");
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  EXPECT_EQ(EventNames(lines), expected);
+}
+
+TEST_F(AnalyticsTest, WritesTheDiskRefusesAreKeptAndWrittenInOrderLater) {
+  // A file size limit makes the kernel refuse writes for any user, like a full disk.
+  struct sigaction ignore {
+  }, previous{};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGXFSZ, &ignore, &previous);
+  rlimit original{};
+  getrlimit(RLIMIT_FSIZE, &original);
+  SendThroughAnOutage(dir,
+                      [&](bool refuse) {
+                        rlimit limit = original;
+                        limit.rlim_cur = refuse ? fs::file_size(dir / "analytics.jsonl") + 10
+                                                : original.rlim_cur;
+                        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+                      },
+                      {});
+  setrlimit(RLIMIT_FSIZE, &original);
+  sigaction(SIGXFSZ, &previous, nullptr);
+}
+
+TEST_F(AnalyticsTest, EveryEventReachesTheFileOnceAFullDiskHasSpaceAgain) {
+  if (geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs to fill needs root";
+  const fs::path disk = dir / "disk";
+  fs::create_directories(disk);
+  if (mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k,mode=0700") != 0)
+    GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
+  const fs::path filler = disk / "filler";
+  SendThroughAnOutage(disk,
+                      [&](bool full) {
+                        if (!full) {
+                          fs::remove(filler);
+                          return;
+                        }
+                        std::ofstream out(filler, std::ios::binary);
+                        const std::string block(4096, 'f');
+                        for (int i = 0; i < 64 && out; ++i)
+                          out.write(block.data(), block.size()), out.flush();
+                      },
+                      {});
+  umount2(disk.c_str(), MNT_DETACH);
 }
 
 TEST_F(AnalyticsTest, AnInjectedFailureThrowsOnceAndRecordsNothing) {
