@@ -1,7 +1,7 @@
 // Every text of every screen is readable: its colour against what is drawn behind it reaches a
 // contrast ratio of at least 4.5:1. What is behind is worked out from the UI model as the window
-// draws it: the images of every canvas in drawing order under the text, over a world picture
-// that may be anything from black to white.
+// draws it (the UI layout's elements in drawing order): the images under the text, over a world
+// picture that may be anything from black to white.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,12 +12,10 @@
 
 #include "gameplay/gameplay_handler.h"
 #include "gameplay/level_manager.h"
-#include "platform/ui/animator.h"
 #include "platform/ui/button.h"
-#include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
-#include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_layout.h"
 #include "tests/frontend/main_scene_fixture.h"
 
 namespace {
@@ -44,68 +42,43 @@ Color Over(Color top, Color bottom) {
           top.b * a + bottom.b * (1 - a), 1};
 }
 
-bool Contains(const Rect& r, Vector2 p) {
-  return p.x >= r.x && p.x <= r.x + r.width && p.y >= r.y && p.y <= r.y + r.height;
-}
-
-// What the window draws, in its order: the canvases by sorting order, each tree depth first.
+// What the window draws, in its order (the UI layout's), with every alpha that fades it.
 struct Drawn {
-  Rect rect;
-  Color color;                 // an image's colour with every alpha that fades it
-  const Text* text = nullptr;  // or a text
+  ScreenRect rect;
+  Color color;
+  const Text* text = nullptr;  // a text, else an image
+  float fontPixels = 0;
 };
 
-bool ShownAtAll(const GameObject& object) {
-  for (const GameObject* up = &object; up; up = up->parent())
-    if (up->transform.localScale.x == 0 || up->transform.localScale.y == 0) return false;
-  return true;
-}
-
-void Collect(const GameObject& object, std::vector<Drawn>& out) {
-  if (!object.activeSelf() || !ShownAtAll(object)) return;
-  if (auto* layout = object.GetComponent<RectTransform>()) {
-    Rect rect = layout->CanvasRect();
-    float alpha = Animator::DrawnAlpha(object);
+std::vector<Drawn> DrawnNow() {
+  std::vector<Drawn> drawn;
+  float pixels = CanvasScaler::ScaleFactor(UiLayout::ScreenSize());
+  for (const UiElement& element : UiLayout::Elements()) {
+    if (element.rect.Empty()) continue;
+    const GameObject& object = *element.object;
     if (auto* image = object.GetComponent<Image>(); image && image->enabled()) {
-      Rect filled = rect;
+      ScreenRect filled = element.rect;
       filled.width *= image->fillAmount;
       Color c = image->color;
-      c.a *= image->alpha() * alpha;
-      if (c.a > 0) out.push_back({filled, c, nullptr});
+      c.a *= image->alpha() * element.groupAlpha;
+      if (c.a > 0 && !filled.Empty()) drawn.push_back({filled, c});
     }
     if (auto* text = object.GetComponent<Text>(); text && text->enabled() && !text->text.empty()) {
       Color c = text->color;
-      c.a *= alpha;
-      out.push_back({rect, c, text});
+      c.a *= element.groupAlpha;
+      drawn.push_back({element.rect, c, text, text->fontSize * pixels * element.scale.y});
     }
   }
-  for (const auto& child : object.children()) Collect(*child, out);
-}
-
-std::vector<Drawn> DrawnNow() {
-  std::vector<const Canvas*> canvases;
-  World::ForEachObject([&](GameObject& object) {
-    auto* canvas = object.GetComponent<Canvas>();
-    if (!canvas || !canvas->enabled() || !object.activeInHierarchy()) return;
-    for (const GameObject* up = object.parent(); up; up = up->parent())
-      if (up->GetComponent<Canvas>()) return;
-    canvases.push_back(canvas);
-  });
-  std::stable_sort(canvases.begin(), canvases.end(), [](const Canvas* a, const Canvas* b) {
-    return a->sortingOrder < b->sortingOrder;
-  });
-  std::vector<Drawn> drawn;
-  for (const Canvas* canvas : canvases) Collect(*canvas->gameObject(), drawn);
   return drawn;
 }
 
 // Points the words cover: the middle and the ends of the line the text takes, an estimate from
 // its size (a glyph is about 0.6 of the font size wide) kept inside its rectangle.
 std::vector<Vector2> TextPoints(const Drawn& label) {
-  const Rect& r = label.rect;
-  float width = std::min(r.width, 0.6f * label.text->fontSize * label.text->text.size());
-  float height = std::min(r.height, 1.0f * label.text->fontSize);
-  Vector2 middle{r.x + r.width / 2, r.y + r.height / 2};
+  const ScreenRect& r = label.rect;
+  float width = std::min(r.width, 0.6f * label.fontPixels * label.text->text.size());
+  float height = std::min(r.height, label.fontPixels);
+  Vector2 middle = r.Centre();
   return {middle,
           {middle.x - width * 0.45f, middle.y},
           {middle.x + width * 0.45f, middle.y},
@@ -114,17 +87,19 @@ std::vector<Vector2> TextPoints(const Drawn& label) {
 }
 
 // The lowest contrast of each text drawn now, against the worst world behind the canvases.
-std::vector<std::string> UnreadableTexts() {
+std::vector<std::string> UnreadableTexts(int& checked) {
   std::vector<Drawn> drawn = DrawnNow();
   std::vector<std::string> faults;
+  checked = 0;
   for (size_t i = 0; i < drawn.size(); ++i) {
     if (!drawn[i].text) continue;
+    ++checked;
     double worst = 1e9;
     for (Vector2 point : TextPoints(drawn[i]))
       for (Color world : {Color{0, 0, 0, 1}, Color{1, 1, 1, 1}}) {
         Color behind = world;
         for (size_t j = 0; j < i; ++j)
-          if (!drawn[j].text && Contains(drawn[j].rect, point))
+          if (!drawn[j].text && drawn[j].rect.Contains(point))
             behind = Over(drawn[j].color, behind);
         worst = std::min(worst, ContrastRatio(Over(drawn[i].color, behind), behind));
       }
@@ -142,7 +117,9 @@ class Readability : public MainSceneFixture {
  protected:
   // Every text on screen now is readable; `screen` names the screen in the failure.
   void ExpectReadable(const std::string& screen) {
-    std::vector<std::string> faults = UnreadableTexts();
+    int checked = 0;
+    std::vector<std::string> faults = UnreadableTexts(checked);
+    EXPECT_GT(checked, 0) << screen << ": no text on screen to check";
     std::string all;
     for (const std::string& fault : faults) all += "\n  " + fault;
     EXPECT_TRUE(faults.empty()) << screen << ": texts under " << kMinimumContrast << ":1" << all;
