@@ -5,13 +5,12 @@ execute_process(COMMAND ${GAME} --help OUTPUT_VARIABLE help RESULT_VARIABLE resu
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "${GAME} --help failed (${result}): cannot write the man page")
 endif()
-# The flags start after the "Options:" heading; the usage line above it is the SYNOPSIS.
-string(FIND "${help}" "Options:\n" start)
-if(start LESS 0)
+# The flags follow the "Options:" heading (CLI11 2.4 on writes "OPTIONS:"); the usage line above
+# it is the SYNOPSIS.
+if(NOT help MATCHES "\n(Options|OPTIONS):\n(.*)$")
   message(FATAL_ERROR "${GAME} --help has no \"Options:\" heading:\n${help}")
 endif()
-math(EXPR start "${start} + 9")
-string(SUBSTRING "${help}" ${start} -1 options)
+set(options "${CMAKE_MATCH_2}")
 string(REGEX REPLACE "[ \t\n]+$" "" options "${options}")
 # roff: a backslash is \e, a minus sign \-, and a line starting with . or ' would be a request.
 string(REPLACE "\\" "\\e" options "${options}")
