@@ -71,7 +71,9 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 # The libraries the binary links come from dpkg-shlibdeps. SDL opens libGL at run time, which no
 # link shows, and the window's text is drawn in a DejaVu font.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgl1, fonts-dejavu-core")
+if(NIGHTCAMP_WINDOW)
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgl1, fonts-dejavu-core")
+endif()
 include(CPack)
 
 # Installing into a prefix, moving it and playing from there; building the package and reading
@@ -79,6 +81,9 @@ include(CPack)
 add_test(NAME packaging.install
          COMMAND ${CMAKE_SOURCE_DIR}/tests/packaging/install_test.sh ${CMAKE_COMMAND}
                  ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR})
-add_test(NAME packaging.deb
-         COMMAND ${CMAKE_SOURCE_DIR}/tests/packaging/deb_test.sh ${CMAKE_CPACK_COMMAND}
-                 ${CMAKE_BINARY_DIR} ${PROJECT_VERSION})
+# The package is the desktop game's, so only a build with the window makes one worth checking.
+if(NIGHTCAMP_WINDOW)
+  add_test(NAME packaging.deb
+           COMMAND ${CMAKE_SOURCE_DIR}/tests/packaging/deb_test.sh ${CMAKE_CPACK_COMMAND}
+                   ${CMAKE_BINARY_DIR} ${PROJECT_VERSION})
+endif()

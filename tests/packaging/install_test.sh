@@ -34,7 +34,11 @@ for file in bin/nightcamp share/nightcamp/config/game.json share/applications/ni
   [[ -f "$root/$file" ]] || fail "$file is not installed"
 done
 [[ -x "$root/bin/nightcamp" ]] || fail "bin/nightcamp is not executable"
-grep -qF "$source" "$root/bin/nightcamp" && fail "bin/nightcamp holds the checkout's path $source"
+# No path of the checkout to look in is built in. (Sanitizer builds do keep source file names for
+# their reports; those name files below it, never the folder or its config alone.)
+for path in "$source" "$source/" "$source/config" "$source/config/game.json"; do
+  strings -n 4 "$root/bin/nightcamp" | grep -qxF "$path" && fail "bin/nightcamp holds the path $path"
+done
 
 # Each PNG icon is square at the size of its folder: width and height are bytes 16-23.
 for size in 64 128 256; do
