@@ -19,10 +19,11 @@
 #include "platform/sdk/analytics.h"
 #include "platform/sdk/sdk_hub.h"
 #include "platform/time/time.h"
+#include "tests/support/frames.h"
 
 class AdsFixture : public ::testing::Test {
  protected:
-  static constexpr double kFrame = 1.0 / 60;
+  static constexpr double kFrame = testsupport::kFrame;
   // Every load answers this long after its request.
   static constexpr double kLatency = 0.1;
 
@@ -82,12 +83,13 @@ class AdsFixture : public ::testing::Test {
     return manager;
   }
 
-  void Frames(int count) {
-    for (int i = 0; i < count; ++i) Engine::Frame(kFrame);
-  }
+  static void Frames(int count) { testsupport::Frames(count); }
 
   // Long enough for every load issued so far to answer, and its callback to be handled.
-  void Settle() { Frames(static_cast<int>(kLatency / kFrame) + 3); }
+  static void Settle() {
+    testsupport::RunFor(kLatency);
+    Frames(3);
+  }
 
   void Script(AdNetwork network, AdFormat format, AdAnswer answer) {
     ASSERT_EQ(SdkHub::Script(network, format, answer), std::nullopt);

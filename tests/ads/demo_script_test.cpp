@@ -4,11 +4,7 @@
 #include "ads/demo_script.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -17,6 +13,8 @@
 #include "ads_fixture.h"
 #include "platform/input/input.h"
 #include "platform/ui/text.h"
+#include "tests/support/game_binary.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -197,57 +195,37 @@ TEST_F(DemoScriptTest, LinksAndDialogsGoToTheManager) {
 // --ads-demo, run as the player runs the binary.
 namespace fs = std::filesystem;
 
-struct LaunchOutcome {
-  int exitCode = -1;
-  std::string output;
-};
-
-LaunchOutcome RunGame(const std::string& environment, const std::string& arguments) {
-  std::string command = environment + " '" + NIGHTCAMP_GAME_BINARY + "' " + arguments + " 2>&1";
-  LaunchOutcome outcome;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return outcome;
-  std::array<char, 512> buffer{};
-  while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe))
-    outcome.output.append(buffer.data(), n);
-  int status = pclose(pipe);
-  outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return outcome;
-}
+using testsupport::GameRun;
 
 class AdsDemoLaunchTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    home = fs::path(::testing::TempDir()) /
-           ("ads-demo-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(home);
     // A player's progress in the game's own data dir.
     WriteStore(home / "xdg" / "Night Camp");
   }
-  void TearDown() override { fs::remove_all(home); }
 
-  std::string Environment() const {
-    return "HOME='" + home.string() + "' XDG_DATA_HOME='" + (home / "xdg").string() + "'";
+  // Runs the game with this test's home and data home, as a player on a desktop runs it.
+  GameRun RunGame(std::vector<std::string> arguments) const {
+    return testsupport::RunGame(
+        {.arguments = std::move(arguments),
+         .environment = {{"HOME", home.string()}, {"XDG_DATA_HOME", (home / "xdg").string()}}});
   }
   static void WriteStore(const fs::path& dir) {
     fs::create_directories(dir);
     std::ofstream(dir / "prefs.json") << R"({"ints":{"TotalCoinsEarned":777,"consetGDPR":1}})";
   }
-  static std::string Read(const fs::path& path) {
-    std::ifstream in(path);
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
+  static std::string Read(const fs::path& path) { return testsupport::ReadFile(path); }
 
-  fs::path home;
+  const testsupport::ScratchDir scratch_{"ads-demo"};
+  const fs::path home = scratch_.path();
 };
 
 TEST_F(AdsDemoLaunchTest, TheDemoErasesItsOwnStoreAndLeavesThePlayersProgressAlone) {
   const fs::path demoDir = home / "xdg" / "Night Camp" / "ads-demo";
   WriteStore(demoDir);
   const std::string before = Read(home / "xdg" / "Night Camp" / "prefs.json");
-  LaunchOutcome run = RunGame(Environment(), "--headless --ads-demo --frames 30");
-  ASSERT_EQ(run.exitCode, 0) << run.output;
+  GameRun run = RunGame({"--headless", "--ads-demo", "--frames", "30"});
+  ASSERT_EQ(run.exitCode, 0) << run.out;
   EXPECT_EQ(Read(home / "xdg" / "Night Camp" / "prefs.json"), before);
   EXPECT_EQ(Read(demoDir / "prefs.json").find("TotalCoinsEarned"), std::string::npos)
       << "the demo's own store was not erased";
@@ -256,17 +234,17 @@ TEST_F(AdsDemoLaunchTest, TheDemoErasesItsOwnStoreAndLeavesThePlayersProgressAlo
 TEST_F(AdsDemoLaunchTest, AGivenDataDirIsUsedAsItIs) {
   const fs::path dataDir = home / "chosen";
   WriteStore(dataDir);
-  LaunchOutcome run = RunGame(
-      Environment(), "--headless --ads-demo --frames 30 --data-dir '" + dataDir.string() + "'");
-  ASSERT_EQ(run.exitCode, 0) << run.output;
+  GameRun run =
+      RunGame({"--headless", "--ads-demo", "--frames", "30", "--data-dir", dataDir.string()});
+  ASSERT_EQ(run.exitCode, 0) << run.out;
   EXPECT_EQ(Read(dataDir / "prefs.json").find("TotalCoinsEarned"), std::string::npos);
   EXPECT_FALSE(fs::exists(dataDir / "ads-demo"));
 }
 
 TEST_F(AdsDemoLaunchTest, TheDemoFlagAndAStartSceneTogetherAreAUsageError) {
-  LaunchOutcome run = RunGame(Environment(), "--headless --ads-demo --start-scene 1 --frames 1");
+  GameRun run = RunGame({"--headless", "--ads-demo", "--start-scene", "1", "--frames", "1"});
   EXPECT_EQ(run.exitCode, 2);
-  EXPECT_NE(run.output.find("--start-scene"), std::string::npos) << run.output;
+  EXPECT_NE(run.out.find("--start-scene"), std::string::npos) << run.out;
 }
 
 }  // namespace

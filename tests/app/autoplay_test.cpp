@@ -2,73 +2,38 @@
 // one pause, death, rewarded video and purchase; the same run for the same seed; the reason
 // when a level cannot be done; and bad command lines.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/prefs/prefs.h"
 #include "platform/reflect/codec.h"
+#include "tests/support/game_binary.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 namespace fs = std::filesystem;
 
-struct Outcome {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string ShellQuote(const std::string& word) {
-  std::string quoted = "'";
-  for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using testsupport::GameRun;
 
 class Autoplay : public testing::Test {
  protected:
-  void SetUp() override {
-    dir_ =
-        fs::path(testing::TempDir()) /
-        ("autoplay-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   // Runs the game with `arguments`, keeping its standard output and error apart.
-  Outcome Run(const std::vector<std::string>& arguments, const std::string& environment = "") {
-    const fs::path errFile = dir_ / "stderr.txt";
-    std::string command = environment + " " + ShellQuote(NIGHTCAMP_GAME_BINARY);
-    for (const auto& argument : arguments) command += " " + ShellQuote(argument);
-    command += " 2>" + ShellQuote(errFile.string());
-    Outcome outcome;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return outcome;
-    std::array<char, 4096> buffer{};
-    while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe))
-      outcome.out.append(buffer.data(), n);
-    const int status = pclose(pipe);
-    outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    outcome.err = ReadAll(errFile);
-    return outcome;
+  static GameRun Run(std::vector<std::string> arguments,
+                     std::map<std::string, std::optional<std::string>> environment = {}) {
+    return testsupport::RunGame({.arguments = std::move(arguments),
+                                 .environment = std::move(environment),
+                                 .streams = testsupport::Streams::Apart});
   }
 
   std::string DataDir(const std::string& name) const { return (dir_ / name).string(); }
 
-  fs::path dir_;
+  const testsupport::ScratchDir scratch_{"autoplay"};
+  const fs::path dir_ = scratch_.path();
 };
 
 // The position of each line in `text`, in order; fails at the first line missing after the
@@ -86,7 +51,7 @@ void ExpectInOrder(const std::string& text, const std::vector<std::string>& line
 
 TEST_F(Autoplay, PlaysTheFirstLevelsThroughTheMenusAndSumsThemUp) {
   const std::string data = DataDir("data");
-  const Outcome run =
+  const GameRun run =
       Run({"--autoplay", "--headless", "--levels", "2", "--seed", "3", "--data-dir", data});
   ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
   ExpectInOrder(run.out, {
@@ -152,9 +117,9 @@ TEST_F(Autoplay, PlaysTheFirstLevelsThroughTheMenusAndSumsThemUp) {
 }
 
 TEST_F(Autoplay, RepeatsTheSameRunForTheSameSeed) {
-  const Outcome first = Run(
+  const GameRun first = Run(
       {"--autoplay", "--headless", "--levels", "1", "--seed", "11", "--data-dir", DataDir("a")});
-  const Outcome second = Run(
+  const GameRun second = Run(
       {"--autoplay", "--headless", "--levels", "1", "--seed", "11", "--data-dir", DataDir("b")});
   ASSERT_EQ(first.exitCode, 0) << first.out << first.err;
   EXPECT_EQ(second.exitCode, 0);
@@ -165,7 +130,7 @@ TEST_F(Autoplay, NamesTheStageItCouldNotFinishAndExitsOne) {
   // A player that cannot walk never reaches the camp.
   const fs::path config = dir_ / "frozen.json";
   std::ofstream(config) << R"({"FPSWalker.walkSpeed": 0, "FPSWalker.runSpeed": 0})";
-  const Outcome run = Run({"--autoplay", "--headless", "--levels", "1", "--config", config.string(),
+  const GameRun run = Run({"--autoplay", "--headless", "--levels", "1", "--config", config.string(),
                            "--data-dir", DataDir("data")});
   EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
   EXPECT_NE(run.err.find("autoplay failed: level 1 stage 0: still walking to CampTrigger after "
@@ -182,10 +147,10 @@ TEST_F(Autoplay, KeepsItsOwnStoreAndLeavesThePlayersAlone) {
   fs::create_directories(product);
   const std::string stored = R"({"TotalCoinsEarned": 777, "UnlockedLevel": 6})";
   std::ofstream(product / "prefs.json") << stored;
-  const Outcome run = Run({"--autoplay", "--headless", "--levels", "1"},
-                          "XDG_DATA_HOME=" + ShellQuote((dir_ / "xdg").string()));
+  const GameRun run = Run({"--autoplay", "--headless", "--levels", "1"},
+                          {{"XDG_DATA_HOME", (dir_ / "xdg").string()}});
   ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
-  EXPECT_EQ(ReadAll(product / "prefs.json"), stored);
+  EXPECT_EQ(testsupport::ReadFile(product / "prefs.json"), stored);
   EXPECT_EQ(PlayerPrefs::SavedValue(product / "autoplay", "UnlockedLevel"), Json(2));
 }
 
@@ -205,7 +170,7 @@ TEST_F(Autoplay, RefusesBadLevelCountsAndClashingFlags) {
   for (const Case& c : cases) {
     std::vector<std::string> arguments = c.arguments;
     arguments.insert(arguments.end(), {"--headless", "--data-dir", DataDir("untouched")});
-    const Outcome run = Run(arguments);
+    const GameRun run = Run(arguments);
     EXPECT_EQ(run.exitCode, 2) << c.message << "\n" << run.out << run.err;
     EXPECT_NE((run.out + run.err).find(c.message), std::string::npos) << run.out << run.err;
     EXPECT_FALSE(fs::exists(DataDir("untouched"))) << c.message;
@@ -213,7 +178,7 @@ TEST_F(Autoplay, RefusesBadLevelCountsAndClashingFlags) {
 }
 
 TEST_F(Autoplay, IsListedInTheHelp) {
-  const Outcome run = Run({"--help"});
+  const GameRun run = Run({"--help"});
   EXPECT_EQ(run.exitCode, 0);
   for (const char* flag : {"--autoplay", "--levels"})
     EXPECT_NE(run.out.find(flag), std::string::npos) << flag << "\n" << run.out;

@@ -1,12 +1,10 @@
 // The game binary's command line: exit codes and messages, and that bad input runs nothing and
 // writes nothing.
+#include "tests/support/game_binary.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -14,55 +12,23 @@
 
 #include "platform/prefs/prefs.h"
 #include "platform/reflect/codec.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 namespace fs = std::filesystem;
 
-struct Outcome {
-  int exitCode = -1;
-  std::string output;  // stdout and stderr together
-};
-
-std::string ShellQuote(const std::string& word) {
-  std::string out = "'";
-  for (char c : word) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
-
-Outcome RunGame(const std::vector<std::string>& arguments) {
-  std::string command = ShellQuote(NIGHTCAMP_GAME_BINARY);
-  for (const auto& argument : arguments) command += " " + ShellQuote(argument);
-  command += " 2>&1";
-  Outcome outcome;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return outcome;
-  std::array<char, 512> buffer{};
-  while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe))
-    outcome.output.append(buffer.data(), n);
-  int status = pclose(pipe);
-  outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return outcome;
-}
+using testsupport::GameRun;
+using testsupport::RunGame;
 
 class GameBinary : public testing::Test {
  protected:
-  void SetUp() override {
-    // A directory of its own: other test programs run at the same time.
-    std::string pattern = (fs::path(testing::TempDir()) / "binary-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    dataDir_ = (dir_ / "data").string();
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   std::string Write(const std::string& name, const std::string& text) {
-    std::string path = (dir_ / name).string();
-    std::ofstream(path) << text;
-    return path;
+    return scratch_.Write(name, text);
   }
 
-  fs::path dir_;
-  std::string dataDir_;
+  const testsupport::ScratchDir scratch_{"binary"};
+  const fs::path dir_ = scratch_.path();
+  const std::string dataDir_ = (dir_ / "data").string();
 };
 
 TEST_F(GameBinary, AnswersUsageErrorsWithExitTwoAndAReason) {
@@ -84,30 +50,30 @@ TEST_F(GameBinary, AnswersUsageErrorsWithExitTwoAndAReason) {
   for (const Case& c : cases) {
     std::vector<std::string> arguments = c.arguments;
     arguments.insert(arguments.end(), {"--headless", "--data-dir", dataDir_});
-    Outcome outcome = RunGame(arguments);
-    EXPECT_EQ(outcome.exitCode, 2) << c.arguments[0] << "\n" << outcome.output;
-    EXPECT_NE(outcome.output.find(c.message), std::string::npos) << c.arguments[0] << "\n"
-                                                                 << outcome.output;
+    GameRun outcome = RunGame(arguments);
+    EXPECT_EQ(outcome.exitCode, 2) << c.arguments[0] << "\n" << outcome.out;
+    EXPECT_NE(outcome.out.find(c.message), std::string::npos) << c.arguments[0] << "\n"
+                                                              << outcome.out;
   }
 }
 
 TEST_F(GameBinary, RefusesABadConfigNamingFileAndKeyAndStartsNothing) {
   std::string config = Write("bad.json", R"({"Probe.speed": "fast"})");
-  Outcome outcome = RunGame({"--headless", "--frames", "1", "--start-scene", "90", "--config",
+  GameRun outcome = RunGame({"--headless", "--frames", "1", "--start-scene", "90", "--config",
                              config, "--data-dir", dataDir_});
   EXPECT_EQ(outcome.exitCode, 2);
-  EXPECT_NE(outcome.output.find(config + ": key \"Probe.speed\" expects float"), std::string::npos)
-      << outcome.output;
+  EXPECT_NE(outcome.out.find(config + ": key \"Probe.speed\" expects float"), std::string::npos)
+      << outcome.out;
   EXPECT_FALSE(fs::exists(dataDir_));
 }
 
 TEST_F(GameBinary, RefusesAMalformedScenarioBeforeWritingAnything) {
   std::string scenario = Write("bad.scn", "start\nfly away\n");
-  Outcome outcome = RunGame(
+  GameRun outcome = RunGame(
       {"--headless", "--scenario", scenario, "--start-scene", "90", "--data-dir", dataDir_});
   EXPECT_EQ(outcome.exitCode, 2);
-  EXPECT_NE(outcome.output.find(scenario + ":2: unknown command \"fly\""), std::string::npos)
-      << outcome.output;
+  EXPECT_NE(outcome.out.find(scenario + ":2: unknown command \"fly\""), std::string::npos)
+      << outcome.out;
   EXPECT_FALSE(fs::exists(dataDir_));
 }
 
@@ -182,13 +148,13 @@ TEST_F(GameBinary, RefusesBadInputNamingThePlaceAndWritesNothing) {
     arguments.insert(arguments.end(), {"--headless", "--data-dir", dataDir_});
     if (c.arguments[0] != "--frames" && c.arguments[0] != "--scenario")
       arguments.insert(arguments.end(), {"--frames", "1"});
-    Outcome outcome = RunGame(arguments);
-    EXPECT_EQ(outcome.exitCode, 2) << c.name << "\n" << outcome.output.substr(0, 2000);
-    EXPECT_NE(outcome.output.find(c.message), std::string::npos) << c.name << "\n"
-                                                                 << outcome.output.substr(0, 2000);
-    EXPECT_LT(outcome.output.size(), 400u + 2 * dir_.string().size())
+    GameRun outcome = RunGame(arguments);
+    EXPECT_EQ(outcome.exitCode, 2) << c.name << "\n" << outcome.out.substr(0, 2000);
+    EXPECT_NE(outcome.out.find(c.message), std::string::npos) << c.name << "\n"
+                                                              << outcome.out.substr(0, 2000);
+    EXPECT_LT(outcome.out.size(), 400u + 2 * dir_.string().size())
         << c.name << ": the message quotes too much\n"
-        << outcome.output.substr(0, 2000);
+        << outcome.out.substr(0, 2000);
     EXPECT_FALSE(fs::exists(dataDir_)) << c.name;
   }
 }
@@ -207,12 +173,12 @@ TEST_F(GameBinary, StartsDespiteADamagedPreferenceFileAndKeepsItAside) {
     fs::remove_all(dataDir_);
     fs::create_directories(dataDir_);
     std::ofstream(fs::path(dataDir_) / "prefs.json", std::ios::binary) << contents;
-    Outcome outcome =
+    GameRun outcome =
         RunGame({"--headless", "--frames", "5", "--start-scene", "90", "--data-dir", dataDir_});
     const std::string shown = contents.substr(0, 60);
-    EXPECT_EQ(outcome.exitCode, 0) << shown << "\n" << outcome.output.substr(0, 2000);
-    EXPECT_NE(outcome.output.find("is not a valid preference file"), std::string::npos) << shown;
-    EXPECT_LT(outcome.output.size(), 1000u) << outcome.output.substr(0, 2000);
+    EXPECT_EQ(outcome.exitCode, 0) << shown << "\n" << outcome.out.substr(0, 2000);
+    EXPECT_NE(outcome.out.find("is not a valid preference file"), std::string::npos) << shown;
+    EXPECT_LT(outcome.out.size(), 1000u) << outcome.out.substr(0, 2000);
     std::vector<fs::path> aside;
     for (const auto& entry : fs::directory_iterator(dataDir_))
       if (entry.path().filename().string().rfind("prefs.json.corrupt-", 0) == 0)
@@ -226,9 +192,9 @@ TEST_F(GameBinary, StartsDespiteADamagedPreferenceFileAndKeepsItAside) {
 }
 
 TEST_F(GameBinary, RunsAFrameCountAndExitsCleanly) {
-  Outcome outcome =
+  GameRun outcome =
       RunGame({"--headless", "--frames", "120", "--start-scene", "90", "--data-dir", dataDir_});
-  EXPECT_EQ(outcome.exitCode, 0) << outcome.output;
+  EXPECT_EQ(outcome.exitCode, 0) << outcome.out;
   // The test scene counts its launches in the store, saved on the clean exit.
   EXPECT_EQ(PlayerPrefs::SavedValue(dataDir_, "Launches"), Json(1));
 }
@@ -245,19 +211,19 @@ TEST_F(GameBinary, ReportsAScenarioOutcomeAsItsExitCode) {
   };
   for (const Case& c : cases) {
     std::string scenario = Write("run.scn", c.script);
-    Outcome outcome = RunGame(
+    GameRun outcome = RunGame(
         {"--headless", "--scenario", scenario, "--start-scene", "90", "--data-dir", dataDir_});
-    EXPECT_EQ(outcome.exitCode, c.exitCode) << c.script << outcome.output;
-    EXPECT_NE(outcome.output.find(c.output), std::string::npos) << c.script << outcome.output;
+    EXPECT_EQ(outcome.exitCode, c.exitCode) << c.script << outcome.out;
+    EXPECT_NE(outcome.out.find(c.output), std::string::npos) << c.script << outcome.out;
   }
 }
 
 TEST_F(GameBinary, HelpListsTheFlagsAndExitsZero) {
-  Outcome outcome = RunGame({"--help"});
+  GameRun outcome = RunGame({"--help"});
   EXPECT_EQ(outcome.exitCode, 0);
   for (const char* flag :
        {"--headless", "--scenario", "--autoplay", "--data-dir", "--seed", "--config", "--frames",
         "--fps", "--verbose", "--ads-trace", "--start-scene"})
-    EXPECT_NE(outcome.output.find(flag), std::string::npos) << flag;
+    EXPECT_NE(outcome.out.find(flag), std::string::npos) << flag;
 }
 }  // namespace

@@ -24,6 +24,8 @@
 #include "platform/random/random.h"
 #include "platform/scene/world.h"
 #include "platform/time/time.h"
+#include "tests/support/fields.h"
+#include "tests/support/frames.h"
 
 namespace gametest {
 
@@ -60,7 +62,7 @@ inline void RestoreLaunchStatics() {
 
 class GameTest : public ::testing::Test {
  protected:
-  static constexpr double kFrame = 1.0 / 60;
+  static constexpr double kFrame = testsupport::kFrame;
 
   void SetUp() override {
     InitPackages();
@@ -78,14 +80,8 @@ class GameTest : public ::testing::Test {
     RestoreLaunchStatics();
   }
 
-  static void Frames(int count, double delta = kFrame) {
-    for (int i = 0; i < count; ++i) Engine::Frame(delta);
-  }
-  // Runs whole frames until `seconds` of time have passed since the call.
-  static void RunFor(double seconds, double delta = kFrame) {
-    const double end = Time::unscaledTime + seconds - 1e-9;
-    while (Time::unscaledTime < end) Engine::Frame(delta);
-  }
+  static void Frames(int count, double delta = kFrame) { testsupport::Frames(count, delta); }
+  static void RunFor(double seconds, double delta = kFrame) { testsupport::RunFor(seconds, delta); }
 
   std::vector<std::string> LogLines() const {
     std::vector<std::string> lines;
@@ -150,15 +146,6 @@ class GameTest : public ::testing::Test {
   uint64_t logStart = 0;
 };
 
-// Reads a field the way the scenario runner does: through the class's field table.
-inline Json ReadField(Component* component, std::string_view field) {
-  const ClassInfo& info = component->GetClassInfo();
-  const FieldInfo* found = info.FindField(field);
-  if (!found) {
-    ADD_FAILURE() << info.name << " has no field " << field;
-    return Json();
-  }
-  return found->get(info.cast(component));
-}
+using testsupport::ReadField;
 
 }  // namespace gametest

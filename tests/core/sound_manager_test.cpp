@@ -168,8 +168,7 @@ class AudioScriptTest : public GameTest {
   int StartsWithin(AudioSource* source, double seconds) {
     int starts = 0;
     bool wasPlaying = source->isPlaying();
-    const double end = Time::time + seconds - 1e-9;
-    while (Time::time < end) {
+    for (int frame = testsupport::FramesCovering(seconds); frame > 0; --frame) {
       Engine::Frame(kFrame);
       if (source->isPlaying() && !wasPlaying) ++starts;
       wasPlaying = source->isPlaying();

@@ -107,13 +107,13 @@ TEST_F(MainMenuTest, IndicatorLightsOneCircleAtATimeEverySecond) {
     return on;
   };
   EXPECT_EQ(lit(), std::vector<int>{0});
-  Seconds(1.05);
+  RunFor(1.05);
   EXPECT_EQ(lit(), std::vector<int>{1});
-  Seconds(1);
+  RunFor(1);
   EXPECT_EQ(lit(), std::vector<int>{2});
-  Seconds(2);
+  RunFor(2);
   EXPECT_EQ(lit(), std::vector<int>{0});
-  Seconds(1);
+  RunFor(1);
   EXPECT_EQ(lit(), std::vector<int>{1});
 }
 
@@ -127,7 +127,7 @@ TEST_F(MainMenuTest, FoldOutOpensWithABounceAndClosesWithABackEase) {
   Click("Main Menu/MenuBtn");
   EXPECT_TRUE(rotate->GetBool("Rotate90"));
   EXPECT_TRUE(MainMenu().toggle);
-  Seconds(1.1);
+  RunFor(1.1);
   EXPECT_FLOAT_EQ(rate->transform.localScale.x, 1.0f);
   EXPECT_FLOAT_EQ(moreApps->transform.localScale.y, 1.0f);
 
@@ -135,9 +135,9 @@ TEST_F(MainMenuTest, FoldOutOpensWithABounceAndClosesWithABackEase) {
   EXPECT_FALSE(rotate->GetBool("Rotate90"));
   EXPECT_FALSE(MainMenu().toggle);
   // The back ease first pulls the buttons past full size before they shrink away.
-  Seconds(0.2);
+  RunFor(0.2);
   EXPECT_GT(rate->transform.localScale.x, 1.0f);
-  Seconds(0.9);
+  RunFor(0.9);
   EXPECT_FLOAT_EQ(rate->transform.localScale.x, 0.0f);
   EXPECT_FLOAT_EQ(moreApps->transform.localScale.z, 0.0f);
 }

@@ -20,10 +20,11 @@
 #include "platform/scene/world.h"
 #include "platform/time/time.h"
 #include "platform/ui/button.h"
+#include "tests/support/frames.h"
 
 class MainSceneFixture : public ::testing::Test {
  protected:
-  static constexpr double kFrame = 1.0 / 60;
+  static constexpr double kFrame = testsupport::kFrame;
 
   void SetUp() override {
     dataDir = std::filesystem::temp_directory_path() /
@@ -65,10 +66,8 @@ class MainSceneFixture : public ::testing::Test {
     ASSERT_EQ(GameObject::Find("Loading-Screen"), nullptr);
   }
 
-  void Frames(int count) {
-    for (int i = 0; i < count; ++i) Engine::Frame(kFrame);
-  }
-  void Seconds(double seconds) { Frames(static_cast<int>(seconds / kFrame + 0.5)); }
+  static void Frames(int count) { testsupport::Frames(count); }
+  static void RunFor(double seconds) { testsupport::RunFor(seconds); }
 
   static GameObject* Object(std::string_view path) {
     GameObject* object = GameObject::Find(path);

@@ -159,13 +159,13 @@ TEST_F(MenuHandlerTest, FreeMiniMapButtonReturnsNinetySecondsAfterTheFirstOfTwoC
   StartGameplay();
   Menu().MiniMapBtn();
   Menu().MapCrossBtn();
-  Seconds(30);
+  RunFor(30);
   Menu().RewardedMiniMap();
   Menu().MapCrossBtn();
-  Seconds(59);
+  RunFor(59);
   EXPECT_TRUE(Menu().MiniMapRewardedButton->activeSelf());
   EXPECT_FALSE(Menu().MiniMapButton->activeSelf());
-  Seconds(1.5);
+  RunFor(1.5);
   EXPECT_FALSE(Menu().MiniMapRewardedButton->activeSelf());
   EXPECT_TRUE(Menu().MiniMapButton->activeSelf());
 }

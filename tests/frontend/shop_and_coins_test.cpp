@@ -41,12 +41,12 @@ TEST_F(ShopTest, TheDisplayShowsTheBalanceAtOnceAndEveryHalfSecondAfter) {
   // Plain decimal, no digit grouping.
   EXPECT_EQ(Shown(), "1234567");
   SetCoins(10);
-  Seconds(0.4);
+  RunFor(0.4);
   EXPECT_EQ(Shown(), "1234567") << "refreshed before the half second";
-  Seconds(0.15);
+  RunFor(0.15);
   EXPECT_EQ(Shown(), "10");
   SetCoins(-5);
-  Seconds(0.5);
+  RunFor(0.5);
   EXPECT_EQ(Shown(), "-5");
 }
 
@@ -61,15 +61,15 @@ TEST_F(ShopTest, ADisabledDisplayFreezesAndShowsTheBalanceAtOnceWhenEnabledAgain
   OpenShop();
   Display().SetEnabled(false);
   SetCoins(6);
-  Seconds(2);
+  RunFor(2);
   EXPECT_EQ(Shown(), "5");
   Display().SetEnabled(true);
   EXPECT_EQ(Shown(), "6");
   // One refresh chain, not two: a change shows after 0.5 s, and not before.
   SetCoins(7);
-  Seconds(0.4);
+  RunFor(0.4);
   EXPECT_EQ(Shown(), "6");
-  Seconds(0.15);
+  RunFor(0.15);
   EXPECT_EQ(Shown(), "7");
 }
 

@@ -13,12 +13,14 @@
 #include "platform/packages/packages.h"
 #include "platform/scene/world.h"
 #include "platform/time/time.h"
+#include "tests/support/fields.h"
+#include "tests/support/frames.h"
 
 namespace packagetest {
 
 class PackageTest : public ::testing::Test {
  protected:
-  static constexpr double kFrame = 1.0 / 60;
+  static constexpr double kFrame = testsupport::kFrame;
 
   void SetUp() override {
     InitPackages();
@@ -27,14 +29,8 @@ class PackageTest : public ::testing::Test {
   }
   void TearDown() override { Engine::ResetWorld(); }
 
-  static void Frames(int count, double delta = kFrame) {
-    for (int i = 0; i < count; ++i) Engine::Frame(delta);
-  }
-  // Runs whole frames until `seconds` of unscaled time have passed since the call.
-  static void RunFor(double seconds, double delta = kFrame) {
-    double end = Time::unscaledTime + seconds - 1e-9;
-    while (Time::unscaledTime < end) Engine::Frame(delta);
-  }
+  static void Frames(int count, double delta = kFrame) { testsupport::Frames(count, delta); }
+  static void RunFor(double seconds, double delta = kFrame) { testsupport::RunFor(seconds, delta); }
 
   std::vector<std::string> Lines(LogLevel level) const {
     std::vector<std::string> lines;
@@ -48,15 +44,6 @@ class PackageTest : public ::testing::Test {
   uint64_t logStart = 0;
 };
 
-// Reads a field of a component the way the scenario runner does: through its class's table.
-inline Json ReadField(Component* component, std::string_view field) {
-  const ClassInfo& info = component->GetClassInfo();
-  const FieldInfo* found = info.FindField(field);
-  if (!found) {
-    ADD_FAILURE() << info.name << " has no field " << field;
-    return Json();
-  }
-  return found->get(info.cast(component));
-}
+using testsupport::ReadField;
 
 }  // namespace packagetest

@@ -1,34 +1,24 @@
 // The window options of the game binary: what it refuses, and where it falls back to headless.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <filesystem>
+#include <map>
+#include <optional>
 #include <string>
+#include <vector>
+
+#include "tests/support/game_binary.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
-namespace fs = std::filesystem;
+using testsupport::GameRun;
+using Environment = std::map<std::string, std::optional<std::string>>;
 
-struct Outcome {
-  int code = -1;
-  std::string output;
-};
-
-// Runs the game with `environment` (assignments put before the command) and `arguments`.
-Outcome RunGame(const std::string& environment, const std::string& arguments) {
-  fs::path dataDir =
-      fs::temp_directory_path() / ("nightcamp-window-cli-" + std::to_string(::getpid()));
-  std::string command = environment + " '" + NIGHTCAMP_GAME_BINARY + "' --data-dir '" +
-                        dataDir.string() + "' " + arguments + " 2>&1";
-  Outcome outcome;
-  FILE* pipe = popen(command.c_str(), "r");
-  char buffer[512];
-  while (pipe && fgets(buffer, sizeof buffer, pipe)) outcome.output += buffer;
-  int status = pipe ? pclose(pipe) : -1;
-  outcome.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  fs::remove_all(dataDir);
-  return outcome;
+// Runs the game on a data dir of its own with `environment` changed and `arguments`.
+GameRun RunGame(const Environment& environment, const std::string& arguments) {
+  const testsupport::ScratchDir data("window-cli");
+  std::vector<std::string> words = {"--data-dir", data.path().string()};
+  for (std::string& word : testsupport::Words(arguments)) words.push_back(std::move(word));
+  return testsupport::RunGame({.arguments = std::move(words), .environment = environment});
 }
 
 struct RefusalCase {
@@ -44,9 +34,9 @@ void PrintTo(const RefusalCase& c, std::ostream* os) {
 class WindowOptionRefused : public testing::TestWithParam<RefusalCase> {};
 
 TEST_P(WindowOptionRefused, ExitsWithAUsageErrorNamingTheProblem) {
-  Outcome outcome = RunGame("", GetParam().arguments);
-  EXPECT_EQ(outcome.code, 2) << outcome.output;
-  EXPECT_NE(outcome.output.find(GetParam().message), std::string::npos) << outcome.output;
+  GameRun outcome = RunGame({}, GetParam().arguments);
+  EXPECT_EQ(outcome.exitCode, 2) << outcome.out;
+  EXPECT_NE(outcome.out.find(GetParam().message), std::string::npos) << outcome.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -60,21 +50,23 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
 
 TEST(WindowFallback, RunsHeadlessWhenTheDisplayCannotBeOpened) {
-  Outcome outcome = RunGame("DISPLAY=:9876 WAYLAND_DISPLAY=", "--frames 3");
-  EXPECT_EQ(outcome.code, 0) << outcome.output;
-  EXPECT_NE(outcome.output.find("running headless"), std::string::npos) << outcome.output;
+  GameRun outcome = RunGame({{"DISPLAY", ":9876"}, {"WAYLAND_DISPLAY", ""}}, "--frames 3");
+  EXPECT_EQ(outcome.exitCode, 0) << outcome.out;
+  EXPECT_NE(outcome.out.find("running headless"), std::string::npos) << outcome.out;
 }
 
 TEST(WindowFallback, FailsAScreenshotWhenNoWindowCanOpen) {
-  Outcome outcome = RunGame("DISPLAY=:9876 WAYLAND_DISPLAY=", "--screenshot x.png --frames 3");
-  EXPECT_EQ(outcome.code, 1) << outcome.output;
-  EXPECT_NE(outcome.output.find("cannot open a window"), std::string::npos) << outcome.output;
+  GameRun outcome =
+      RunGame({{"DISPLAY", ":9876"}, {"WAYLAND_DISPLAY", ""}}, "--screenshot x.png --frames 3");
+  EXPECT_EQ(outcome.exitCode, 1) << outcome.out;
+  EXPECT_NE(outcome.out.find("cannot open a window"), std::string::npos) << outcome.out;
 }
 
 TEST(WindowFallback, StaysHeadlessWithoutADisplay) {
-  Outcome outcome = RunGame("env -u DISPLAY -u WAYLAND_DISPLAY", "--frames 3");
-  EXPECT_EQ(outcome.code, 0) << outcome.output;
-  EXPECT_EQ(outcome.output.find("window"), std::string::npos) << outcome.output;
+  GameRun outcome =
+      RunGame({{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}}, "--frames 3");
+  EXPECT_EQ(outcome.exitCode, 0) << outcome.out;
+  EXPECT_EQ(outcome.out.find("window"), std::string::npos) << outcome.out;
 }
 
 }  // namespace
