@@ -147,7 +147,7 @@ TEST_F(Readability, EveryMenuScreenIsReadable) {
   Click("Main Menu/ThankuPopUp/OKBtn");
   ExpectReadable("main menu");
   Click("Main Menu/MenuBtn");
-  Seconds(1.2);
+  RunFor(1.2);
   ExpectReadable("main menu, fold-out open");
 
   Click("Main Menu/PlayBtn");
@@ -172,11 +172,11 @@ TEST_F(Readability, EveryMenuScreenIsReadable) {
   ExpectReadable("character selection");
   Click("Character Selection/RightBtn");
   Click("Character Selection/UnlockCharacterBtn");
-  Seconds(1);
+  RunFor(1);
   ASSERT_NE(GameObject::Find("Dialoug Popup"), nullptr) << "no Not Enough Coins dialog";
   ExpectReadable("Not Enough Coins dialog");
   Click("Dialoug Popup/DialougPanel/OkBtn");
-  Seconds(1);
+  RunFor(1);
   Click("Character Selection/BackBtn");
   Frames(1);
 
@@ -208,11 +208,11 @@ TEST_F(Readability, EveryGameplayScreenIsReadable) {
     ExpectReadable("cut-scene card " + card->name);
   }
   level->skipButton();
-  Seconds(4);
+  RunFor(4);
   ASSERT_TRUE(gameplay->PauseBtn->gameObject()->activeInHierarchy());
   ExpectReadable("play, first objective");
   Click("HUD/MiniMapBtn");
-  Seconds(1);
+  RunFor(1);
   ExpectReadable("play, minimap open");
   // Each objective, each completed notice and the save panel as the triggers show them.
   for (auto* group : {&level->MissionsObjective, &level->MissionsCompletedObjective}) {
@@ -227,19 +227,19 @@ TEST_F(Readability, EveryGameplayScreenIsReadable) {
   level->SaveMissionPanel->SetActive(false);
 
   Click("HUD/PauseBtn");
-  Seconds(1);
+  RunFor(1);
   ASSERT_TRUE(Active("PauseMenu"));
   ExpectReadable("pause");
   Click("PauseMenu/Dialog/ResumeBtn");
-  Seconds(1);
+  RunFor(1);
 
   gameplay->isLevelFailed = true;
-  Seconds(2);
+  RunFor(2);
   ASSERT_TRUE(Active("LevelFailMenu"));
   ExpectReadable("level failed");
   GameObject::Find("LevelFailMenu")->SetActive(false);
   gameplay->isLevelComplete = true;
-  Seconds(4);
+  RunFor(4);
   ASSERT_TRUE(Active("LevelCompleteMenu"));
   ExpectReadable("level complete");
 }

@@ -68,6 +68,9 @@ class MainSceneFixture : public ::testing::Test {
 
   static void Frames(int count) { testsupport::Frames(count); }
   static void RunFor(double seconds) { testsupport::RunFor(seconds); }
+  // Was the name of RunFor. Deleted rather than gone: `Seconds(1)` in a test would otherwise
+  // build the routine wait of that name and throw it away, running no frame at all.
+  static void Seconds(double) = delete;
 
   static GameObject* Object(std::string_view path) {
     GameObject* object = GameObject::Find(path);
