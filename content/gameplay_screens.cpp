@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/controls.h"
 #include "content/ui_builder.h"
 #include "gameplay/gameplay_handler.h"
 #include "gameplay/level_complete_menu_ui_handler.h"
@@ -9,6 +10,7 @@
 #include "gameplay/pause_menu_ui_handler.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 
 namespace {
@@ -17,6 +19,7 @@ const Color kDialogColor{0.1f, 0.12f, 0.16f, 0.97f};
 const Color kBarColor{0.1f, 0.1f, 0.1f, 0.6f};
 const Color kFuelColor{1, 0.55f, 0.15f, 1};
 const Color kFadeColor{0, 0, 0, 1};
+const Color kControlColor{0.75f, 0.75f, 0.7f, 1};
 
 // A screen over a shade, its dialog starting shrunk to nothing so the first opening grows it.
 GameObject* AddScreen(GameObject& root, std::string name, std::string title, GameObject*& dialog) {
@@ -34,14 +37,30 @@ void AddCoinLabels(GameObject& dialog, CoinScreen& screen) {
       AddText(dialog, "TotalCoinEarned", "total coins:", {0, 30}, {560, 60}, 32);
 }
 
+// The pause screen: its buttons on the left, the controls on the right.
 GameObject* BuildPauseMenu(GameObject& root) {
   GameObject* dialog = nullptr;
   GameObject* screen = AddScreen(root, "PauseMenu", "PAUSED", dialog);
+  dialog->GetComponent<RectTransform>()->sizeDelta = {1120, 600};
+  dialog->FindChild("Title")->GetComponent<RectTransform>()->anchoredPosition = {0, 240};
   auto* handler = screen->AddComponent<PauseMenuUIHandler>();
   handler->DialougRef = dialog;
-  handler->ResumeBtn = AddButton(*dialog, "ResumeBtn", "RESUME", {0, 70});
-  handler->RestartBtn = AddButton(*dialog, "RestartBtn", "RESTART", {0, -30});
-  handler->HomeBtn = AddButton(*dialog, "HomeBtn", "HOME", {0, -130});
+  handler->ResumeBtn = AddButton(*dialog, "ResumeBtn", "RESUME", {-370, 90});
+  handler->RestartBtn = AddButton(*dialog, "RestartBtn", "RESTART", {-370, -10});
+  handler->HomeBtn = AddButton(*dialog, "HomeBtn", "HOME", {-370, -110});
+  GameObject* list = AddBox(*dialog, "Controls", {150, -20}, {760, 440});
+  const std::vector<Control>& controls = GameControls();
+  constexpr float kRow = 36;
+  float top = kRow * static_cast<float>(controls.size()) / 2;
+  for (size_t i = 0; i < controls.size(); ++i) {
+    float y = top - kRow * (static_cast<float>(i) + 0.5f);
+    std::string row = std::to_string(i);
+    AddText(*list, "Action " + row, controls[i].action, {-260, y}, {240, kRow}, 20)->color =
+        kControlColor;
+    AddText(*list, "Keys " + row, controls[i].keyboardAndMouse, {10, y}, {290, kRow}, 20);
+    AddText(*list, "Pad " + row, controls[i].gamepad, {270, y}, {220, kRow}, 18)->color =
+        kControlColor;
+  }
   return screen;
 }
 

@@ -11,6 +11,7 @@
 #include "frontend/shop_ui_handler.h"
 #include "frontend/simple_button_scale_ui_handler.h"
 #include "platform/app/application.h"
+#include "platform/packages/first_person/fps_walker.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/button.h"
 #include "platform/ui/dropdown.h"
@@ -144,6 +145,11 @@ void BuildSettingsScreen(GameObject& panel) {
 
   settings->SoundSlider = AddSlider(panel, "SoundSlider", "SOUND", {0, -30});
   settings->MusicSlider = AddSlider(panel, "MusicSlider", "MUSIC", {0, -120});
+  Slider* look = AddSlider(panel, "LookSensitivitySlider", "MOUSE LOOK", {0, -210});
+  look->minValue = FPSWalker::kMinSensitivity;
+  look->maxValue = FPSWalker::kMaxSensitivity;
+  look->SetValueWithoutNotify(1);
+  settings->LookSensitivitySlider = look;
   settings->BackBtn = AddBackButton(panel);
 }
 

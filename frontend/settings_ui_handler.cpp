@@ -4,9 +4,11 @@
 
 #include "core/game_constants.h"
 #include "core/game_manager.h"
+#include "core/pref_catalogue.h"
 #include "core/sound_manager.h"
 #include "platform/app/application.h"
 #include "platform/audio/audio_listener.h"
+#include "platform/packages/first_person/fps_walker.h"
 #include "platform/ui/button.h"
 #include "platform/ui/dropdown.h"
 #include "platform/ui/slider.h"
@@ -58,6 +60,11 @@ void SettingsUIHandler::Start() {
       PlayButtonSound();
       MusicSliderValue();
     });
+  if (Slider* slider = LookSensitivitySlider.get())
+    slider->onValueChanged.AddListener([this](float) {
+      PlayButtonSound();
+      LookSensitivitySliderValue();
+    });
   if (Button* back = BackBtn.get())
     back->onClick.AddListener([this] {
       PlayButtonSound();
@@ -66,6 +73,9 @@ void SettingsUIHandler::Start() {
 
   if (Slider* slider = SoundSlider.get()) slider->SetValue(StoredLevel(GameConstants::SoundPrefs));
   if (Slider* slider = MusicSlider.get()) slider->SetValue(StoredLevel(GameConstants::MusicPrefs));
+  // Shown as stored; it changes nothing until the player moves it.
+  if (Slider* slider = LookSensitivitySlider.get())
+    slider->SetValueWithoutNotify(FPSWalker::Sensitivity());
   SoundManager::soundManager->SetMusicVolume(StoredLevel(GameConstants::MusicPrefs));
   if (Toggle* toggle = PostProcessingToggle.get())
     GameConstants::PostProcessingStatus = toggle->isOn;
@@ -94,6 +104,11 @@ void SettingsUIHandler::MusicSliderValue() {
   SoundManager::soundManager->SetMusicVolume(value);
 }
 
+void SettingsUIHandler::LookSensitivitySliderValue() {
+  GameConstants::SavePrefsData(std::string(PrefKeys::LookSensitivity),
+                               LookSensitivitySlider->value);
+}
+
 void SettingsUIHandler::BackToMainMenu() {
   MainMenu->SetActive(true);
   GameManager::gameManager->ChangeGameState(GameState::MainMenu);
@@ -105,6 +120,7 @@ void SettingsUIHandler::Describe(ClassBuilder<SettingsUIHandler>& c) {
       .Field("PostProcessingToggle", &SettingsUIHandler::PostProcessingToggle)
       .Field("SoundSlider", &SettingsUIHandler::SoundSlider)
       .Field("MusicSlider", &SettingsUIHandler::MusicSlider)
+      .Field("LookSensitivitySlider", &SettingsUIHandler::LookSensitivitySlider)
       .Field("BackBtn", &SettingsUIHandler::BackBtn)
       .Field("MainMenu", &SettingsUIHandler::MainMenu);
 }

@@ -1,5 +1,6 @@
-// The "Settings" panel: graphics quality, the post-processing switch, and the sound and music
-// volumes, which are stored and applied to the listener and the music at once.
+// The "Settings" panel: graphics quality, the post-processing switch, the sound and music
+// volumes, which are stored and applied to the listener and the music at once, and how far the
+// mouse turns the view in play, stored for the first-person player to read.
 #pragma once
 
 #include "platform/object/game_object.h"
@@ -16,6 +17,7 @@ class SettingsUIHandler : public Component {
   Ref<Toggle> PostProcessingToggle;
   Ref<Slider> SoundSlider;
   Ref<Slider> MusicSlider;
+  Ref<Slider> LookSensitivitySlider;
   Ref<Button> BackBtn;
   Ref<GameObject> MainMenu;
 
@@ -32,5 +34,6 @@ class SettingsUIHandler : public Component {
   void ChangePostProcessingStatus();
   void SoundSliderValue();
   void MusicSliderValue();
+  void LookSensitivitySliderValue();
   void BackToMainMenu();
 };

@@ -9,7 +9,9 @@ REGISTER_CLASS(FirstPersonView);
 
 bool FirstPersonView::InPlay() const {
   FPSPlayer* player = FPSPlayer::player.get();
-  if (!isActiveAndEnabled() || !player || !player->isActiveAndEnabled() || !player->TakesInput())
+  // A view on no object (the field table's sample instance) is in no play.
+  if (!gameObject() || !isActiveAndEnabled() || !player || !player->isActiveAndEnabled() ||
+      !player->TakesInput())
     return false;
   Vector2 screen = UiLayout::ScreenSize();
   return PointerDispatch::Raycast({screen.x / 2, screen.y / 2}).target == this;

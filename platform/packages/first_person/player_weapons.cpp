@@ -68,7 +68,7 @@ void PlayerWeapons::Start() {
 
 void PlayerWeapons::Update() {
   FPSPlayer* owner = FPSPlayer::Owning(gameObject());
-  if (owner && owner->isDead()) return;
+  if (owner && !owner->TakesInput()) return;
   for (size_t i = 0; i < kNumberKeys.size() && i < weaponOrder.size(); ++i)
     if (Input::GetKeyDown(kNumberKeys[i]) && static_cast<int>(i) != current_)
       SelectWeapon(static_cast<int>(i));

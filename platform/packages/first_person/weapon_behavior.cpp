@@ -17,6 +17,6 @@ void WeaponBehavior::SetLight(bool on) {
 void WeaponBehavior::Update() {
   if (!spotLight || !Input::GetButtonDown("Light")) return;
   FPSPlayer* owner = FPSPlayer::Owning(gameObject());
-  if (owner && owner->isDead()) return;
+  if (owner && !owner->TakesInput()) return;
   SetLight(!lightOn);
 }

@@ -1,0 +1,18 @@
+#include "content/controls.h"
+
+const std::vector<Control>& GameControls() {
+  static const std::vector<Control> controls = {
+      {"Look around", "Mouse, Left/Right arrows", "Right stick, d-pad left/right"},
+      {"Walk", "W A S D, Up/Down arrows", "Left stick, d-pad up/down"},
+      {"Run", "Shift", "Left shoulder"},
+      {"Jump", "Space", "A"},
+      {"Fire", "Left click, Ctrl", "Right shoulder, right trigger"},
+      {"Use", "E", "X"},
+      {"Flashlight", "F", "Y"},
+      {"Head lamp", "L", "-"},
+      {"Weapon", "1 to 9, Q for the next", "-"},
+      {"Pause, free the cursor", "Esc", "B, Back"},
+      {"Full screen", "F11", "-"},
+  };
+  return controls;
+}
