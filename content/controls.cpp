@@ -2,11 +2,11 @@
 
 const std::vector<Control>& GameControls() {
   static const std::vector<Control> controls = {
-      {"Look around", "Mouse, Left/Right arrows", "Right stick, d-pad left/right"},
-      {"Walk", "W A S D, Up/Down arrows", "Left stick, d-pad up/down"},
+      {"Look around", "Mouse, Left/Right arrows", "Right stick, d-pad"},
+      {"Walk", "W A S D, Up/Down arrows", "Left stick, d-pad"},
       {"Run", "Shift", "Left shoulder"},
       {"Jump", "Space", "A"},
-      {"Fire", "Left click, Ctrl", "Right shoulder, right trigger"},
+      {"Fire", "Left click, Ctrl", "Right shoulder, trigger"},
       {"Use", "E", "X"},
       {"Flashlight", "F", "Y"},
       {"Head lamp", "L", "-"},

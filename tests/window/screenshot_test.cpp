@@ -178,9 +178,11 @@ TEST_F(Screenshot, PauseAndEndScreensShowTheirDialogs) {
   {
     Shot shot(Take("pause"));
     ASSERT_TRUE(shot.loaded());
-    // The dialog in the middle with its title, over the level dimmed at the sides.
-    EXPECT_GT(shot.Spread(0.42, 0.19, 0.58, 0.26), 20) << "no title";
-    EXPECT_GT(shot.Spread(0.45, 0.38, 0.55, 0.42), 15) << "no resume button";
+    // The dialog in the middle with its title, the buttons on its left and the controls on its
+    // right, over the level dimmed at the edges.
+    EXPECT_GT(shot.Spread(0.42, 0.13, 0.58, 0.2), 20) << "no title";
+    EXPECT_GT(shot.Spread(0.15, 0.36, 0.27, 0.39), 15) << "no resume button";
+    EXPECT_GT(shot.Spread(0.55, 0.26, 0.70, 0.3), 15) << "no controls list";
     Rgb dialog = shot.Mean(0.38, 0.35, 0.4, 0.6);
     EXPECT_GT(dialog.Luminance(), shot.Mean(0.02, 0.75, 0.12, 0.85).Luminance() + 5);
   }
