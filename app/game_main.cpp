@@ -3,14 +3,14 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
-#include <chrono>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <optional>
 #include <sstream>
-#include <thread>
 
 #include "ads/ads_manager.h"
 #include "app/autoplay.h"
@@ -20,6 +20,7 @@
 #include "platform/app/application.h"
 #include "platform/app/data_dir.h"
 #include "platform/app/engine.h"
+#include "platform/app/frame_loop.h"
 #include "platform/app/runtime.h"
 #include "platform/io/input_file.h"
 #include "platform/io/whole_number.h"
@@ -52,26 +53,28 @@ std::string LoadScenario(const std::string& path, std::optional<Script>& script)
   return {};
 }
 
+// Headless: a frame count runs on virtual time (as fast as it goes, each frame 1/fps of game
+// time); without one the game runs until it quits, on real time at the frame cap.
 int RunFrames(std::optional<long> frames, int fps) {
-  using Clock = std::chrono::steady_clock;
-  auto frameTime = std::chrono::duration<double>(1.0 / fps);
-  auto next = Clock::now();
-  try {
-    for (long i = 0; (!frames || i < *frames) && !Application::HasQuit(); ++i) {
-      Engine::Frame(1.0 / 60.0);
-      if (frames) continue;
-      // Without a frame count the game runs until it quits, at the frame cap.
-      next += std::chrono::duration_cast<Clock::duration>(frameTime);
-      std::this_thread::sleep_until(next);
-    }
-  } catch (const std::exception& fault) {
-    std::cerr << "runtime fault: " << fault.what() << "\n";
-    Runtime::Quit(QuitKind::Clean);
-    return 1;
-  }
+  int code = FrameLoop::Run(
+      {.fps = fps, .frames = frames, .clock = frames ? FrameClock::Virtual : FrameClock::Real});
   Runtime::Quit(QuitKind::Clean);
-  return 0;
+  return code;
 }
+
+#ifndef NIGHTCAMP_WINDOW_BACKEND
+// Replaces this process with the window binary (this one's path and "-window") on the same
+// command line. Returns only when that fails, with what went wrong.
+std::string RunWindowBinary(char** argv) {
+  std::error_code error;
+  fs::path self = fs::read_symlink("/proc/self/exe", error);
+  if (error)
+    return "cannot open a window: cannot find this program's path (" + error.message() + ")";
+  std::string window = self.string() + "-window";
+  execv(window.c_str(), argv);
+  return "cannot open a window: " + window + ": " + std::strerror(errno);
+}
+#endif
 }  // namespace
 
 int GameMain(int argc, char** argv) {
@@ -113,12 +116,10 @@ int GameMain(int argc, char** argv) {
   cli.add_option("--frames", framesText, "run N frames and exit (at most 10^9)")->type_name("N");
   cli.add_option("--fps", fps, "window frame cap")->type_name("N")->check(CLI::PositiveNumber);
   std::optional<std::string> screenshot;
-#ifdef NIGHTCAMP_WINDOW_BACKEND
   cli.add_option("--screenshot", screenshot,
                  "draw in a window and write frame N (--frames N; with --scenario, else the "
                  "last frame) as a PNG to FILE")
       ->type_name("FILE");
-#endif
   cli.add_flag("--verbose", verbose, "show info lines of the log on the console");
   cli.add_flag("--ads-trace", AdsManager::trace,
                "print the ad manager's trace on the console (no --verbose needed): each waterfall "
@@ -168,7 +169,18 @@ int GameMain(int argc, char** argv) {
   }
   // A window when there is a display to open it on and nobody asked for headless.
   bool windowed =
-      screenshot || (!headless && (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY")));
+      !autoplay &&
+      (screenshot || (!headless && (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"))));
+#ifndef NIGHTCAMP_WINDOW_BACKEND
+  // The window is a binary of its own beside this one, so that a headless run loads none of
+  // the window's libraries (SDL, OpenGL, X11, sound) and starts at once.
+  if (windowed) {
+    std::cerr << RunWindowBinary(argv) << "\n";
+    if (screenshot) return 1;
+    std::cerr << "running headless\n";
+    windowed = false;
+  }
+#endif
 
   Log::SetConsoleLevel(verbose ? LogLevel::Info : LogLevel::Warning);
   if (AdsManager::trace) Log::ShowOnConsole(AdsManager::kTracePrefix);

@@ -1,12 +1,16 @@
 // Heap allocations in a steady-state frame, counted by replacing the global operator new: a
-// level's worth of components with every per-frame hook and routines on every kind of wait.
+// level's worth of components with every per-frame hook and routines on every kind of wait, and
+// the real game's main menu and first level.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <new>
 
+#include "bench/ratio_reporter.h"
+#include "bench/real_game.h"
 #include "platform/app/engine.h"
 #include "platform/app/main_queue.h"
 #include "platform/object/game_object.h"
@@ -139,21 +143,47 @@ void BM_SteadyStateFrame(benchmark::State& state) {
   uint64_t counted = allocations.load() - before;
   double perFrame = static_cast<double>(counted) / static_cast<double>(state.iterations());
   state.counters["allocations_per_frame"] = perFrame;
+  state.counters["ratio"] = perFrame;
+  state.counters["goal"] = 0;
   lastPerFrame = perFrame;
   lastFrames = state.iterations();
   Engine::ResetWorld();
 }
 BENCHMARK(BM_SteadyStateFrame);
 
+// The real game, as a player has it: its main menu (banner, music, animated buttons) and its
+// first level after the cut-scene (colliders, the player standing, audio, tweens, routines, the
+// HUD and the package hooks). Frames are counted after a warm-up, in which lists and pools reach
+// their working size.
+template <bool kLevel>
+void BM_RealGameFrame(benchmark::State& state) {
+  const auto dataDir = std::filesystem::temp_directory_path() /
+                       (kLevel ? "nightcamp-bench-alloc-level" : "nightcamp-bench-alloc-menu");
+  if (!(kLevel ? realgame::EnterFirstLevel(dataDir) : realgame::EnterMainMenu(dataDir))) {
+    state.SkipWithError("could not reach the screen");
+    Runtime::Quit(QuitKind::Clean);
+    return;
+  }
+  for (int i = 0; i < 300; ++i) Engine::Frame(kFrame);
+  uint64_t before = allocations.load();
+  for (auto _ : state) Engine::Frame(kFrame);
+  uint64_t counted = allocations.load() - before;
+  state.counters["ratio"] =
+      static_cast<double>(counted) /
+      static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+  state.counters["goal"] = 0;
+  Runtime::Quit(QuitKind::Clean);
+  std::filesystem::remove_all(dataDir);
+}
+BENCHMARK(BM_RealGameFrame<false>)->Name("BM_RealMainMenuFrameAllocations")->Iterations(600);
+BENCHMARK(BM_RealGameFrame<true>)->Name("BM_RealLevelFrameAllocations")->Iterations(600);
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  int code = RunWithRatios(argc, argv);
   if (lastFrames > 0)
     std::printf("heap allocations per steady-state frame: %.3f over %lld frames (goal 0)\n",
                 lastPerFrame, static_cast<long long>(lastFrames));
-  return 0;
+  return code;
 }

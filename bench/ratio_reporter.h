@@ -1,6 +1,7 @@
 // Ratios of a measured side to its baseline. Each benchmark that states a goal times both
 // sides in turn inside its own loop (A, B, A, B ...), so both meet the same machine load and
-// the ratio holds steady across runs; it reports them as the counters "ratio" and "goal".
+// the ratio holds steady across runs; it reports them as the counters "ratio" and "goal" (an
+// upper bound) or "minimum" (a lower one, for a speed).
 // RatioReporter shows the results as the command line asks (format, colour, tabular counters)
 // and then prints one line per ratio, each starting with "ratio " (bench/run.sh collects them).
 #pragma once
@@ -76,12 +77,22 @@ class RatioReporter : public benchmark::BenchmarkReporter {
         range.second = std::max(range.second, value);
       }
       auto ratio = run.counters.find("ratio");
-      auto goal = run.counters.find("goal");
-      if (ratio == run.counters.end() || goal == run.counters.end()) continue;
-      double r = ratio->second.value, g = goal->second.value;
+      auto goal = run.counters.find("goal");        // the ratio must not exceed it
+      auto minimum = run.counters.find("minimum");  // the ratio must reach it
+      if (ratio == run.counters.end()) continue;
+      double r = ratio->second.value;
       char line[512];
-      std::snprintf(line, sizeof line, "ratio %s = %.3f (goal <= %.2f: %s)",
-                    run.benchmark_name().c_str(), r, g, r <= g ? "met" : "MISSED");
+      if (goal != run.counters.end()) {
+        double g = goal->second.value;
+        std::snprintf(line, sizeof line, "ratio %s = %.3f (goal <= %.2f: %s)",
+                      run.benchmark_name().c_str(), r, g, r <= g ? "met" : "MISSED");
+      } else if (minimum != run.counters.end()) {
+        double m = minimum->second.value;
+        std::snprintf(line, sizeof line, "ratio %s = %.1f (goal >= %.0f: %s)",
+                      run.benchmark_name().c_str(), r, m, r >= m ? "met" : "MISSED");
+      } else {
+        continue;
+      }
       lines_.push_back(line);
     }
   }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <iostream>
 
+#include "bench/real_game.h"
 #include "platform/app/engine.h"
 #include "platform/app/runtime.h"
 #include "platform/backend/window/game_window.h"
@@ -16,55 +17,12 @@
 #include "platform/ui/button.h"
 
 namespace {
-constexpr double kFrame = 1.0 / 60;
-
-bool RunUntil(const std::function<bool()>& done, double seconds) {
-  for (int i = 0; i < seconds / kFrame; ++i) {
-    if (done()) return true;
-    Engine::Frame(kFrame);
-  }
-  return done();
-}
-
-bool Click(const char* path) {
-  GameObject* object = GameObject::Find(path);
-  Button* button = object ? object->GetComponent<Button>() : nullptr;
-  if (!button || !button->Click().empty()) {
-    std::cerr << "cannot click " << path << "\n";
-    return false;
-  }
-  Engine::Frame(kFrame);
-  return true;
-}
-
-bool Active(const char* path) {
-  GameObject* object = GameObject::Find(path);
-  return object && object->activeInHierarchy();
-}
-
-// The first level after its opening cut-scene, the way a player gets there; headless, so the
-// way in costs no drawing.
-bool EnterFirstLevel(const std::filesystem::path& dataDir) {
-  LaunchOptions options;
-  options.dataDir = dataDir;
-  options.seed = 1;
-  if (auto error = Runtime::Launch(options); !error.empty()) {
-    std::cerr << error << "\n";
-    return false;
-  }
-  return RunUntil([] { return SceneManager::GetActiveSceneIndex() == 1; }, 30) &&
-         !NativePopup::Press("Ok") &&
-         RunUntil([] { return !GameObject::Find("Loading-Screen"); }, 4) && Click("OKBtn") &&
-         Click("PlayBtn") && Click("Mode Selection/Levels/Level1") &&
-         Click("GameSelection/NewGameBtn") &&
-         RunUntil([] { return Active("Gameplay Canvas/HUD/PauseBtn"); }, 50) &&
-         RunUntil([] { return !Active("Gameplay Canvas/FadeImage"); }, 30);
-}
+constexpr double kFrame = realgame::kFrame;
 
 void BM_WindowLevelFrame(benchmark::State& state) {
   auto dataDir = std::filesystem::temp_directory_path() / "nightcamp-bench-window";
   std::filesystem::remove_all(dataDir);
-  if (!EnterFirstLevel(dataDir)) {
+  if (!realgame::EnterFirstLevel(dataDir)) {
     state.SkipWithError("could not reach the first level");
     return;
   }

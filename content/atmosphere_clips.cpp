@@ -9,41 +9,40 @@
 
 namespace {
 using SoundSynth::Envelope;
-using SoundSynth::Mix;
 using SoundSynth::Wave;
 
-void Register(std::string_view name, std::vector<float> samples) {
-  AudioClip clip;
-  clip.length = static_cast<double>(samples.size()) / AudioClip::kFrequency;
-  clip.samples = std::move(samples);
-  AudioClips::Register(std::string(name), std::move(clip));
+// The score now, its samples when a clip is first played where sound is heard.
+void Register(std::string_view name, SoundSynth::Score score) {
+  double seconds = score.Seconds();
+  AudioClips::Register(std::string(name), seconds,
+                       [score = std::move(score)] { return score.Render(); });
 }
 
 // A crack, then a rumble of low noise and a low tone rolling away; each roll has its own length
 // and noise so the four never sound alike.
-std::vector<float> ThunderRoll(int roll) {
-  std::vector<float> buffer;
+SoundSynth::Score ThunderRoll(int roll) {
+  SoundSynth::Score score;
+  score.peak = 0.9f;
   const float length = 3.0f + 0.8f * static_cast<float>(roll);
   const auto seed = static_cast<uint32_t>(101 + roll);
-  Mix(buffer, {0.0f, 0.25f, 0.0f, 0.8f, Wave::Noise, {0.002f, 0.08f, 0.2f, 0.1f}}, seed);
-  Mix(buffer, {0.05f, length, 0.0f, 0.45f, Wave::Noise, {0.3f, 1.0f, 0.5f, length * 0.5f}},
-      seed + 10);
-  Mix(buffer, {0.1f,
-               length,
-               38.0f + 4.0f * static_cast<float>(roll),
-               0.4f,
-               Wave::Triangle,
-               {0.4f, 1.2f, 0.4f, length * 0.5f}});
-  SoundSynth::Normalize(buffer, 0.9f);
-  return buffer;
+  score.Add({0.0f, 0.25f, 0.0f, 0.8f, Wave::Noise, {0.002f, 0.08f, 0.2f, 0.1f}}, seed);
+  score.Add({0.05f, length, 0.0f, 0.45f, Wave::Noise, {0.3f, 1.0f, 0.5f, length * 0.5f}},
+            seed + 10);
+  score.Add({0.1f,
+             length,
+             38.0f + 4.0f * static_cast<float>(roll),
+             0.4f,
+             Wave::Triangle,
+             {0.4f, 1.2f, 0.4f, length * 0.5f}});
+  return score;
 }
 
-std::vector<float> PickupChime() {
-  std::vector<float> buffer;
+SoundSynth::Score PickupChime() {
+  SoundSynth::Score score;
   const Envelope ding{0.005f, 0.08f, 0.3f, 0.15f};
-  Mix(buffer, {0.0f, 0.18f, SoundSynth::Semitone(7), 0.5f, Wave::Sine, ding});
-  Mix(buffer, {0.09f, 0.3f, SoundSynth::Semitone(14), 0.45f, Wave::Sine, ding});
-  return buffer;
+  score.Add({0.0f, 0.18f, SoundSynth::Semitone(7), 0.5f, Wave::Sine, ding});
+  score.Add({0.09f, 0.3f, SoundSynth::Semitone(14), 0.45f, Wave::Sine, ding});
+  return score;
 }
 
 [[maybe_unused]] const bool registered = [] {

@@ -8,17 +8,16 @@
 #include "platform/audio/audio_clip.h"
 
 namespace {
-void Register(std::string_view name, std::vector<float> samples) {
-  AudioClip clip;
-  clip.length = static_cast<double>(samples.size()) / AudioClip::kFrequency;
-  clip.samples = std::move(samples);
-  AudioClips::Register(std::string(name), std::move(clip));
+void Register(std::string_view name, SoundSynth::Score score) {
+  double seconds = score.Seconds();
+  AudioClips::Register(std::string(name), seconds,
+                       [score = std::move(score)] { return score.Render(); });
 }
 
 static_assert(SoundSynth::kSampleRate == AudioClip::kFrequency);
 
 // Before main: config values and scene fields name these clips, and the config is checked
-// against the clip library before any scene is built.
+// against the clip library before any scene is built. Only the scores are made here.
 [[maybe_unused]] const bool registered = [] {
   GameClips::RegisterAll();
   return true;
@@ -26,10 +25,10 @@ static_assert(SoundSynth::kSampleRate == AudioClip::kFrequency);
 }  // namespace
 
 void GameClips::RegisterAll() {
-  Register(ButtonClick, SoundSynth::ButtonClick());
-  Register(MenuMusic, SoundSynth::MenuMusic());
-  Register(GameplayMusic, SoundSynth::GameplayMusic());
-  Register(LevelComplete, SoundSynth::LevelCompleteJingle());
-  Register(LevelFail, SoundSynth::LevelFailJingle());
-  Register(OwlHoot, SoundSynth::OwlHoot());
+  Register(ButtonClick, SoundSynth::ButtonClickScore());
+  Register(MenuMusic, SoundSynth::MenuMusicScore());
+  Register(GameplayMusic, SoundSynth::GameplayMusicScore());
+  Register(LevelComplete, SoundSynth::LevelCompleteJingleScore());
+  Register(LevelFail, SoundSynth::LevelFailJingleScore());
+  Register(OwlHoot, SoundSynth::OwlHootScore());
 }

@@ -1,5 +1,6 @@
-// The game's audio clips by name, synthesised and registered once when the program starts so
-// that scenes and the config file can name them.
+// The game's audio clips by name, registered when the program starts so that scenes and the
+// config file can name them. A clip's samples are synthesised the first time it is played
+// where sound is heard (never in headless runs).
 #pragma once
 
 #include <string_view>
@@ -12,6 +13,7 @@ inline constexpr std::string_view LevelComplete = "Level Complete";
 inline constexpr std::string_view LevelFail = "Level Fail";
 inline constexpr std::string_view OwlHoot = "Owl Hoot";
 
-// Synthesises every clip and registers it under its name. Registering again replaces them.
+// Registers every clip under its name, with its length and its score to render on first use.
+// Registering again replaces them.
 void RegisterAll();
 }  // namespace GameClips

@@ -28,15 +28,6 @@ float Oscillator(Wave wave, float phase, uint32_t& noiseState) {
   return 0.0f;
 }
 
-// A chord or melody line: notes at fixed steps, each `step` seconds long.
-void Sequence(std::vector<float>& buffer, const std::vector<int>& semitones, float start,
-              float step, float length, float volume, Wave wave, Envelope envelope) {
-  for (size_t i = 0; i < semitones.size(); ++i) {
-    Mix(buffer, {start + step * static_cast<float>(i), length, Semitone(semitones[i]), volume, wave,
-                 envelope});
-  }
-}
-
 }  // namespace
 
 float Envelope::GainAt(float t, float length) const {
@@ -79,68 +70,98 @@ void Normalize(std::vector<float>& buffer, float peak) {
   for (float& sample : buffer) sample *= scale;
 }
 
-std::vector<float> ButtonClick() {
-  std::vector<float> buffer;
-  Mix(buffer, {0.0f, 0.06f, 1760.0f, 0.6f, Wave::Sine, {0.002f, 0.03f, 0.2f, 0.02f}});
-  Mix(buffer, {0.0f, 0.015f, 0.0f, 0.25f, Wave::Noise, {0.001f, 0.01f, 0.0f, 0.004f}}, 7);
-  Normalize(buffer, 0.8f);
+Score& Score::Add(const Note& note, uint32_t seed) {
+  parts.push_back({note, seed});
+  return *this;
+}
+
+Score& Score::Sequence(const std::vector<int>& semitones, float start, float step, float length,
+                       float volume, Wave wave, Envelope envelope) {
+  for (size_t i = 0; i < semitones.size(); ++i)
+    Add({start + step * static_cast<float>(i), length, Semitone(semitones[i]), volume, wave,
+         envelope});
+  return *this;
+}
+
+// As long as Render's buffer: Mix grows it to the end of the last note.
+size_t Score::SampleCount() const {
+  size_t count = SampleAt(minimumSeconds);
+  for (const Part& part : parts)
+    count = std::max(count, SampleAt(part.note.start) + SampleAt(part.note.length));
+  return count;
+}
+
+std::vector<float> Score::Render() const {
+  std::vector<float> buffer(SampleAt(minimumSeconds), 0.0f);
+  buffer.reserve(SampleCount());
+  for (const Part& part : parts) Mix(buffer, part.note, part.seed);
+  if (peak > 0) Normalize(buffer, peak);
   return buffer;
+}
+
+Score ButtonClickScore() {
+  Score score;
+  score.peak = 0.8f;
+  score.Add({0.0f, 0.06f, 1760.0f, 0.6f, Wave::Sine, {0.002f, 0.03f, 0.2f, 0.02f}});
+  score.Add({0.0f, 0.015f, 0.0f, 0.25f, Wave::Noise, {0.001f, 0.01f, 0.0f, 0.004f}}, 7);
+  return score;
 }
 
 // A slow A-minor arpeggio over a soft pad; eight seconds that loop without a seam because
 // every note has released before the end.
-std::vector<float> MenuMusic() {
-  std::vector<float> buffer(SampleAt(8.0f), 0.0f);
+Score MenuMusicScore() {
+  Score score;
+  score.minimumSeconds = 8.0f;
+  score.peak = 0.7f;
   const Envelope pad{0.6f, 0.5f, 0.8f, 0.6f};
   const Envelope pluck{0.01f, 0.3f, 0.3f, 0.2f};
-  Sequence(buffer, {-24, -19}, 0.0f, 0.0f, 3.9f, 0.18f, Wave::Triangle, pad);
-  Sequence(buffer, {-28, -21}, 4.0f, 0.0f, 3.9f, 0.18f, Wave::Triangle, pad);
-  Sequence(buffer, {0, 3, 7, 12, 7, 3, 0, 3}, 0.0f, 0.5f, 0.45f, 0.2f, Wave::Sine, pluck);
-  Sequence(buffer, {-4, 0, 3, 8, 3, 0, -4, -2}, 4.0f, 0.5f, 0.45f, 0.2f, Wave::Sine, pluck);
-  Normalize(buffer, 0.7f);
-  return buffer;
+  score.Sequence({-24, -19}, 0.0f, 0.0f, 3.9f, 0.18f, Wave::Triangle, pad);
+  score.Sequence({-28, -21}, 4.0f, 0.0f, 3.9f, 0.18f, Wave::Triangle, pad);
+  score.Sequence({0, 3, 7, 12, 7, 3, 0, 3}, 0.0f, 0.5f, 0.45f, 0.2f, Wave::Sine, pluck);
+  score.Sequence({-4, 0, 3, 8, 3, 0, -4, -2}, 4.0f, 0.5f, 0.45f, 0.2f, Wave::Sine, pluck);
+  return score;
 }
 
 // A low drone with wind-like noise swells: tension without a tune, twelve seconds looped.
-std::vector<float> GameplayMusic() {
-  std::vector<float> buffer(SampleAt(12.0f), 0.0f);
+Score GameplayMusicScore() {
+  Score score;
+  score.minimumSeconds = 12.0f;
+  score.peak = 0.6f;
   const Envelope swell{2.0f, 1.0f, 0.8f, 2.0f};
-  Mix(buffer, {0.0f, 6.0f, Semitone(-33), 0.35f, Wave::Triangle, swell});
-  Mix(buffer, {6.0f, 6.0f, Semitone(-34), 0.35f, Wave::Triangle, swell});
-  Mix(buffer, {0.0f, 12.0f, Semitone(-26), 0.12f, Wave::Sine, {3.0f, 2.0f, 0.6f, 3.0f}});
-  Mix(buffer, {1.0f, 4.0f, 0.0f, 0.05f, Wave::Noise, swell}, 11);
-  Mix(buffer, {7.0f, 4.5f, 0.0f, 0.05f, Wave::Noise, swell}, 13);
-  Normalize(buffer, 0.6f);
-  return buffer;
+  score.Add({0.0f, 6.0f, Semitone(-33), 0.35f, Wave::Triangle, swell});
+  score.Add({6.0f, 6.0f, Semitone(-34), 0.35f, Wave::Triangle, swell});
+  score.Add({0.0f, 12.0f, Semitone(-26), 0.12f, Wave::Sine, {3.0f, 2.0f, 0.6f, 3.0f}});
+  score.Add({1.0f, 4.0f, 0.0f, 0.05f, Wave::Noise, swell}, 11);
+  score.Add({7.0f, 4.5f, 0.0f, 0.05f, Wave::Noise, swell}, 13);
+  return score;
 }
 
-std::vector<float> LevelCompleteJingle() {
-  std::vector<float> buffer;
+Score LevelCompleteJingleScore() {
+  Score score;
+  score.peak = 0.8f;
   const Envelope bright{0.01f, 0.1f, 0.6f, 0.15f};
-  Sequence(buffer, {3, 7, 10, 15}, 0.0f, 0.15f, 0.3f, 0.3f, Wave::Square, bright);
-  Sequence(buffer, {3, 7, 10, 15}, 0.6f, 0.0f, 1.0f, 0.2f, Wave::Triangle,
-           {0.01f, 0.2f, 0.7f, 0.5f});
-  Normalize(buffer, 0.8f);
-  return buffer;
+  score.Sequence({3, 7, 10, 15}, 0.0f, 0.15f, 0.3f, 0.3f, Wave::Square, bright);
+  score.Sequence({3, 7, 10, 15}, 0.6f, 0.0f, 1.0f, 0.2f, Wave::Triangle, {0.01f, 0.2f, 0.7f, 0.5f});
+  return score;
 }
 
-std::vector<float> LevelFailJingle() {
-  std::vector<float> buffer;
+Score LevelFailJingleScore() {
+  Score score;
+  score.peak = 0.8f;
   const Envelope heavy{0.02f, 0.2f, 0.7f, 0.3f};
-  Sequence(buffer, {0, -2, -5, -9}, 0.0f, 0.35f, 0.5f, 0.3f, Wave::Triangle, heavy);
-  Mix(buffer, {1.4f, 1.0f, Semitone(-21), 0.3f, Wave::Triangle, {0.02f, 0.3f, 0.6f, 0.6f}});
-  Normalize(buffer, 0.8f);
-  return buffer;
+  score.Sequence({0, -2, -5, -9}, 0.0f, 0.35f, 0.5f, 0.3f, Wave::Triangle, heavy);
+  score.Add({1.4f, 1.0f, Semitone(-21), 0.3f, Wave::Triangle, {0.02f, 0.3f, 0.6f, 0.6f}});
+  return score;
 }
 
 // Two soft low hoots, the night sound the levels' ambient objects repeat.
-std::vector<float> OwlHoot() {
-  std::vector<float> buffer;
+Score OwlHootScore() {
+  Score score;
+  score.peak = 0.7f;
   const Envelope hoot{0.05f, 0.1f, 0.8f, 0.15f};
-  Mix(buffer, {0.0f, 0.35f, 392.0f, 0.5f, Wave::Sine, hoot});
-  Mix(buffer, {0.55f, 0.7f, 370.0f, 0.5f, Wave::Sine, hoot});
-  Normalize(buffer, 0.7f);
-  return buffer;
+  score.Add({0.0f, 0.35f, 392.0f, 0.5f, Wave::Sine, hoot});
+  score.Add({0.55f, 0.7f, 370.0f, 0.5f, Wave::Sine, hoot});
+  return score;
 }
 
 }  // namespace SoundSynth

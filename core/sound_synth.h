@@ -1,5 +1,6 @@
-// The game's sounds, made by code at start-up: tones with envelopes and noise mixed into mono
-// sample buffers, so the game ships no recorded audio.
+// The game's sounds, made by code: tones with envelopes and noise mixed into mono sample
+// buffers, so the game ships no recorded audio. A sound is first a score (its notes, cheap to
+// write down); its samples are rendered only when something plays it.
 #pragma once
 
 #include <cstdint>
@@ -42,11 +43,50 @@ void Mix(std::vector<float>& buffer, const Note& note, uint32_t seed = 1);
 // Scales the buffer so its loudest sample is `peak` (a silent buffer stays silent).
 void Normalize(std::vector<float>& buffer, float peak);
 
-std::vector<float> ButtonClick();
-std::vector<float> MenuMusic();
-std::vector<float> GameplayMusic();
-std::vector<float> LevelCompleteJingle();
-std::vector<float> LevelFailJingle();
-std::vector<float> OwlHoot();
+// The notes of one sound. Its length is known without rendering it.
+struct Score {
+  struct Part {
+    Note note;
+    uint32_t seed = 1;
+  };
+  float minimumSeconds = 0;  // the buffer is at least this long (a loop's length)
+  float peak = 0;            // the loudest sample after rendering; 0 leaves the mix as it is
+  std::vector<Part> parts;
+
+  Score& Add(const Note& note, uint32_t seed = 1);
+  // Notes `step` seconds apart, each `length` seconds long.
+  Score& Sequence(const std::vector<int>& semitones, float start, float step, float length,
+                  float volume, Wave wave, Envelope envelope);
+  size_t SampleCount() const;
+  double Seconds() const { return static_cast<double>(SampleCount()) / kSampleRate; }
+  std::vector<float> Render() const;
+};
+
+Score ButtonClickScore();
+Score MenuMusicScore();
+Score GameplayMusicScore();
+Score LevelCompleteJingleScore();
+Score LevelFailJingleScore();
+Score OwlHootScore();
+
+// Each score rendered.
+inline std::vector<float> ButtonClick() {
+  return ButtonClickScore().Render();
+}
+inline std::vector<float> MenuMusic() {
+  return MenuMusicScore().Render();
+}
+inline std::vector<float> GameplayMusic() {
+  return GameplayMusicScore().Render();
+}
+inline std::vector<float> LevelCompleteJingle() {
+  return LevelCompleteJingleScore().Render();
+}
+inline std::vector<float> LevelFailJingle() {
+  return LevelFailJingleScore().Render();
+}
+inline std::vector<float> OwlHoot() {
+  return OwlHootScore().Render();
+}
 
 }  // namespace SoundSynth

@@ -45,6 +45,10 @@ add_custom_target(desktop_files ALL DEPENDS ${icon_files} ${man_page})
 
 # Plain bin/ and share/ (not the GNU variables): the binary looks for ../share/nightcamp.
 install(PROGRAMS $<TARGET_FILE:game> DESTINATION bin RENAME nightcamp)
+# The game starts its window binary from beside itself, named after it with "-window".
+if(TARGET game_window)
+  install(PROGRAMS $<TARGET_FILE:game_window> DESTINATION bin RENAME nightcamp-window)
+endif()
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/config/ DESTINATION share/nightcamp/config)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/nightcamp.desktop DESTINATION share/applications)
 install(FILES ${icon_dir}/nightcamp.svg DESTINATION share/icons/hicolor/scalable/apps)

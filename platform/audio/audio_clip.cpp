@@ -22,6 +22,21 @@ AudioClipPtr AudioClips::Register(std::string name, double length) {
   return Register(std::move(name), std::move(clip));
 }
 
+AudioClipPtr AudioClips::Register(std::string name, double length,
+                                  std::function<std::vector<float>()> synthesise) {
+  AudioClip clip;
+  clip.length = length;
+  clip.synthesise = std::move(synthesise);
+  return Register(std::move(name), std::move(clip));
+}
+
+const std::vector<float>& AudioClip::Samples() const {
+  std::call_once(*synthesised_, [this] {
+    if (synthesise) samples = synthesise();
+  });
+  return samples;
+}
+
 AudioClipPtr AudioClips::Find(std::string_view name) {
   auto it = Library().find(name);
   return it == Library().end() ? nullptr : it->second;

@@ -1,8 +1,10 @@
 // Audio clips by name. The headless model needs a clip's name and length; the window backend
-// plays the samples the game synthesises at start-up (mono, 22050 Hz).
+// plays its samples (mono, 22050 Hz), which a synthesised clip makes on first use.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,7 +15,16 @@ struct AudioClip {
   static constexpr int kFrequency = 22050;
   std::string name;
   double length = 0;  // seconds
-  std::vector<float> samples;
+  // Makes the samples; empty for a clip registered with its samples.
+  std::function<std::vector<float>()> synthesise;
+  // The samples, made by `synthesise` on the first call (from any thread, once; later calls
+  // cost an atomic load). The device that plays a clip calls it on the main thread.
+  const std::vector<float>& Samples() const;
+  // As given, or as made so far: empty until the first Samples() of a synthesised clip.
+  mutable std::vector<float> samples;
+
+ private:
+  std::shared_ptr<std::once_flag> synthesised_ = std::make_shared<std::once_flag>();
 };
 
 using AudioClipPtr = std::shared_ptr<const AudioClip>;
@@ -24,6 +35,9 @@ class AudioClips {
   static AudioClipPtr Register(std::string name, AudioClip clip);
   // A clip of `length` seconds without samples.
   static AudioClipPtr Register(std::string name, double length);
+  // A clip of `length` seconds whose samples `synthesise` makes when first needed.
+  static AudioClipPtr Register(std::string name, double length,
+                               std::function<std::vector<float>()> synthesise);
   static AudioClipPtr Find(std::string_view name);
   static std::vector<std::string> Names();
 };

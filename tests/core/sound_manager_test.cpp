@@ -32,7 +32,7 @@ TEST_F(SoundManagerTest, EveryDefaultClipIsASynthesisedClipOfTheLibrary) {
         sound->MenuMusicClip, sound->GameplayMusicClip}) {
     ASSERT_NE(clip, nullptr);
     EXPECT_EQ(AudioClips::Find(clip->name), clip);
-    EXPECT_FALSE(clip->samples.empty()) << clip->name;
+    EXPECT_FALSE(clip->Samples().empty()) << clip->name;
   }
 }
 

@@ -129,11 +129,16 @@ TEST_P(GameClip, HasAFittingLengthIsLoudButNeverClipsAndRepeatsExactly) {
   }
 }
 
-TEST_P(GameClip, IsRegisteredInTheClipLibraryWithItsSamples) {
+// Registered with its length alone: the samples are made on first use, and are the rendered
+// score's, exactly as long as the length said.
+TEST_P(GameClip, IsRegisteredWithItsLengthAndSynthesisedOnFirstUse) {
+  GameClips::RegisterAll();
   AudioClipPtr clip = AudioClips::Find(GetParam().name);
   ASSERT_NE(clip, nullptr);
-  EXPECT_EQ(clip->samples, GetParam().make());
-  EXPECT_NEAR(clip->length, Seconds(clip->samples), 1e-9);
+  EXPECT_TRUE(clip->samples.empty());
+  EXPECT_EQ(clip->Samples(), GetParam().make());
+  EXPECT_FALSE(clip->samples.empty());
+  EXPECT_NEAR(clip->length, Seconds(clip->Samples()), 1e-9);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -156,7 +161,7 @@ TEST(GameClips, RegisteringAgainReplacesTheClipsWithEqualOnes) {
   AudioClipPtr after = AudioClips::Find(GameClips::MenuMusic);
   ASSERT_NE(after, nullptr);
   EXPECT_NE(before, after);
-  EXPECT_EQ(before->samples, after->samples);
+  EXPECT_EQ(before->Samples(), after->Samples());
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 
 #include "platform/app/application.h"
 #include "platform/app/engine.h"
+#include "platform/app/frame_loop.h"
 #include "platform/app/runtime.h"
 #include "platform/audio/audio_system.h"
 #include "platform/backend/window/key_map.h"
@@ -388,33 +389,14 @@ void GameWindow::Close() {
 }
 
 int GameWindow::RunLoop() {
-  using Clock = std::chrono::steady_clock;
   WindowState& s = *state;
-  bool virtualTime = !s.options.screenshot.empty();
-  auto frameTime = std::chrono::duration_cast<Clock::duration>(
-      std::chrono::duration<double>(1.0 / s.options.fps));
-  auto last = Clock::now();
-  auto next = last;
-  int code = 0;
-  try {
-    PumpEvents(s);
-    for (long i = 0; (!s.options.frames || i < *s.options.frames) && !Application::HasQuit(); ++i) {
-      auto now = Clock::now();
-      // A stall (a dragged window, a breakpoint) counts as a short frame, not a leap in time.
-      double dt = virtualTime
-                      ? 1.0 / 60.0
-                      : std::clamp(std::chrono::duration<double>(now - last).count(), 0.0, 0.1);
-      last = now;
-      Engine::Frame(dt);
-      if (virtualTime) continue;
-      next += frameTime;
-      if (next < Clock::now()) next = Clock::now();
-      std::this_thread::sleep_until(next);
-    }
-  } catch (const std::exception& fault) {
-    std::cerr << "runtime fault: " << fault.what() << "\n";
-    code = 1;
-  }
+  PumpEvents(s);
+  // The one frame loop: real time, except while taking a screenshot, whose picture must not
+  // depend on the machine's speed.
+  int code = FrameLoop::Run(
+      {.fps = s.options.fps,
+       .frames = s.options.frames,
+       .clock = s.options.screenshot.empty() ? FrameClock::Real : FrameClock::Virtual});
   Runtime::Quit(QuitKind::Clean);
   if (auto error = FinishScreenshot(); !error.empty()) {
     std::cerr << error << "\n";

@@ -40,6 +40,8 @@ void SdlAudioDevice::Callback(void* self, Uint8* stream, int length) {
 
 void SdlAudioDevice::Play(uint64_t voice, const AudioClipPtr& clip, float volume, float pitch,
                           bool loop, double fromSeconds) {
+  // A clip's first play synthesises it here, on the main thread, not in the audio callback.
+  if (clip) clip->Samples();
   mixer_.Play(voice, clip, volume, pitch, loop, fromSeconds);
 }
 

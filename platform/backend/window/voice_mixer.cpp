@@ -6,7 +6,7 @@
 void VoiceMixer::Play(uint64_t voice, AudioClipPtr clip, float volume, float pitch, bool loop,
                       double fromSeconds) {
   std::lock_guard lock(mutex_);
-  if (!clip || clip->samples.empty()) {
+  if (!clip || clip->Samples().empty()) {
     voices_.erase(voice);
     return;
   }
@@ -39,7 +39,7 @@ void VoiceMixer::Mix(std::span<float> out) {
   std::lock_guard lock(mutex_);
   for (auto it = voices_.begin(); it != voices_.end();) {
     Voice& voice = it->second;
-    const std::vector<float>& samples = voice.clip->samples;
+    const std::vector<float>& samples = voice.clip->Samples();
     auto size = static_cast<double>(samples.size());
     bool ended = false;
     for (float& sample : out) {

@@ -1,0 +1,50 @@
+// How fast the game plays itself headless: virtual seconds of game per wall second over the
+// autoplay of all ten levels (menus, cut-scenes, every stage, a death and a purchase).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <sstream>
+
+#include "app/autoplay.h"
+#include "bench/ratio_reporter.h"
+#include "platform/app/engine.h"
+#include "platform/time/time.h"
+
+namespace {
+
+void BM_AutoplayVirtualSecondsPerWallSecond(benchmark::State& state) {
+  const auto dataDir = std::filesystem::temp_directory_path() / "nightcamp-bench-autoplay";
+  double virtualSeconds = 0, wallSeconds = 0;
+  for (auto _ : state) {
+    std::filesystem::remove_all(dataDir);
+    LaunchOptions launch;
+    launch.dataDir = dataDir;
+    launch.seed = 1;
+    std::ostringstream out, err;
+    auto start = std::chrono::steady_clock::now();
+    int code = RunAutoplay({}, launch, out, err);
+    wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    virtualSeconds += Time::unscaledTime;
+    if (code != 0) {
+      state.SkipWithError(("autoplay failed: " + err.str()).c_str());
+      break;
+    }
+  }
+  std::filesystem::remove_all(dataDir);
+  state.counters["virtual_s"] =
+      virtualSeconds /
+      static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+  state.counters["ratio"] = wallSeconds > 0 ? virtualSeconds / wallSeconds : 0;
+  state.counters["minimum"] = 500;
+}
+BENCHMARK(BM_AutoplayVirtualSecondsPerWallSecond)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return RunWithRatios(argc, argv);
+}
