@@ -30,15 +30,20 @@ add_custom_command(OUTPUT ${icon_files}
                    DEPENDS draw_icon
                    COMMENT "Drawing the launcher icon")
 
-# The man page, whose options are the game's own --help.
+# The man page, whose options are the game's own --help (the window binary's, where the window
+# is a binary of its own: it has the window's flags too).
 find_program(GZIP_PROGRAM gzip REQUIRED)
 set(man_page ${CMAKE_BINARY_DIR}/packaging/nightcamp.6.gz)
+set(help_program game)
+if(TARGET game_window)
+  set(help_program game_window)
+endif()
 add_custom_command(OUTPUT ${man_page}
-                   COMMAND ${CMAKE_COMMAND} -DGAME=$<TARGET_FILE:game>
+                   COMMAND ${CMAKE_COMMAND} -DGAME=$<TARGET_FILE:${help_program}>
                            -DTEMPLATE=${CMAKE_SOURCE_DIR}/packaging/nightcamp.6.in
                            -DOUTPUT=${man_page} -DVERSION=${PROJECT_VERSION}
                            -DGZIP=${GZIP_PROGRAM} -P ${CMAKE_SOURCE_DIR}/packaging/man_page.cmake
-                   DEPENDS game ${CMAKE_SOURCE_DIR}/packaging/nightcamp.6.in
+                   DEPENDS ${help_program} ${CMAKE_SOURCE_DIR}/packaging/nightcamp.6.in
                            ${CMAKE_SOURCE_DIR}/packaging/man_page.cmake
                    COMMENT "Writing the man page")
 add_custom_target(desktop_files ALL DEPENDS ${icon_files} ${man_page})
@@ -85,6 +90,13 @@ include(CPack)
 add_test(NAME packaging.install
          COMMAND ${CMAKE_SOURCE_DIR}/tests/packaging/install_test.sh ${CMAKE_COMMAND}
                  ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR})
+if(NIGHTCAMP_WINDOW)
+  add_test(NAME packaging.install_window
+           COMMAND ${CMAKE_SOURCE_DIR}/tests/window/run_under_xvfb.sh
+                   ${CMAKE_SOURCE_DIR}/tests/packaging/install_test.sh ${CMAKE_COMMAND}
+                   ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR} window)
+  set_tests_properties(packaging.install_window PROPERTIES SKIP_RETURN_CODE 77)
+endif()
 # The package is the desktop game's, so only a build with the window makes one worth checking.
 if(NIGHTCAMP_WINDOW)
   add_test(NAME packaging.deb
