@@ -198,13 +198,18 @@ class Parser {
         ++result.script.checks;
       result.script.commands.push_back(std::move(command));
     }
+    // Each config line may move one bound of a pair; the pairs must hold once all are set.
+    if (auto error = Config::CheckOrders(configured_); !error.empty())
+      result.error = file_ + ":" + std::to_string(lastConfigLine_) + ": " + error;
     return result;
   }
 
  private:
   std::string file_;
-  int startedAt_ = 0;       // the line that starts the game, once one has
-  double dt_ = 1.0 / 60.0;  // the frame duration the runner will use at this line
+  int startedAt_ = 0;                 // the line that starts the game, once one has
+  double dt_ = 1.0 / 60.0;            // the frame duration the runner will use at this line
+  Json configured_ = Json::object();  // what the config lines set so far
+  int lastConfigLine_ = 0;
 
   static std::string Usage(const std::string& usage) {
     return "wrong number of arguments: usage is `" + usage + "`";
@@ -260,7 +265,8 @@ class Parser {
       if (auto e = BeforeStart("config"); !e.empty()) return e;
       c.name = w[1].text;
       c.value = ValueOf(w[2]);
-      return Config::Check(c.name, c.value);
+      lastConfigLine_ = c.line;
+      return Config::Check(c.name, c.value, &configured_);
     }
     if (verb == "app") {
       c.kind = CommandKind::App;

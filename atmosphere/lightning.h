@@ -29,6 +29,7 @@ class Lightning : public Component {
 
   static void Describe(ClassBuilder<Lightning>& c) {
     c.Field("offMin", &Lightning::offMin)
+        .AtLeast(0)
         .Field("offMax", &Lightning::offMax)
         .Field("ThunderAudioA", &Lightning::ThunderAudioA)
         .Field("ThunderAudioB", &Lightning::ThunderAudioB)
@@ -36,7 +37,10 @@ class Lightning : public Component {
         .Field("ThunderAudioD", &Lightning::ThunderAudioD)
         .Field("LightningBolt", &Lightning::LightningBolt)
         .Field("onMin", &Lightning::onMin)
+        .AtLeast(0)
         .Field("onMax", &Lightning::onMax)
+        .InOrder("offMin", "offMax")
+        .InOrder("onMin", "onMax")
         .Field("ThunderRND", &Lightning::ThunderRND)
         .Field("ThunderVol", &Lightning::ThunderVol)
         .Field("ThunderWait", &Lightning::ThunderWait);

@@ -48,8 +48,13 @@ bool StoreManager::BuyCurrentProduct(int temp) {
 void StoreManager::Describe(ClassBuilder<StoreManager>& c) {
   c.Field("TotalCoinsEarned", &StoreManager::TotalCoinsEarned)
       .Field("RewardPerLevel", &StoreManager::RewardPerLevel)
+      .AtLeast(0)
+      .Entries(GameConstants::TotalLevelsInGame)
       .Field("CostOfProduct", &StoreManager::CostOfProduct)
+      .AtLeast(0)
+      .MinEntries(1)
       .Field("VideoReward", &StoreManager::VideoReward)
+      .AtLeast(0)
       .InstanceSlot("storeManager", &StoreManager::storeManager)
       .Method("GetTotalEarnedCoins", &StoreManager::GetTotalEarnedCoins)
       .Method("SetTotalEarnedCoins", &StoreManager::SetTotalEarnedCoins)

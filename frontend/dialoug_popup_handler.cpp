@@ -42,6 +42,7 @@ void DialougPopupHandler::Describe(ClassBuilder<DialougPopupHandler>& c) {
       .Field("MessageText", &DialougPopupHandler::MessageText)
       .Field("OkBtn", &DialougPopupHandler::OkBtn)
       .Field("ScaleSpeed", &DialougPopupHandler::ScaleSpeed)
+      .Above(0)
       .Method("DialougPopInit", &DialougPopupHandler::DialougPopInit);
 }
 

@@ -7,6 +7,7 @@ void CharacterAttributes::Describe(ClassBuilder<CharacterAttributes>& c) {
   c.Field("CharacterName", &CharacterAttributes::CharacterName)
       .Field("CharacterInfo", &CharacterAttributes::CharacterInfo)
       .Field("CharacterPrice", &CharacterAttributes::CharacterPrice)
+      .AtLeast(0)
       .Field("CharacterObjectReference", &CharacterAttributes::CharacterObjectReference);
 }
 
@@ -48,6 +49,7 @@ int SelectedCharacterTraits::ReturnCharacterPrice(int CharacterIndex) const {
 void SelectedCharacterTraits::Describe(ClassBuilder<SelectedCharacterTraits>& c) {
   c.InstanceSlot("CharacterTraits", &CharacterTraits);
   c.Field("_CharacterAttributes", &SelectedCharacterTraits::_CharacterAttributes)
+      .MinEntries(1)
       .Field("SelectionCamera", &SelectedCharacterTraits::SelectionCamera);
   c.Method("CharacterDisplayStatus", &SelectedCharacterTraits::CharacterDisplayStatus)
       .Method("ReturnCharacterInfo", &SelectedCharacterTraits::ReturnCharacterInfo)

@@ -165,13 +165,15 @@ void GameplayHandler::Describe(ClassBuilder<GameplayHandler>& c) {
       .Field("LevelFailMenu", &GameplayHandler::LevelFailMenu)
       .Field("LevelCompleteMenu", &GameplayHandler::LevelCompleteMenu)
       .Field("Levels", &GameplayHandler::Levels)
+      .Entries(GameConstants::TotalLevelsInGame)
       .Field("SpawnedLevel", &GameplayHandler::SpawnedLevel)
       .Field("isLevelComplete", &GameplayHandler::isLevelComplete)
       .Field("isLevelFailed", &GameplayHandler::isLevelFailed)
       .Field("FuelBar", &GameplayHandler::FuelBar)
       .Field("FuelBarFillImage", &GameplayHandler::FuelBarFillImage)
       .Field("FadeImage", &GameplayHandler::FadeImage)
-      .Field("OpeningFadeSeconds", &GameplayHandler::OpeningFadeSeconds);
+      .Field("OpeningFadeSeconds", &GameplayHandler::OpeningFadeSeconds)
+      .AtLeast(0);
   c.Method("SpawnLevel", &GameplayHandler::SpawnLevel)
       .Method("PauseGame", &GameplayHandler::PauseGame)
       .Method("ShowLevelComplete", &GameplayHandler::ShowLevelComplete)

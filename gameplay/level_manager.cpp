@@ -134,6 +134,7 @@ void LevelManager::Describe(ClassBuilder<LevelManager>& c) {
       .Field("SecondaryObjectives", &LevelManager::SecondaryObjectives)
       .Field("ContainsCutScene", &LevelManager::ContainsCutScene)
       .Field("CutSceneDelay", &LevelManager::CutSceneDelay)
+      .AtLeast(0)
       .Field("MyPlayer", &LevelManager::MyPlayer)
       .Field("PlayerSpawnPoint", &LevelManager::PlayerSpawnPoint)
       .Field("PlayerSpawnPointMission1", &LevelManager::PlayerSpawnPointMission1)

@@ -34,6 +34,7 @@ class ModalScreen : public Component {
   template <class T>
   static void DescribeTiming(ClassBuilder<T>& c) {
     c.template Field<float>("ScaleSpeed", &T::ScaleSpeed)
+        .Above(0)
         .template Field<bool>("isRestart", &T::isRestart)
         .template Field<bool>("isHome", &T::isHome);
     c.Method("RestartBtnClick", &T::RestartBtnClick).Method("HomeBtnClick", &T::HomeBtnClick);

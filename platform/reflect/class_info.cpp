@@ -1,5 +1,7 @@
 #include "platform/reflect/class_info.h"
 
+#include <fmt/format.h>
+
 namespace {
 std::map<std::string, const ClassInfo*, std::less<>>& Registry() {
   static std::map<std::string, const ClassInfo*, std::less<>> registry;
@@ -27,6 +29,46 @@ const MethodInfo* ClassInfo::FindMethod(std::string_view methodName, size_t arit
 }
 const StaticInfo* ClassInfo::FindStatic(std::string_view staticName) const {
   return FindByName(statics, staticName);
+}
+
+std::string FieldRange::Describe() const {
+  std::string bound = min ? fmt::format("{} {:g}", minExclusive ? ">" : ">=", *min) : "";
+  std::string size = entries           ? fmt::format("{} entries", *entries)
+                     : minEntries > 1  ? fmt::format("at least {} entries", minEntries)
+                     : minEntries == 1 ? "at least 1 entry"
+                                       : "";
+  if (size.empty()) return bound;
+  return bound.empty() ? size : size + ", each " + bound;
+}
+
+std::string FieldRange::Check(const Json& value) const {
+  auto outside = [this](const Json& number) {
+    if (!min || !number.is_number()) return false;
+    double x = number.get<double>();
+    return minExclusive ? !(x > *min) : !(x >= *min);
+  };
+  const std::string bound = min ? fmt::format("{} {:g}", minExclusive ? ">" : ">=", *min) : "";
+  if (value.is_array()) {
+    if ((entries && value.size() != *entries) || value.size() < minEntries)
+      return fmt::format("has {} entries, needs {}", value.size(), Describe());
+    for (size_t i = 0; i < value.size(); ++i)
+      if (outside(value[i]))
+        return fmt::format("[{}] is {}, must be {}", i, ExcerptJson(value[i]), bound);
+    return {};
+  }
+  if (outside(value)) return fmt::format("must be {}", bound);
+  return {};
+}
+
+std::string ClassInfo::CheckOrders(const void* instance) const {
+  for (const FieldOrder& order : orders) {
+    Json lower = FindField(order.lower)->get(instance);
+    Json upper = FindField(order.upper)->get(instance);
+    if (lower.is_number() && upper.is_number() && lower.get<double>() > upper.get<double>())
+      return fmt::format("{}.{} ({}) must be at most {}.{} ({})", name, order.lower,
+                         ExcerptJson(lower), name, order.upper, ExcerptJson(upper));
+  }
+  return {};
 }
 
 bool ClassRegistry::Add(const ClassInfo* info) {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -14,6 +15,20 @@
 #include "platform/reflect/codec.h"
 
 class Object;
+
+// The sense range of an editor value: a bound on the number (on each number, for an array) and
+// the entries an array needs. Values outside it are refused when they are set from outside.
+struct FieldRange {
+  std::optional<double> min;
+  bool minExclusive = false;
+  size_t minEntries = 0;
+  std::optional<size_t> entries;  // exactly this many
+
+  // "> 0", "10 entries, each >= 0" ...
+  std::string Describe() const;
+  // Empty when `value` (the field as JSON) lies inside; else what is wrong and the range.
+  std::string Check(const Json& value) const;
+};
 
 struct FieldInfo {
   std::string name;
@@ -26,6 +41,13 @@ struct FieldInfo {
   std::function<Object*(const void* instance, int index)> reference;
   std::function<int(const void* instance)> referenceCount;
   bool configurable = true;
+  std::shared_ptr<FieldRange> range;  // null when any value of the type makes sense
+};
+
+// Two numeric fields of one class whose values must not cross: lower <= upper.
+struct FieldOrder {
+  std::string lower;
+  std::string upper;
 };
 
 struct MethodInfo {
@@ -49,6 +71,7 @@ struct ClassInfo {
   std::vector<FieldInfo> fields;
   std::vector<MethodInfo> methods;
   std::vector<StaticInfo> statics;
+  std::vector<FieldOrder> orders;
   // The class's static instance slot, when it has one (e.g. the manager singletons).
   std::function<Object*()> instanceSlot;
   // A fresh default instance, detached from any object: used to check the config file's
@@ -62,6 +85,8 @@ struct ClassInfo {
   const MethodInfo* FindMethod(std::string_view methodName) const;
   const MethodInfo* FindMethod(std::string_view methodName, size_t arity) const;
   const StaticInfo* FindStatic(std::string_view staticName) const;
+  // Empty when every order of the class holds on `instance`; else names both fields and values.
+  std::string CheckOrders(const void* instance) const;
 };
 
 class ClassRegistry {
@@ -90,9 +115,12 @@ struct Codec<T> {
     const ClassInfo& info = ClassOf<T>();
     for (const auto& [key, value] : j.items()) {
       const FieldInfo* field = info.FindField(key);
-      if (!field || !field->configurable) return "unknown field \"" + Excerpt(key) + "\" in " + TypeName();
-      if (auto error = field->set(&result, value); !error.empty()) return key + ": " + error;
+      if (!field || !field->configurable)
+        return "unknown field \"" + Excerpt(key) + "\" in " + TypeName();
+      if (auto error = field->set(&result, value); !error.empty())
+        return Excerpt(key) + ": " + error;
     }
+    if (auto error = info.CheckOrders(&result); !error.empty()) return error;
     out = std::move(result);
     return {};
   }
@@ -152,6 +180,26 @@ struct ClassBuilder {
     return *this;
   }
 
+  // Sense ranges of the field declared just before; set() refuses values outside them, so the
+  // config file, scenario `config` lines and records inside them are all checked alike.
+  ClassBuilder& AtLeast(double min) {
+    return Limit([min](FieldRange& range) { range.min = min, range.minExclusive = false; });
+  }
+  ClassBuilder& Above(double min) {
+    return Limit([min](FieldRange& range) { range.min = min, range.minExclusive = true; });
+  }
+  ClassBuilder& Entries(size_t count) {
+    return Limit([count](FieldRange& range) { range.entries = count; });
+  }
+  ClassBuilder& MinEntries(size_t count) {
+    return Limit([count](FieldRange& range) { range.minEntries = count; });
+  }
+  // Two numeric fields of this class, already declared, that must satisfy lower <= upper.
+  ClassBuilder& InOrder(std::string lower, std::string upper) {
+    info.orders.push_back({std::move(lower), std::move(upper)});
+    return *this;
+  }
+
   template <class R, class... A, class C>
   requires std::is_base_of_v<C, T> ClassBuilder& Method(std::string name, R (C::*fn)(A...)) {
     AddMethod<R, A...>(std::move(name), [fn](T* self, auto&&... args) {
@@ -203,6 +251,21 @@ struct ClassBuilder {
   }
 
  private:
+  template <class F>
+  ClassBuilder& Limit(F change) {
+    FieldInfo& field = info.fields.back();
+    if (!field.range) {
+      field.range = std::make_shared<FieldRange>();
+      field.set = [set = field.set, get = field.get, range = field.range](
+                      void* instance, const Json& value) -> std::string {
+        if (auto error = set(instance, value); !error.empty()) return error;
+        return range->Check(get(instance));
+      };
+    }
+    change(*field.range);
+    return *this;
+  }
+
   template <class R, class... A, class F>
   void AddMethod(std::string name, F call) {
     MethodInfo method;

@@ -130,9 +130,24 @@ std::string Assign(Json& whole, const FieldKey& key, std::string_view keyText, c
   return {};
 }
 
-std::string Prepare(std::string_view keyText, const Json& value, FieldKey& key, Json& whole) {
+// The orders between fields of a class (lower <= upper), on the class's defaults with `fields`
+// set over them.
+std::string OrdersHold(const ClassInfo& info, const std::map<std::string, Json>& fields) {
+  if (info.orders.empty()) return {};
+  auto instance = DefaultInstance(info);
+  void* self = info.cast(instance.get());
+  for (const auto& [fieldName, value] : fields) info.FindField(fieldName)->set(self, value);
+  return info.CheckOrders(self);
+}
+
+std::string Prepare(std::string_view keyText, const Json& value, FieldKey& key, Json& whole,
+                    const Json* overrides = nullptr) {
   if (auto error = ParseKey(keyText, key); !error.empty()) return error;
-  whole = StoredValue(key).value_or(DefaultValue(key));
+  const std::string name = key.info->name + "." + key.field->name;
+  if (overrides && overrides->contains(name))
+    whole = (*overrides)[name];
+  else
+    whole = StoredValue(key).value_or(DefaultValue(key));
   if (auto error = Assign(whole, key, keyText, value); !error.empty()) return error;
   return CheckValue(key, keyText, whole, &whole);
 }
@@ -162,14 +177,31 @@ std::string Config::LoadJson(const Json& document, const std::string& source) {
     if (!error.empty()) return source + ": " + error;
     loaded[key.info->name][key.field->name] = normalized;
   }
+  for (const auto& [className, fields] : loaded)
+    if (auto error = OrdersHold(*ClassRegistry::Find(className), fields); !error.empty())
+      return source + ": " + error;
   Stored() = std::move(loaded);
   return {};
 }
 
-std::string Config::Check(std::string_view key, const Json& value) {
+std::string Config::Check(std::string_view key, const Json& value, Json* overrides) {
   FieldKey parsed;
   Json whole;
-  return Prepare(key, value, parsed, whole);
+  if (auto error = Prepare(key, value, parsed, whole, overrides); !error.empty()) return error;
+  if (overrides) (*overrides)[parsed.info->name + "." + parsed.field->name] = whole;
+  return {};
+}
+
+std::string Config::CheckOrders(const Json& overrides) {
+  Store fields = Stored();
+  for (const auto& [name, value] : overrides.items()) {
+    auto dot = name.find('.');
+    fields[name.substr(0, dot)][name.substr(dot + 1)] = value;
+  }
+  for (const auto& [className, values] : fields)
+    if (auto error = OrdersHold(*ClassRegistry::Find(className), values); !error.empty())
+      return error;
+  return {};
 }
 
 std::string Config::Override(std::string_view key, const Json& value) {

@@ -23,8 +23,13 @@ class Config {
   // One value, as the scenario's `config` line gives it: "Class.Field", then any number of
   // ".Sub" (into a record) and "[i]" (into an array). Check only validates; Override also
   // stores it on top of what is loaded.
-  static std::string Check(std::string_view key, const Json& value);
+  // Check works on top of `overrides` ({"Class.Field": value}) when given and adds the checked
+  // value there, so a scenario's config lines build on each other.
+  static std::string Check(std::string_view key, const Json& value, Json* overrides = nullptr);
   static std::string Override(std::string_view key, const Json& value);
+  // The orders between fields (lower <= upper) with `overrides` set over the stored values:
+  // checked once all of a scenario's config lines are known, as each may move one bound.
+  static std::string CheckOrders(const Json& overrides);
 
   // Sets the stored values of the component's class on it.
   static void Apply(Component& component);

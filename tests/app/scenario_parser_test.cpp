@@ -104,6 +104,9 @@ INSTANTIATE_TEST_SUITE_P(
                 "configuration"},
         BadLine{"config Probe.steps[7] 1",
                 "s.scn:1: key \"Probe.steps[7]\": index 7 is outside the array (size 3)"},
+        // Bounds of a pair hold once every config line is set, whichever moves first.
+        BadLine{"config Lightning.offMax 5\nconfig Lightning.onMin 3\n",
+                "s.scn:2: Lightning.offMin (10.0) must be at most Lightning.offMax (5.0)"},
         BadLine{"start\nconfig Probe.speed 1",
                 "s.scn:2: config must come before the game starts (line 1 starts it)"},
         BadLine{"frames 1\napp id com.x",
