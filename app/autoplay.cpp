@@ -343,9 +343,28 @@ class LevelRun {
     if (!level || !player) return Idle();
 
     if (playing_ != level) {
-      // Play begins when the opening is over and the HUD shows its pause button.
-      if (!Shown(gameplay->PauseBtn)) return Idle();
+      const int stage = PlayerPrefs::GetInt(LevelManager::MissionPrefs, 0);
+      if (openingLevel_ != level) {
+        openingLevel_ = level;
+        openingStage_ = stage;
+        openingSince_ = Now();
+      }
+      // Nothing the player does can move the story on before play begins.
+      if (stage != openingStage_)
+        throw Failure{
+            fmt::format("level {} reached stage {} before play began", index_ + 1, stage)};
+      // Play begins at the end of the opening cut-scene, or at once after its skip control,
+      // which a player taps once the first card has been read.
+      if (!level->playing()) {
+        GameObject* skip = level->gameObject()->FindChild("Level UI/SkipBtn");
+        Button* button = skip && Shown(skip) ? skip->GetComponent<Button>() : nullptr;
+        if (button && Now() - openingSince_ >= kReadSeconds && button->RefuseReason().empty() &&
+            button->Click().empty())
+          report_.Say("tap Skip");
+        return Idle();
+      }
       playing_ = level;
+      report_.Say(fmt::format("level {} play began at stage {}", index_ + 1, stage));
     }
     if (index_ == kPauseLevel && !paused_ && Shown(gameplay->PauseBtn)) {
       Button* pause = gameplay->PauseBtn.get();
@@ -372,6 +391,10 @@ class LevelRun {
   bool ready_ = false;
   bool paused_ = false;
   Ref<LevelManager> playing_;
+  // The spawn whose opening is under way, the stage it was spawned at and since when.
+  Ref<LevelManager> openingLevel_;
+  int openingStage_ = 0;
+  double openingSince_ = 0;
   std::optional<double> screenSince_;
   // The clock of the stage under way: restarted by a new stage or a new spawn of the level.
   Ref<LevelManager> clockLevel_;

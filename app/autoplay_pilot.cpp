@@ -3,11 +3,11 @@
 #include <cmath>
 #include <numbers>
 
+#include "gameplay/creature_hazard.h"
 #include "gameplay/level_manager.h"
 #include "platform/input/input.h"
 #include "platform/packages/first_person/fps_player.h"
 #include "platform/packages/first_person/fps_walker.h"
-#include "platform/packages/hazards_creature.h"
 #include "platform/physics/character_controller.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
@@ -83,6 +83,11 @@ NavBody BodyOf(const FPSPlayer& player) {
   return body;
 }
 
+// Each goal sits in the group of its stage: Mission1 holds the camp, Mission5 the finish.
+std::string GoalPath(int stage) {
+  return "Mission" + std::to_string(stage + 1) + "/" + AutoplayPilot::GoalNames()[stage];
+}
+
 Collider* BodyColliderOf(const FPSPlayer& player) {
   FPSWalker* walker = player.walker.get();
   return walker ? walker->controller.get() : nullptr;
@@ -128,7 +133,7 @@ void AutoplayPilot::Drive(LevelManager& level, FPSPlayer& player, Errand errand)
 
   const auto& names = GoalNames();
   GameObject* goal = stage >= 0 && stage < static_cast<int>(names.size())
-                         ? level.gameObject()->FindChild(names[stage])
+                         ? level.gameObject()->FindChild(GoalPath(stage))
                          : nullptr;
   if (!goal) {
     Release();
@@ -153,7 +158,7 @@ std::vector<NavBox> AutoplayPilot::GoalsExcept(LevelManager& level, int stage) c
   const auto& names = GoalNames();
   for (int i = 0; i < static_cast<int>(names.size()); ++i) {
     if (i == stage) continue;
-    GameObject* goal = level.gameObject()->FindChild(names[i]);
+    GameObject* goal = level.gameObject()->FindChild(GoalPath(i));
     Collider* volume = goal && goal->activeInHierarchy() ? VolumeOf(*goal) : nullptr;
     if (volume && volume->enabled()) avoided.push_back(BoundsOf(*volume));
   }

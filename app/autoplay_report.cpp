@@ -99,7 +99,11 @@ void AutoplayReport::ObserveLevel() {
     Say(fmt::format("level {} \"{}\" spawned at stage {}", GameConstants::CurrentLevel + 1,
                     LevelTitle(GameConstants::CurrentLevel), stage));
   } else if (level) {
-    Track("stage", PlayerPrefs::GetInt(LevelManager::MissionPrefs, 0), "stage {} reached");
+    // Only a stage reached is news: completion sets the stored stage back to the camp.
+    const int stage = PlayerPrefs::GetInt(LevelManager::MissionPrefs, 0);
+    if (stage > seen_["stage"])
+      Say(fmt::format("level {} stage {} reached", GameConstants::CurrentLevel + 1, stage));
+    seen_["stage"] = stage;
   }
 
   // The complete screen stays up a moment after its Next, so its opening marks a completion.

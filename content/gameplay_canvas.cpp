@@ -10,6 +10,7 @@
 #include "frontend/menu_handler.h"
 #include "frontend/simple_button_scale_ui_handler.h"
 #include "gameplay/fuel_bar_handler.h"
+#include "gameplay/health_bar.h"
 #include "platform/packages/first_person/first_person_view.h"
 #include "platform/packages/minimap.h"
 #include "platform/scene/world.h"
@@ -25,6 +26,7 @@ const Color kMapFrameColor{0.08f, 0.1f, 0.12f, 0.95f};
 const Color kMapGroundColor{0.06f, 0.12f, 0.07f, 1};
 // Below the level's canvas (9) and this one (10).
 constexpr int kViewSortingOrder = 8;
+const Color kHealthColor{0.85f, 0.15f, 0.12f, 1};
 
 const std::vector<SceneBinding>& GameplayBindings() {
   static const std::vector<SceneBinding> table = {
@@ -110,6 +112,13 @@ void BuildGameplayCanvas(GameObject& root) {
   cellBar->AddComponent<Image>()->color = kHudColor;
   Image* cellFill = AddImage(*cellBar, "CellFill", {0, 0}, {210, 30}, kCellColor);
   cellFill->fillAmount = 1;
+
+  // Health sits above the battery gauge; the bar keeps itself hidden until play begins.
+  GameObject* healthBar = AddBox(*hud, "HealthBar", {-520, -250}, {220, 30});
+  healthBar->AddComponent<Image>()->color = kHudColor;
+  auto* health = root.AddComponent<HealthBar>();
+  health->Bar = healthBar;
+  health->Fill = AddImage(*healthBar, "HealthFill", {0, 0}, {210, 22}, kHealthColor);
 
   BuildGameplayScreens(root, *hud);
   // On the canvas root, which stays active while the fuel bar it shows is hidden.

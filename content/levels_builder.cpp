@@ -13,13 +13,13 @@
 #include "frontend/enable_disable_handler.h"
 #include "gameplay/bridge_mission_trigger.h"
 #include "gameplay/camp_trigger.h"
+#include "gameplay/cold_hazard.h"
+#include "gameplay/creature_hazard.h"
 #include "gameplay/game_complete_trigger.h"
+#include "gameplay/kill_volume.h"
 #include "gameplay/level_manager.h"
 #include "gameplay/tower_light_tigger.h"
 #include "gameplay/tower_mission_trigger.h"
-#include "platform/packages/hazards_cold.h"
-#include "platform/packages/hazards_creature.h"
-#include "platform/packages/hazards_kill_volume.h"
 #include "platform/packages/minimap.h"
 #include "platform/physics/collider.h"
 #include "platform/render/camera.h"
@@ -282,23 +282,28 @@ void BuildLevel(GameObject& root, const LevelDesign& level, int index) {
   manager->PlayerSpawnPointMission3 = Place(root, "PlayerSpawnPointMission3", level.spawnPoints[3]);
 
   BuildCamp(root, level);
-  GameObject* camp = AddGoal<CampTrigger>(root, "CampTrigger", level.camp, false);
-  manager->CampTrigger = camp;
 
-  // Stage groups: the camp gate stands until the camp is reached; the tower torches, the path
-  // lamps and the bridge appear one stage after another.
+  // Stage groups: each holds its stage's goal volume and marker, so only the current stage's
+  // goal is live (a stage can be neither skipped nor written backwards). The camp gate stands
+  // until the camp is reached; the tower torches, the path lamps and the bridge appear one
+  // stage after another. The finish waits, switched off, in the last group until the bridge
+  // stage switches it on.
   GameObject* mission1 = AddGroup(root, "Mission1", Shown::Active);
+  GameObject* camp = AddGoal<CampTrigger>(*mission1, "CampTrigger", level.camp, false);
+  manager->CampTrigger = camp;
   AddMesh(*mission1, "Camp Gate",
           {MeshKind::Box,
            {0, kWallHeight / 2, level.campGateZ},
            {2 * level.halfWidth, kWallHeight, 1},
            kWallColor});
   GameObject* mission2 = AddGroup(root, "Mission2", Shown::Hidden);
+  AddGoal<TowerMissionTrigger>(*mission2, "TowerMissionTrigger", level.tower, true);
   const Vector3 gateToTower = level.tower - Vector3{level.tower.x, 0, level.campGateZ};
   for (int i = 1; i <= 3; ++i)
     AddLight(*mission2, "Torch " + std::to_string(i),
              Vector3{level.tower.x, 2, level.campGateZ} + gateToTower * (i / 4.0f), kFireColor, 8);
   GameObject* mission3 = AddGroup(root, "Mission3", Shown::Hidden);
+  AddGoal<TowerLightTigger>(*mission3, "TowerLightTigger", level.towerLight, true);
   const Vector3 towerToLight = level.towerLight - level.tower;
   for (int i = 1; i <= 3; ++i)
     AddLight(*mission3, "Path Lamp " + std::to_string(i),
@@ -309,9 +314,16 @@ void BuildLevel(GameObject& root, const LevelDesign& level, int index) {
            {level.bridgeX, -0.25f, level.riverZ},
            {kBridgeWidth, 0.5f, level.riverWidth + 2},
            kPlankColor});
+  const Vector3 bridgeStart{level.bridgeX, 0, level.riverZ - level.riverWidth / 2 - 3};
+  GameObject* bridge =
+      AddGoal<BridgeMissionTrigger>(*mission4, "BridgeMissionTrigger", bridgeStart, true);
   GameObject* mission5 = AddGroup(root, "Mission5", Shown::Active);
   AddMesh(*mission5, "Finish Flag",
           {MeshKind::Cylinder, level.finish + Vector3{2, 2, 2}, {0.2f, 4, 0.2f}, kRed, false});
+  GameObject* finish =
+      AddGoal<GameCompleteTrigger>(*mission5, "GameCompleteTrigger", level.finish, true);
+  finish->SetActive(false);
+  manager->GameCompleteTrigger = finish;
   manager->Mission1 = mission1;
   manager->Mission2 = mission2;
   manager->Mission3 = mission3;
@@ -323,8 +335,6 @@ void BuildLevel(GameObject& root, const LevelDesign& level, int index) {
            level.tower + Vector3{0, kTowerHeight / 2, 5},
            {5, kTowerHeight, 5},
            kTowerColor});
-  GameObject* tower = AddGoal<TowerMissionTrigger>(root, "TowerMissionTrigger", level.tower, true);
-
   AddMesh(
       root, "Lamp Post",
       {MeshKind::Cylinder, level.towerLight + Vector3{0, 2.5f, 3}, {0.4f, 5, 0.4f}, kTowerColor});
@@ -336,16 +346,6 @@ void BuildLevel(GameObject& root, const LevelDesign& level, int index) {
   greenLight->SetActive(false);
   manager->RedLight = redLight;
   manager->GreenLight = greenLight;
-  GameObject* towerLight =
-      AddGoal<TowerLightTigger>(root, "TowerLightTigger", level.towerLight, true);
-
-  const Vector3 bridgeStart{level.bridgeX, 0, level.riverZ - level.riverWidth / 2 - 3};
-  GameObject* bridge =
-      AddGoal<BridgeMissionTrigger>(root, "BridgeMissionTrigger", bridgeStart, true);
-  GameObject* finish =
-      AddGoal<GameCompleteTrigger>(root, "GameCompleteTrigger", level.finish, true);
-  finish->SetActive(false);
-  manager->GameCompleteTrigger = finish;
 
   GameObject* creature = Place(root, "Drumlock", level.creatureHome);
   creature->SetActive(false);
@@ -369,13 +369,14 @@ void BuildLevel(GameObject& root, const LevelDesign& level, int index) {
 
   BuildLevelUi(root, level, *manager);
 
-  // What a stored stage switches when play starts: each stage's goal volume and group, the
-  // lamp's colour, the creature from the tower stage on, and the bridge once it is down.
-  manager->Mission1Things = {camp, mission1};
-  manager->Mission2Things = {tower, mission2, creature};
-  manager->Mission3Things = {towerLight, mission3, redLight, creature};
-  manager->Mission4Things = {bridge, mission4, greenLight, creature};
-  manager->Mission5Things = {finish, mission4, greenLight, creature};
+  // What a stored stage switches when play starts: each stage's group (its goal inside), the
+  // lamp's colour and the creature from the tower stage on. The bridge stays down for the
+  // finish stage: its group comes back on without its goal, which is switched off first.
+  manager->Mission1Things = {mission1};
+  manager->Mission2Things = {mission2, creature};
+  manager->Mission3Things = {mission3, redLight, creature};
+  manager->Mission4Things = {mission4, bridge, greenLight, creature};
+  manager->Mission5Things = {mission4, finish, greenLight, creature};
 
   BuildLevelExtras(root, level, index);
 }

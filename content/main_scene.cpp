@@ -6,6 +6,7 @@
 #include "core/store_manager.h"
 #include "frontend/menu_handler.h"
 #include "gameplay/battery_cell_handler.h"
+#include "gameplay/play_gate.h"
 #include "gameplay/toggle_light.h"
 #include "platform/audio/audio_source.h"
 #include "platform/packages/first_person/fps_player_template.h"
@@ -73,6 +74,8 @@ PlayerParts BuildPlayer() {
 }
 
 void BuildMainScene() {
+  // The player stands still and takes no input until a level is spawned and in play.
+  PlayGate::Install();
   GameObject::Create("StoreManager")->AddComponent<StoreManager>();
   BuildSoundManager();
 

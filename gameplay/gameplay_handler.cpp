@@ -8,6 +8,7 @@
 #include "gameplay/level_manager.h"
 #include "gameplay/level_rules.h"
 #include "gameplay/mission_steps.h"
+#include "gameplay/play_gate.h"
 #include "platform/input/input.h"
 #include "platform/log/log.h"
 #include "platform/packages/first_person/first_person_hooks.h"
@@ -37,6 +38,7 @@ void InstallDeathHooks() {
   FirstPersonHooks::raiseLevelFailed = [] {
     if (GameplayHandler* handler = MissionSteps::Gameplay()) handler->isLevelFailed = true;
   };
+  PlayGate::Install();
 }
 }  // namespace
 
@@ -108,8 +110,15 @@ void GameplayHandler::FitHudToWeapon() {
   SetActive(menu->ZoomButton, !weapon->FlashandFireWoodTorch);
 }
 
+bool GameplayHandler::LevelEnded() const {
+  return SpawnedLevel && endedLevel_.get() == SpawnedLevel.get();
+}
+
+// A level ends once: after its complete screen a late death (or a second finish) opens
+// nothing, pays nothing and logs nothing, and the same after its fail screen.
 void GameplayHandler::ShowLevelComplete() {
-  if (isLevelComplete) return;
+  if (isLevelComplete || LevelEnded()) return;
+  endedLevel_ = SpawnedLevel;
   SoundManager::soundManager->StopMusic();
   SoundManager::soundManager->PlayLevelCompleteMusic();
   SetActive(LevelCompleteMenu, true);
@@ -128,7 +137,8 @@ void GameplayHandler::ShowLevelComplete() {
 }
 
 void GameplayHandler::ShowLevelFailed() {
-  if (isLevelFailed) return;
+  if (isLevelFailed || LevelEnded()) return;
+  endedLevel_ = SpawnedLevel;
   SetActive(LevelFailMenu, true);
   SoundManager::soundManager->PlayLevelFailMusic();
   GameManager::gameManager->ChangeGameState(GameState::LevelFailed);

@@ -40,6 +40,8 @@ class GameplayHandler : public Component {
   void ShowLevelFailed();
 
   void SetPauseButtonActive(bool active);
+  // The spawned level's complete or fail screen has opened: it cannot end a second time.
+  bool LevelEnded() const;
   // Shows the fade image opaque and fades it out over `seconds` of game time.
   void StartFade(float seconds);
   // Hides the fade image: at once, or when a running fade has finished.
@@ -52,4 +54,6 @@ class GameplayHandler : public Component {
   Routine HideFadeWhenDone();
 
   Ref<GameObject> SpawnedLevel;
+  // The spawned level whose end screen has opened; it cannot end a second time.
+  Ref<GameObject> endedLevel_;
 };

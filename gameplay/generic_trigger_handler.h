@@ -4,25 +4,13 @@
 
 #include <string>
 
-#include "gameplay/trigger_filter.h"
-#include "platform/object/game_object.h"
-#include "platform/ui/ui_event.h"
+#include "gameplay/trigger_handler_base.h"
 
-class GenericTriggerHandler : public Component {
+class GenericTriggerHandler : public TriggerHandlerBase {
   COMPONENT(GenericTriggerHandler)
  public:
-  bool isInRoot = false;
-  bool withTag = false;
-  bool withComponent = false;
   Ref<Component> CollisionWith;
   std::string CollisionTag;
-  UIEvent<> onEnter;
-  UIEvent<> onStay;
-  UIEvent<> onExit;
-
-  void OnTriggerEnter(Collider& other) override;
-  void OnTriggerStay(Collider& other) override;
-  void OnTriggerExit(Collider& other) override;
 
   static void Describe(ClassBuilder<GenericTriggerHandler>& c) {
     c.Field("isInRoot", &GenericTriggerHandler::isInRoot)
@@ -32,6 +20,6 @@ class GenericTriggerHandler : public Component {
         .Field("CollisionTag", &GenericTriggerHandler::CollisionTag);
   }
 
- private:
-  void React(const Collider& other, UIEvent<>& event, const char* name);
+ protected:
+  TriggerFilter Filter() const override { return FilterWith(CollisionWith.get(), CollisionTag); }
 };

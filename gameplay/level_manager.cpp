@@ -7,8 +7,10 @@
 #include "gameplay/gameplay_handler.h"
 #include "gameplay/mission_steps.h"
 #include "platform/log/log.h"
+#include "platform/packages/first_person/fps_player.h"
 #include "platform/packages/minimap.h"
 #include "platform/prefs/prefs.h"
+#include "platform/ui/property.h"
 
 namespace {
 // Seconds of game time each card stays before the next change; the first card stays for the
@@ -25,7 +27,7 @@ void SetAllActive(const std::vector<Ref<GameObject>>& objects, bool active) {
 }  // namespace
 
 void LevelManager::Start() {
-  StartCoroutine(OpeningSequence());
+  opening_ = StartCoroutine(OpeningSequence());
 }
 
 GameObject* LevelManager::SpawnPointOf(int mission) const {
@@ -51,6 +53,9 @@ void LevelManager::PlacePlayer(int mission) {
   if (GameObject* spawn = SpawnPointOf(mission); spawn && player)
     player->transform.SetPosition(spawn->transform.position());
   MyPlayer = player;
+  // Every level starts the player at full health, whatever the last one left.
+  if (FPSPlayer* body = player ? player->GetComponent<FPSPlayer>() : nullptr)
+    if (!body->isDead()) body->health = body->maxHealth;
   if (mission == 0) {
     if (GameObject* camp = CampTrigger.get())
       if (auto* marker = camp->GetComponent<MiniMapItem>()) marker->SetEnabled(true);
@@ -102,11 +107,16 @@ void LevelManager::StartPlay() {
   GameStarter();
 }
 
+// Skipping ends the opening for good: its schedule stops here, so nothing of it (cards, the
+// fade, a second start of play) comes back later in the middle of play.
 void LevelManager::skipButton() {
+  if (playing_) return;
+  StopCoroutine(opening_);
   StartPlay();
 }
 
 void LevelManager::GameStarter() {
+  playing_ = true;
   if (GameplayHandler* gameplay = MissionSteps::Gameplay()) gameplay->EndFade();
   MissionSteps::ShowHud(true);
   SetActive(MissionsObjective, 0, true);
@@ -165,6 +175,7 @@ void LevelManager::Describe(ClassBuilder<LevelManager>& c) {
   c.Method("GameStarter", &LevelManager::GameStarter)
       .Method("skipButton", &LevelManager::skipButton)
       .Method("ShowSecondaryObjectives", &LevelManager::ShowSecondaryObjectives);
+  Property<LevelManager, bool>(c, "playing", &LevelManager::playing);
 }
 
 REGISTER_CLASS(LevelManager);

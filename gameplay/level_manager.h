@@ -55,6 +55,8 @@ class LevelManager : public Component {
 
   // The spawn point of a stored stage, or null for a value no stage has.
   GameObject* SpawnPointOf(int mission) const;
+  // Play has begun: the opening is over (or was skipped) and the HUD is up.
+  bool playing() const { return playing_; }
 
   static void Describe(ClassBuilder<LevelManager>& c);
 
@@ -62,4 +64,7 @@ class LevelManager : public Component {
   void PlacePlayer(int mission);
   void SwitchMissionThings(int mission);
   void StartPlay();
+
+  RoutineHandle opening_;
+  bool playing_ = false;
 };

@@ -4,25 +4,13 @@
 
 #include <string>
 
-#include "gameplay/trigger_filter.h"
-#include "platform/object/game_object.h"
-#include "platform/ui/ui_event.h"
+#include "gameplay/trigger_handler_base.h"
 
-class SimpleTriggerHandler : public Component {
+class SimpleTriggerHandler : public TriggerHandlerBase {
   COMPONENT(SimpleTriggerHandler)
  public:
-  bool isInRoot = false;
-  bool withTag = false;
-  bool withComponent = false;
   Ref<Component> collisionWith;
   std::string collisionTag;
-  UIEvent<> onEnter;
-  UIEvent<> onStay;
-  UIEvent<> onExit;
-
-  void OnTriggerEnter(Collider& other) override;
-  void OnTriggerStay(Collider& other) override;
-  void OnTriggerExit(Collider& other) override;
 
   static void Describe(ClassBuilder<SimpleTriggerHandler>& c) {
     c.Field("isInRoot", &SimpleTriggerHandler::isInRoot)
@@ -32,6 +20,6 @@ class SimpleTriggerHandler : public Component {
         .Field("collisionTag", &SimpleTriggerHandler::collisionTag);
   }
 
- private:
-  void React(const Collider& other, UIEvent<>& event, const char* name);
+ protected:
+  TriggerFilter Filter() const override { return FilterWith(collisionWith.get(), collisionTag); }
 };

@@ -57,6 +57,8 @@ class GameplayTest : public gametest::GameTest {
   void Spawn(int levelIndex, int stage = 0) {
     GameConstants::CurrentLevel = levelIndex;
     PlayerPrefs::SetInt("Mission", stage);
+    // As the menu handler's start of gameplay does.
+    GameManager::gameManager->CurrentState = GameState::Gameplay;
     GameManager::gameManager->isLoading = true;
     GameConstants::isInGameplay = false;
     canvas = Templates::Instantiate("Gameplay Canvas");
@@ -77,11 +79,20 @@ class GameplayTest : public gametest::GameTest {
 
   static GameplayHandler& Gameplay() { return *MenuHandler::menuHandler->gameplayHandler; }
   static LevelManager& Level() { return *Gameplay().CurrentSpawnedLevel(); }
-  // An object of the spawned level by its path under the level's root.
+  // An object of the spawned level by its path under the level's root, or by its name
+  // anywhere in the level (the goals sit inside their stage groups).
   static GameObject* InLevel(std::string_view path) {
     GameObject* found = Level().gameObject()->FindChild(path);
+    if (!found) found = Named(*Level().gameObject(), path);
     EXPECT_NE(found, nullptr) << "no " << path << " in the level";
     return found;
+  }
+  static GameObject* Named(const GameObject& root, std::string_view name) {
+    for (const auto& child : root.children()) {
+      if (child->name == name) return child.get();
+      if (GameObject* found = Named(*child, name)) return found;
+    }
+    return nullptr;
   }
   static bool Active(const Ref<GameObject>& object) {
     return object && object->activeInHierarchy();

@@ -88,20 +88,58 @@ TEST_F(GameplayHandlerTest, TheBackKeyPausesAgainWhileThePauseScreenIsOpen) {
   EXPECT_EQ(Time::timeScale, 1.0f);
 }
 
-TEST_F(GameplayHandlerTest, BothEndFlagsInOneFrameOpenTheCompleteThenTheFailScreen) {
+// A level ends once: whichever end screen opens first, the other flag (raised in the same
+// frame or later, by a late death or a second finish) opens nothing, pays nothing, logs nothing.
+struct EndOrder {
+  bool completeFirst;
+  bool sameFrame;
+};
+
+class EndsOnce : public GameplayTest, public ::testing::WithParamInterface<EndOrder> {};
+
+TEST_P(EndsOnce, TheFirstEndScreenStaysTheOnlyOne) {
+  const EndOrder& c = GetParam();
   SpawnInPlay(0, 1);
-  Gameplay().isLevelComplete = true;
-  Gameplay().isLevelFailed = true;
-  Frames(1);
-  EXPECT_TRUE(Active(Gameplay().LevelCompleteMenu));
-  EXPECT_TRUE(Active(Gameplay().LevelFailMenu));
+  const int coins = store->GetTotalEarnedCoins();
+  auto raise = [&](bool complete) {
+    (complete ? Gameplay().isLevelComplete : Gameplay().isLevelFailed) = true;
+  };
+  raise(c.completeFirst);
+  if (!c.sameFrame) Wait(3);
+  raise(!c.completeFirst);
+  Wait(3);
+  // In one frame the per-frame check looks at completion first.
+  const bool completed = c.completeFirst || c.sameFrame;
+  EXPECT_EQ(Active(Gameplay().LevelCompleteMenu), completed);
+  EXPECT_EQ(Active(Gameplay().LevelFailMenu), !completed);
   EXPECT_FALSE(Gameplay().isLevelComplete);
   EXPECT_FALSE(Gameplay().isLevelFailed);
-  EXPECT_EQ(GameManager::gameManager->CurrentState, GameState::LevelFailed);
-  EXPECT_EQ(GameManager::gameManager->PreviousState, GameState::LevelComplete);
-  ASSERT_EQ(Analytics::Events().size(), 2u);
-  EXPECT_EQ(Analytics::Events()[0].name, "User Completed Level: 0");
-  EXPECT_EQ(Analytics::Events()[1].name, "User Failed Level: 0");
+  EXPECT_EQ(GameManager::gameManager->CurrentState,
+            completed ? GameState::LevelComplete : GameState::LevelFailed);
+  ASSERT_EQ(Analytics::Events().size(), 1u);
+  EXPECT_EQ(Analytics::Events()[0].name,
+            completed ? "User Completed Level: 0" : "User Failed Level: 0");
+  const int reward = store->GetRewardOfLevel(0);
+  EXPECT_EQ(store->GetTotalEarnedCoins(), coins + (completed ? reward : reward / 4));
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, EndsOnce,
+                         ::testing::Values(EndOrder{true, true}, EndOrder{true, false},
+                                           EndOrder{false, true}, EndOrder{false, false}));
+
+TEST_F(GameplayHandlerTest, ARespawnedLevelCanEndAgain) {
+  SpawnInPlay(0, 1);
+  Gameplay().isLevelComplete = true;
+  Frames(1);
+  Destroy(Level().gameObject());
+  Gameplay().LevelCompleteMenu->SetActive(false);
+  Frames(1);
+  Gameplay().SpawnLevel();
+  Frames(2);
+  Gameplay().isLevelFailed = true;
+  Frames(1);
+  EXPECT_TRUE(Active(Gameplay().LevelFailMenu));
+  EXPECT_EQ(Analytics::Events().size(), 2u);
 }
 
 TEST_F(GameplayHandlerTest, ScreensStayShutWhileTheirFlagIsStillRaised) {

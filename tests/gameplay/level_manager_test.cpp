@@ -5,7 +5,10 @@
 
 #include "frontend/dialoug_popup_handler.h"
 #include "gameplay/battery_cell_handler.h"
+#include "gameplay/health_bar.h"
+#include "gameplay/play_gate.h"
 #include "gameplay_fixture.h"
+#include "platform/packages/first_person/first_person_hooks.h"
 #include "platform/packages/minimap.h"
 #include "platform/time/time.h"
 #include "platform/ui/image.h"
@@ -143,20 +146,77 @@ TEST_F(LevelOpening, TheThirdLevelLogsItsLineAndStartsPlayInTheFirstFrameBehindT
   EXPECT_TRUE(Level().CutSceneTexts.empty());
 }
 
-TEST_F(LevelOpening, SkipStartsPlayAtOnceAndTheScheduleStartsItAgainAtItsEnd) {
+TEST_F(LevelOpening, SkipStartsPlayAtOnceAndEndsTheScheduleForGood) {
   Spawn(0, 0);
   Frames(1);
+  OverlayGone();
   LevelManager& level = Level();
   Wait(1);
+  EXPECT_FALSE(level.playing());
   level.skipButton();
+  EXPECT_TRUE(level.playing());
   EXPECT_TRUE(Active(Gameplay().PauseBtn.get()));
   EXPECT_TRUE(Active(level.MissionsObjective[0]));
+  for (const auto& card : level.CutSceneTexts) EXPECT_FALSE(Active(card));
+  EXPECT_FALSE(Active(level.BG));
+  EXPECT_FALSE(Active(level.CutSceneCamera));
   // As the camp would: the first objective goes once play has moved on.
   level.MissionsObjective[0]->SetActive(false);
-  Wait(level.CutSceneDelay + 7 - 1);
-  EXPECT_TRUE(Active(level.CutSceneTexts[2])) << "the cards keep their schedule";
-  Wait(34);
-  EXPECT_TRUE(Active(level.MissionsObjective[0])) << "play was started a second time";
+  const int events = Analytics::Events().size();
+  int fadeFrames = 0;
+  for (double at = 0; at < level.CutSceneDelay + 45; at += kFrame) {
+    Frames(1);
+    if (Active(Gameplay().FadeImage->gameObject())) ++fadeFrames;
+    ASSERT_FALSE(Active(level.CutSceneTexts[1])) << "a card came back at " << at << " s";
+  }
+  EXPECT_EQ(fadeFrames, 0) << "the skipped schedule's end fades the screen";
+  EXPECT_FALSE(Active(level.MissionsObjective[0])) << "play was started a second time";
+  EXPECT_EQ(static_cast<int>(Analytics::Events().size()), events);
+  level.skipButton();
+  EXPECT_FALSE(Active(level.MissionsObjective[0])) << "a second skip starts play again";
+}
+
+TEST_F(LevelOpening, EveryLevelStartsAtFullHealthShownOnTheHudOncePlayBegins) {
+  SpawnInPlay(0, 1);
+  HealthBar* health = canvas->GetComponent<HealthBar>();
+  ASSERT_NE(health, nullptr);
+  Frames(1);
+  EXPECT_TRUE(Active(health->Bar));
+  EXPECT_FLOAT_EQ(health->Fill->fillAmount, 1);
+  Player().ApplyDamage(40);
+  Frames(1);
+  EXPECT_NEAR(health->Fill->fillAmount, 0.6f, 1e-4f);
+  // The next level, spawned in place as Next does, starts full again.
+  Destroy(Level().gameObject());
+  Frames(1);
+  GameConstants::CurrentLevel = 1;
+  Gameplay().SpawnLevel();
+  Frames(2);
+  EXPECT_FLOAT_EQ(Player().health, Player().maxHealth);
+  EXPECT_FLOAT_EQ(health->Fill->fillAmount, 1);
+}
+
+TEST_F(LevelOpening, TheHealthBarWaitsForTheOpeningToEnd) {
+  Spawn(0, 0);
+  Frames(2);
+  EXPECT_FALSE(Active(canvas->GetComponent<HealthBar>()->Bar));
+  Level().skipButton();
+  Frames(1);
+  EXPECT_TRUE(Active(canvas->GetComponent<HealthBar>()->Bar));
+}
+
+TEST_F(LevelOpening, WithoutASpawnedLevelThePlayerNeitherMovesNorTakesInput) {
+  GameManager::gameManager->CurrentState = GameState::MainMenu;
+  PlayGate::Install();
+  player->transform.SetPosition({0, 5, 0});
+  Frames(120);
+  EXPECT_FLOAT_EQ(player->transform.position().y, 5) << "the menu's player floats, unsimulated";
+  EXPECT_FALSE(FirstPersonHooks::TakesInput());
+  SpawnInPlay(0, 1);
+  EXPECT_TRUE(FirstPersonHooks::Simulated());
+  EXPECT_TRUE(FirstPersonHooks::TakesInput());
+  Gameplay().PauseGame();
+  EXPECT_FALSE(FirstPersonHooks::TakesInput()) << "behind the pause screen";
 }
 
 TEST_F(LevelOpening, PlayStartsTheFlashlightBattery) {

@@ -23,8 +23,10 @@ class TriggerTags : public GameplayTest, public ::testing::WithParamInterface<Ta
 
 TEST_P(TriggerTags, EveryGoalReactsOnlyToTheExactPlayerTag) {
   SpawnInPlay(0, 4);
-  // Stage 4 hides the earlier goals; show them all so each can be touched.
-  for (const char* goal : kGoals) InLevel(goal)->SetActive(true);
+  // Stage 4 hides the earlier goals; show them all, with their groups, so each can be touched.
+  for (const char* goal : kGoals)
+    for (GameObject* at = InLevel(goal); at != Level().gameObject(); at = at->parent())
+      at->SetActive(true);
   GameObject* visitor = GameObject::Create("Visitor");
   visitor->tag = GetParam().tag;
   auto* body = visitor->AddComponent<BoxCollider>();
@@ -44,6 +46,36 @@ INSTANTIATE_TEST_SUITE_P(Tags, TriggerTags,
                          ::testing::Values(TagCase{"Player", true}, TagCase{"player", false},
                                            TagCase{"PLAYER", false}, TagCase{"Enemy", false},
                                            TagCase{"Untagged", false}, TagCase{"Player ", false}));
+
+// Only the current stage's goal is live: every other goal, ahead or behind, sits in a group
+// that is switched off, so walking into it neither skips a stage nor writes one backwards.
+class OutOfOrder : public GameplayTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(OutOfOrder, OnlyTheCurrentStagesGoalMovesTheStoryOn) {
+  const int stage = GetParam();
+  for (int goal = 0; goal < 5; ++goal) {
+    if (goal == stage) continue;
+    SpawnInPlay(0, stage);
+    Enter(InLevel(kGoals[goal]));
+    Wait(12);
+    EXPECT_EQ(PlayerPrefs::GetInt("Mission"), stage)
+        << kGoals[goal] << " entered at stage " << stage;
+    EXPECT_FALSE(Active(Gameplay().LevelCompleteMenu))
+        << kGoals[goal] << " entered at stage " << stage;
+    Destroy(canvas);
+    Destroy(Level().gameObject());
+    Frames(1);
+  }
+  SpawnInPlay(0, stage);
+  Enter(InLevel(kGoals[stage]));
+  Wait(12);
+  if (stage < 4)
+    EXPECT_EQ(PlayerPrefs::GetInt("Mission"), stage + 1) << "its own goal";
+  else
+    EXPECT_TRUE(Active(Gameplay().LevelCompleteMenu));
+}
+
+INSTANTIATE_TEST_SUITE_P(Stages, OutOfOrder, ::testing::Range(0, 5));
 
 using MissionTriggers = GameplayTest;
 
@@ -107,6 +139,7 @@ struct SaveStageCase {
   int storedBefore;
   int stores;
   int objectiveShown;
+  bool liveAfterStore;
 };
 
 class SavingGoals : public GameplayTest, public ::testing::WithParamInterface<SaveStageCase> {};
@@ -127,14 +160,15 @@ TEST_P(SavingGoals, ShowTheSavePanelFromOneToFourSecondsStoreAtFourAndGoAtSix) {
   EXPECT_TRUE(Active(Gameplay().PauseBtn.get()));
   EXPECT_TRUE(Active(menu->gpButtons[0]));
   EXPECT_TRUE(Active(level.MissionsObjective[c.objectiveShown]));
-  EXPECT_NE(level.gameObject()->FindChild(c.goal), nullptr);
+  // The tower goes out with its group at the store; the bridge stays two seconds more.
+  EXPECT_EQ(Active(Named(*level.gameObject(), c.goal)), c.liveAfterStore);
   Wait(2);
-  EXPECT_EQ(level.gameObject()->FindChild(c.goal), nullptr);
+  EXPECT_FALSE(Active(Named(*level.gameObject(), c.goal)));
 }
 
 INSTANTIATE_TEST_SUITE_P(TowerAndBridge, SavingGoals,
-                         ::testing::Values(SaveStageCase{"TowerMissionTrigger", 1, 2, 2},
-                                           SaveStageCase{"BridgeMissionTrigger", 3, 4, 3}));
+                         ::testing::Values(SaveStageCase{"TowerMissionTrigger", 1, 2, 2, false},
+                                           SaveStageCase{"BridgeMissionTrigger", 3, 4, 3, true}));
 
 TEST_F(MissionTriggers, TowerSwitchesTheTowerStageForTheTowerLightStage) {
   SpawnInPlay(0, 1);
@@ -187,11 +221,11 @@ TEST_F(MissionTriggers, TowerLightPlaysTheLampSceneFadesBackAndStoresStageThreeA
   EXPECT_FALSE(Active(level.Mission3));
   EXPECT_TRUE(Active(level.Mission4));
   EXPECT_TRUE(Active(level.Drumlock));
-  Wait(2);
-  EXPECT_EQ(level.gameObject()->FindChild("TowerLightTigger"), nullptr);
+  EXPECT_FALSE(Active(Named(*level.gameObject(), "TowerLightTigger")))
+      << "it goes out with its stage group";
 }
 
-TEST_F(MissionTriggers, FinishRaisesCompletionTwoSecondsAfterEachEntryAndStays) {
+TEST_F(MissionTriggers, FinishRaisesCompletionTwoSecondsAfterEntryAndTheLevelEndsOnce) {
   SpawnInPlay(0, 4);
   GameObject* finish = InLevel("GameCompleteTrigger");
   Enter(finish);
@@ -201,7 +235,7 @@ TEST_F(MissionTriggers, FinishRaisesCompletionTwoSecondsAfterEachEntryAndStays) 
   EXPECT_FALSE(Active(Gameplay().LevelCompleteMenu));
   Wait(0.3);
   EXPECT_TRUE(Active(Gameplay().LevelCompleteMenu));
-  EXPECT_NE(Level().gameObject()->FindChild("GameCompleteTrigger"), nullptr);
+  EXPECT_TRUE(Active(Named(*Level().gameObject(), "GameCompleteTrigger")));
   EXPECT_EQ(Analytics::Events().size(), 1u);
 
   Physics::ForceOverlap(finish->GetComponent<BoxCollider>(), player->GetComponent<Collider>(),
@@ -209,7 +243,8 @@ TEST_F(MissionTriggers, FinishRaisesCompletionTwoSecondsAfterEachEntryAndStays) 
   Frames(2);
   Enter(finish);
   Wait(2.1);
-  EXPECT_EQ(Analytics::Events().size(), 2u) << "a second entry completes the level again";
+  EXPECT_FALSE(Gameplay().isLevelComplete);
+  EXPECT_EQ(Analytics::Events().size(), 1u) << "a second entry completes the level again";
 }
 
 TEST_F(MissionTriggers, LeavingTheLevelMidwayStopsTheRoutineSoTheStageStaysUnstored) {

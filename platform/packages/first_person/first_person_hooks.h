@@ -17,6 +17,16 @@ struct FirstPersonHooks {
   // Each use of a weapon pickup, before the pickup gives its weapon.
   static inline std::function<void()> showWeaponSwapButton;
 
+  // Whether the player takes input now (walking, looking, jumping, using, switching weapons):
+  // the game says no while a cut-scene or a screen is up. Empty: always.
+  static inline std::function<bool()> takesInput;
+  // Whether the player's body moves at all now (gravity included): the game says no while
+  // there is no level to stand in. Empty: always.
+  static inline std::function<bool()> simulated;
+
+  static bool TakesInput() { return !takesInput || takesInput(); }
+  static bool Simulated() { return !simulated || simulated(); }
+
   static void Clear() {
     hideButtons = nullptr;
     showButtons = nullptr;
@@ -24,5 +34,7 @@ struct FirstPersonHooks {
     raiseLevelFailed = nullptr;
     setBatteryGaugeVisible = nullptr;
     showWeaponSwapButton = nullptr;
+    takesInput = nullptr;
+    simulated = nullptr;
   }
 };

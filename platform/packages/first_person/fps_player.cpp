@@ -97,7 +97,7 @@ int FPSPlayer::UseAction() {
 }
 
 bool FPSPlayer::TakesInput() const {
-  return !dead_ && (!walker || walker->inputEnabled);
+  return !dead_ && (!walker || walker->inputEnabled) && FirstPersonHooks::TakesInput();
 }
 
 void FPSPlayer::Update() {

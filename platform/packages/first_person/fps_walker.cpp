@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/input/input.h"
+#include "platform/packages/first_person/first_person_hooks.h"
 #include "platform/physics/character_controller.h"
 #include "platform/prefs/prefs.h"
 #include "platform/time/time.h"
@@ -45,12 +46,12 @@ Vector2 FPSWalker::LookInput(float dt) const {
 
 void FPSWalker::Update() {
   CharacterController* body = controller.get();
-  if (!body) return;
+  if (!body || !FirstPersonHooks::Simulated()) return;
   float dt = Time::deltaTime;
   if (dt <= 0) return;
 
   Vector3 horizontal;
-  if (inputEnabled) {
+  if (inputEnabled && FirstPersonHooks::TakesInput()) {
     // Whoever placed the player may have turned it: look on from where it faces now.
     yaw_ = transform().eulerAngles().y;
     // Up looks up, and a negative pitch is up.
@@ -63,7 +64,7 @@ void FPSWalker::Update() {
     if (body->isGrounded && Input::GetButtonDown("Jump")) verticalSpeed_ = jumpSpeed;
   }
 
-  verticalSpeed_ -= gravity * dt;
+  verticalSpeed_ = std::max(verticalSpeed_ - gravity * dt, -maxFallSpeed);
   CollisionFlags hit = body->Move((horizontal + Vector3::up() * verticalSpeed_) * dt);
   // Standing ends a fall; each frame's gravity then presses the capsule back onto the ground.
   if (HasFlag(hit, CollisionFlags::Below) && verticalSpeed_ < 0) verticalSpeed_ = 0;

@@ -10,13 +10,14 @@
 class FPSWalker : public Component {
   COMPONENT(FPSWalker)
  public:
-  float walkSpeed = 4;    // metres per second at full input
-  float runSpeed = 7;     // while button "Run" is held
-  float jumpSpeed = 5;    // upward speed a jump starts with
-  float gravity = 20;     // metres per second squared
-  float lookSpeed = 2;    // degrees per unit of the mouse axes, at sensitivity 1
-  float turnSpeed = 120;  // degrees per second at full right stick or a held arrow key
-  float minPitch = -80;   // degrees; negative looks up
+  float walkSpeed = 4;      // metres per second at full input
+  float runSpeed = 7;       // while button "Run" is held
+  float jumpSpeed = 5;      // upward speed a jump starts with
+  float gravity = 20;       // metres per second squared
+  float maxFallSpeed = 50;  // metres per second: falling never gets faster
+  float lookSpeed = 2;      // degrees per unit of the mouse axes, at sensitivity 1
+  float turnSpeed = 120;    // degrees per second at full right stick or a held arrow key
+  float minPitch = -80;     // degrees; negative looks up
   float maxPitch = 80;
 
   Ref<CharacterController> controller;
@@ -46,6 +47,7 @@ class FPSWalker : public Component {
         .Field("runSpeed", &FPSWalker::runSpeed)
         .Field("jumpSpeed", &FPSWalker::jumpSpeed)
         .Field("gravity", &FPSWalker::gravity)
+        .Field("maxFallSpeed", &FPSWalker::maxFallSpeed)
         .Field("lookSpeed", &FPSWalker::lookSpeed)
         .Field("turnSpeed", &FPSWalker::turnSpeed)
         .Field("minPitch", &FPSWalker::minPitch)
@@ -56,6 +58,7 @@ class FPSWalker : public Component {
     Property<FPSWalker, float>(c, "pitch", &FPSWalker::pitch);
     Property<FPSWalker, float>(c, "yaw", &FPSWalker::yaw);
     Property<FPSWalker, bool>(c, "grounded", &FPSWalker::grounded);
+    Property<FPSWalker, float>(c, "verticalSpeed", &FPSWalker::verticalSpeed);
   }
 
  private:

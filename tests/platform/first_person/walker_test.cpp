@@ -224,3 +224,49 @@ TEST_F(WalkerTest, DeadPlayerIgnoresInputButStillFalls) {
 
 }  // namespace
 }  // namespace fpstest
+
+namespace fpstest {
+namespace {
+
+TEST_F(WalkerTest, FallingNeverGetsFasterThanTheFallSpeedLimit) {
+  player->transform().SetPosition({500, 0, 0});  // off the floor, nothing below
+  RunFor(10);
+  EXPECT_FLOAT_EQ(walker->verticalSpeed(), -walker->maxFallSpeed);
+  const float before = Feet().y;
+  RunFor(1);
+  EXPECT_NEAR(before - Feet().y, walker->maxFallSpeed, 0.1f);
+}
+
+// The game's hooks: without input only the input stops; without simulation the body stands.
+struct GateCase {
+  bool takesInput;
+  bool simulated;
+  bool walks;
+  bool falls;
+};
+
+class WalkerGate : public WalkerTest, public ::testing::WithParamInterface<GateCase> {};
+
+TEST_P(WalkerGate, FollowsTheGamesHooks) {
+  const GateCase& c = GetParam();
+  FirstPersonHooks::takesInput = [c] { return c.takesInput; };
+  FirstPersonHooks::simulated = [c] { return c.simulated; };
+  player->transform().SetPosition({0, 2, 0});
+  Input::SetAxis("Vertical", 1);
+  Input::SetAxis("Mouse X", 5);
+  Input::SetKey(KeyCode::Alpha2, true);
+  RunFor(1);
+  EXPECT_EQ(std::hypot(Feet().x, Feet().z) > 0.5f, c.walks);
+  EXPECT_EQ(walker->yaw() != 0, c.walks);
+  EXPECT_EQ(Feet().y < 1, c.falls);
+  EXPECT_EQ(player->weapons->currentWeapon() == 1, c.takesInput);
+}
+
+INSTANTIATE_TEST_SUITE_P(Hooks, WalkerGate,
+                         ::testing::Values(GateCase{true, true, true, true},
+                                           GateCase{false, true, false, true},
+                                           GateCase{true, false, false, false},
+                                           GateCase{false, false, false, false}));
+
+}  // namespace
+}  // namespace fpstest

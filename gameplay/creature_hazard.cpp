@@ -1,9 +1,10 @@
-#include "platform/packages/hazards_creature.h"
+#include "gameplay/creature_hazard.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
+#include "gameplay/play_gate.h"
 #include "platform/packages/first_person/fps_player.h"
 #include "platform/random/random.h"
 #include "platform/render/render_settings.h"
@@ -43,6 +44,7 @@ void CreatureHazard::Awake() {
 }
 
 void CreatureHazard::Update() {
+  if (!PlayGate::InPlay()) return;
   float dt = Time::deltaTime;
   Vector3 here = transform().position();
   FPSPlayer* prey = FPSPlayer::player.get();

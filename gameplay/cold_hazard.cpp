@@ -1,7 +1,8 @@
-#include "platform/packages/hazards_cold.h"
+#include "gameplay/cold_hazard.h"
 
 #include <algorithm>
 
+#include "gameplay/play_gate.h"
 #include "platform/packages/first_person/fps_player.h"
 #include "platform/time/time.h"
 
@@ -32,6 +33,7 @@ bool ColdHazard::IsWarm(Vector3 position) const {
 }
 
 void ColdHazard::Update() {
+  if (!PlayGate::InPlay()) return;
   FPSPlayer* victim = FPSPlayer::player.get();
   if (!victim || victim->isDead()) return;
   if (IsWarm(victim->transform().position())) {

@@ -1,5 +1,6 @@
 // Cold away from the camp fires: after graceSeconds of game time outside every warmth source
 // the player loses drainPerSecond of health each second until back within a fire's radius.
+// It bites only while the level is in play (see play_gate.h).
 #pragma once
 
 #include <vector>

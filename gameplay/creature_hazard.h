@@ -1,6 +1,7 @@
 // A creature that wanders round its home and, when the player comes within huntRange, runs at
 // the player and bites (damage per bite, one bite per cooldown). Its wander points and bite
 // damage come from a generator derived from the run seed, so a run repeats for a --seed.
+// It moves and bites only while the level is in play (see play_gate.h).
 #pragma once
 
 #include <cstdint>

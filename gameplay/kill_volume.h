@@ -1,5 +1,6 @@
 // A trigger volume that kills the player on entry: the river under the bridge, a cliff foot.
 // Needs a trigger collider on the same object.
+// It kills only while the level is in play (see play_gate.h).
 #pragma once
 
 #include "platform/object/game_object.h"

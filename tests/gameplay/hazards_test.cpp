@@ -1,8 +1,10 @@
 // What can kill the player: the creature's bites, the kill volume under a bridge and the cold
-// away from the camp fires. All run on fake time and repeat exactly for a seed.
-#include "platform/packages/hazards_cold.h"
-#include "platform/packages/hazards_creature.h"
-#include "platform/packages/hazards_kill_volume.h"
+// away from the camp fires, each only while the level is in play. All run on fake time and
+// repeat exactly for a seed.
+#include "core/game_manager.h"
+#include "gameplay/cold_hazard.h"
+#include "gameplay/creature_hazard.h"
+#include "gameplay/kill_volume.h"
 #include "platform/render/render_settings.h"
 #include "tests/platform/first_person/first_person_fixture.h"
 
@@ -14,6 +16,14 @@ class HazardsTest : public FirstPersonTest {
   void SetUp() override {
     FirstPersonTest::SetUp();
     ambient = RenderSettings::ambientLight;
+    MakeInPlay();
+  }
+  // A game manager in the Gameplay state with no loading overlay, as while a level is played.
+  static GameManager* MakeInPlay() {
+    GameManager* manager = GameObject::Create("Game Manager")->AddComponent<GameManager>();
+    manager->CurrentState = GameState::Gameplay;
+    manager->isLoading = false;
+    return manager;
   }
   void TearDown() override {
     RenderSettings::ambientLight = ambient;
@@ -35,6 +45,7 @@ class HazardsTest : public FirstPersonTest {
   std::vector<Bite> HuntToDeath(uint64_t seed) {
     Engine::ResetWorld();
     Random::InitState(seed);
+    MakeInPlay();
     Floor();
     player = SpawnPlayer();
     Creature({0, 0, 10});
@@ -52,6 +63,7 @@ class HazardsTest : public FirstPersonTest {
 
   Color ambient;
   FPSPlayer* player = nullptr;
+  ColdHazard* cold = nullptr;
 };
 
 TEST_F(HazardsTest, CreatureClosesInAndBitesOncePerCooldownUntilThePlayerDies) {
@@ -193,7 +205,6 @@ class ColdTest : public HazardsTest {
     player = SpawnPlayer();
   }
   WarmthSource* warmth = nullptr;
-  ColdHazard* cold = nullptr;
 };
 
 TEST_F(ColdTest, NearTheFireNothingHappens) {
@@ -229,6 +240,48 @@ TEST_F(ColdTest, ComingBackToTheFireStartsTheGraceAfresh) {
   RunFor(cold->graceSeconds - 0.1);
   EXPECT_FLOAT_EQ(player->health, hurt);
 }
+
+// Pause, end screens and the loading overlay: the hazards stand still and harm nobody.
+struct HeldCase {
+  GameState state;
+  bool loading;
+};
+
+class HazardsOutOfPlay : public HazardsTest, public ::testing::WithParamInterface<HeldCase> {};
+
+TEST_P(HazardsOutOfPlay, NeitherBiteNorFreezeNorDrownThePlayer) {
+  GameManager::gameManager->CurrentState = GetParam().state;
+  GameManager::gameManager->isLoading = GetParam().loading;
+  Floor();
+  cold = GameObject::Create("Level")->AddComponent<ColdHazard>();
+  cold->graceSeconds = 1;
+  GameObject* river = Box("River", {0, -0.5f, 20}, {10, 2, 4});
+  river->GetComponent<BoxCollider>()->isTrigger = true;
+  auto* volume = river->AddComponent<KillVolume>();
+  player = SpawnPlayer();
+  CreatureHazard* creature = Creature({0, 0, 3});
+  const Vector3 lair = creature->transform().position();
+  player->transform().SetPosition({0, 0, 20});
+  RunFor(30);
+  EXPECT_FLOAT_EQ(player->health, player->maxHealth);
+  EXPECT_FALSE(player->isDead());
+  EXPECT_EQ(creature->bites(), 0);
+  EXPECT_EQ(volume->kills(), 0);
+  EXPECT_FLOAT_EQ(cold->exposure(), 0);
+  EXPECT_LT(Vector3::Distance(creature->transform().position(), lair), 1e-4f);
+  // Back in play the same world bites at once.
+  GameManager::gameManager->CurrentState = GameState::Gameplay;
+  GameManager::gameManager->isLoading = false;
+  RunFor(3);
+  EXPECT_LT(player->health, player->maxHealth);
+}
+
+INSTANTIATE_TEST_SUITE_P(ScreensAndOverlay, HazardsOutOfPlay,
+                         ::testing::Values(HeldCase{GameState::LevelPaused, false},
+                                           HeldCase{GameState::LevelComplete, false},
+                                           HeldCase{GameState::LevelFailed, false},
+                                           HeldCase{GameState::MainMenu, false},
+                                           HeldCase{GameState::Gameplay, true}));
 
 TEST_F(ColdTest, AFireThatIsOutGivesNoWarmth) {
   warmth->gameObject()->SetActive(false);
