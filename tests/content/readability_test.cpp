@@ -238,7 +238,8 @@ TEST_F(Readability, EveryGameplayScreenIsReadable) {
   ASSERT_TRUE(Active("LevelFailMenu"));
   ExpectReadable("level failed");
   GameObject::Find("LevelFailMenu")->SetActive(false);
-  gameplay->isLevelComplete = true;
+  // A failed level cannot be completed any more: the complete screen is opened by hand.
+  GameObject::Find("LevelCompleteMenu")->SetActive(true);
   RunFor(4);
   ASSERT_TRUE(Active("LevelCompleteMenu"));
   ExpectReadable("level complete");
