@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "tests/ads/ads_fixture.h"
+#include "tests/support/print.h"
 
 namespace {
 
@@ -48,6 +49,11 @@ struct BadValueCase {
   Json value;
   const char* error;
 };
+
+void PrintTo(const BadValueCase& c, std::ostream* os) {
+  *os << "field=" << testsupport::Printed(c.field) << ", value=" << testsupport::Printed(c.value)
+      << ", error=" << testsupport::Printed(c.error);
+}
 
 class AdsConfigValueTest : public ::testing::TestWithParam<BadValueCase> {};
 

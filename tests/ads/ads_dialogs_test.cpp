@@ -39,6 +39,10 @@ struct ConsentCase {
   bool asked;
 };
 
+void PrintTo(const ConsentCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class ConsentTest : public DialogsTest, public ::testing::WithParamInterface<ConsentCase> {};
 
 TEST_P(ConsentTest, TheDialogIsShownOnlyWhileTheStoredConsentIsZeroOrAbsent) {

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "tests/ads/ads_fixture.h"
+#include "tests/support/print.h"
 
 namespace {
 
@@ -60,6 +61,10 @@ struct WaterfallCase {
   std::optional<AdNetwork> shownBy;
   std::array<uint64_t, 4> requests;  // interstitial loads of Admob, Lumen, Facebook, AdColony
 };
+
+void PrintTo(const WaterfallCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class InterstitialWaterfallTest : public InterstitialFixture,
                                   public ::testing::WithParamInterface<WaterfallCase> {};
@@ -178,6 +183,10 @@ struct PlacementCase {
   AdsDisplayProperties AdsManager::*record;
 };
 
+void PrintTo(const PlacementCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class PlacementRecordTest : public InterstitialFixture,
                             public ::testing::WithParamInterface<PlacementCase> {};
 
@@ -258,6 +267,12 @@ struct ReadyCase {
   bool rewarded;
 };
 
+void PrintTo(const ReadyCase& c, std::ostream* os) {
+  *os << "placement=" << testsupport::Printed(c.placement)
+      << ", simple=" << testsupport::Printed(c.simple)
+      << ", rewarded=" << testsupport::Printed(c.rewarded);
+}
+
 class LumenReadyTest : public InterstitialFixture,
                        public ::testing::WithParamInterface<ReadyCase> {};
 
@@ -285,6 +300,13 @@ struct FinishCase {
   LogLevel level;
   int rewards;
 };
+
+void PrintTo(const FinishCase& c, std::ostream* os) {
+  *os << "placement=" << testsupport::Printed(c.placement)
+      << ", result=" << testsupport::Printed(c.result) << ", line=" << testsupport::Printed(c.line)
+      << ", level=" << testsupport::Printed(c.level)
+      << ", rewards=" << testsupport::Printed(c.rewards);
+}
 
 class LumenFinishTest : public InterstitialFixture,
                         public ::testing::WithParamInterface<FinishCase> {};

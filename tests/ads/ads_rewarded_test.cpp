@@ -65,6 +65,10 @@ struct RewardedCase {
   std::array<uint64_t, 4> requests;  // rewarded loads of Admob, Lumen, Facebook, AdColony
 };
 
+void PrintTo(const RewardedCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class RewardedWaterfallTest : public RewardedFixture,
                               public ::testing::WithParamInterface<RewardedCase> {};
 
@@ -255,6 +259,10 @@ struct AudienceCase {
   int rewards;
   bool disposed;
 };
+
+void PrintTo(const AudienceCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class AudienceRewardedTest : public RewardedFixture,
                              public ::testing::WithParamInterface<AudienceCase> {};

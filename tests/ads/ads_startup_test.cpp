@@ -6,6 +6,7 @@
 #include "platform/sdk/lumen.h"
 #include "platform/sdk/social.h"
 #include "tests/ads/ads_fixture.h"
+#include "tests/support/print.h"
 
 namespace {
 
@@ -15,6 +16,11 @@ struct PublisherCase {
   const char* identifier;
   int publisher;  // -1: none matches
 };
+
+void PrintTo(const PublisherCase& c, std::ostream* os) {
+  *os << "identifier=" << testsupport::Printed(c.identifier)
+      << ", publisher=" << testsupport::Printed(c.publisher);
+}
 
 class PublisherTableTest : public AdsFixture,
                            public ::testing::WithParamInterface<PublisherCase> {};
@@ -142,6 +148,10 @@ struct IdentifierCase {
   const char* name;
   bool testMode;
 };
+
+void PrintTo(const IdentifierCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class IdentifierTest : public AdsFixture, public ::testing::WithParamInterface<IdentifierCase> {};
 

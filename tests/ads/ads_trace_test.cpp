@@ -135,6 +135,10 @@ struct ReplacedCase {
   const char* ignored;
 };
 
+void PrintTo(const ReplacedCase& c, std::ostream* os) {
+  *os << c.what;
+}
+
 class ReplacedObjectTest : public AdsTraceTest,
                            public ::testing::WithParamInterface<ReplacedCase> {};
 
@@ -193,6 +197,10 @@ struct RepeatCase {
   AdNetwork network;
   RewardedAds::AdPriority slot;
 };
+
+void PrintTo(const RepeatCase& c, std::ostream* os) {
+  *os << c.what;
+}
 
 class RepeatedCallbackTest : public AdsTraceTest,
                              public ::testing::WithParamInterface<RepeatCase> {};

@@ -14,6 +14,7 @@
 #include "platform/input/input.h"
 #include "platform/ui/text.h"
 #include "tests/support/game_binary.h"
+#include "tests/support/print.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
@@ -75,6 +76,11 @@ struct ShowAdCase {
   int argument;
   std::optional<AdNetwork> shows;
 };
+
+void PrintTo(const ShowAdCase& c, std::ostream* os) {
+  *os << "argument=" << testsupport::Printed(c.argument)
+      << ", shows=" << testsupport::Printed(c.shows);
+}
 
 class DemoShowAdTest : public DemoScriptTest, public ::testing::WithParamInterface<ShowAdCase> {};
 

@@ -119,6 +119,10 @@ struct MatchCase {
   int paidOverTwoRewards;
 };
 
+void PrintTo(const MatchCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class HandlerMatchTest : public RewardedHandlerTest,
                          public ::testing::WithParamInterface<MatchCase> {};
 

@@ -3,12 +3,17 @@
 #include <gtest/gtest.h>
 
 #include "app/scenario_script.h"
+#include "tests/support/print.h"
 
 namespace {
 struct BadLine {
   std::string source;
   std::string error;
 };
+
+void PrintTo(const BadLine& c, std::ostream* os) {
+  *os << "source=" << testsupport::Printed(c.source) << ", error=" << testsupport::Printed(c.error);
+}
 
 class ScenarioParserRefuses : public testing::TestWithParam<BadLine> {};
 

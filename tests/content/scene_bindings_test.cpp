@@ -55,6 +55,10 @@ struct BrokenBinding {
   const char* message;
 };
 
+void PrintTo(const BrokenBinding& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class BrokenBindingTest : public SceneBindingsTest,
                           public ::testing::WithParamInterface<BrokenBinding> {};
 

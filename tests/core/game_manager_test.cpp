@@ -7,6 +7,7 @@
 #include "frontend/dialoug_popup_handler.h"
 #include "game_fixture.h"
 #include "platform/ui/text.h"
+#include "tests/support/print.h"
 
 namespace gametest {
 namespace {
@@ -17,6 +18,11 @@ struct AdvertCase {
   GameState state;
   const char* placement;  // the placement requested, or nullptr for none
 };
+
+void PrintTo(const AdvertCase& c, std::ostream* os) {
+  *os << "state=" << testsupport::Printed(c.state)
+      << ", placement=" << testsupport::Printed(c.placement);
+}
 
 class ChangeGameStateAdverts : public GameTest, public ::testing::WithParamInterface<AdvertCase> {};
 

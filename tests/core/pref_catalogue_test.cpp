@@ -9,6 +9,7 @@
 #include "core/game_constants.h"
 #include "core/store_manager.h"
 #include "game_fixture.h"
+#include "tests/support/print.h"
 
 namespace gametest {
 namespace {
@@ -20,6 +21,11 @@ struct DefaultCase {
   PrefType type;
   float defaultOnEmptyStore;
 };
+
+void PrintTo(const DefaultCase& c, std::ostream* os) {
+  *os << "key=" << testsupport::Printed(c.key) << ", type=" << testsupport::Printed(c.type)
+      << ", defaultOnEmptyStore=" << testsupport::Printed(c.defaultOnEmptyStore);
+}
 
 class CatalogueDefaults : public GameTest, public ::testing::WithParamInterface<DefaultCase> {};
 

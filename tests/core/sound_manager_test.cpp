@@ -44,6 +44,10 @@ struct VolumeCase {
   float expectedVolume;
 };
 
+void PrintTo(const VolumeCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class MusicVolume : public GameTest, public ::testing::WithParamInterface<VolumeCase> {};
 
 TEST_P(MusicVolume, IsTheIntensityScaledByTheStoredMusicLevel) {

@@ -6,6 +6,7 @@
 
 #include "core/game_constants.h"
 #include "game_fixture.h"
+#include "tests/support/print.h"
 
 namespace gametest {
 namespace {
@@ -110,6 +111,12 @@ struct PurchaseCase {
   int price;
   bool affordable;
 };
+
+void PrintTo(const PurchaseCase& c, std::ostream* os) {
+  *os << "balance=" << testsupport::Printed(c.balance)
+      << ", price=" << testsupport::Printed(c.price)
+      << ", affordable=" << testsupport::Printed(c.affordable);
+}
 
 class BuyCurrentProduct : public StoreManagerTest,
                           public ::testing::WithParamInterface<PurchaseCase> {};

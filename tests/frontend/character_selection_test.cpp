@@ -17,6 +17,7 @@
 #include "platform/reflect/config.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/text.h"
+#include "tests/support/print.h"
 
 namespace {
 
@@ -66,6 +67,12 @@ struct ArrowCase {
   bool left;
   bool right;
 };
+
+void PrintTo(const ArrowCase& c, std::ostream* os) {
+  *os << "catalogue=" << testsupport::Printed(c.catalogue)
+      << ", index=" << testsupport::Printed(c.index) << ", left=" << testsupport::Printed(c.left)
+      << ", right=" << testsupport::Printed(c.right);
+}
 
 class CharacterArrowsTest : public CharacterSelectionTest,
                             public ::testing::WithParamInterface<ArrowCase> {};
@@ -162,6 +169,10 @@ struct BuyCase {
   bool bought;
 };
 
+void PrintTo(const BuyCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class CharacterBuyTest : public CharacterSelectionTest,
                          public ::testing::WithParamInterface<BuyCase> {};
 
@@ -219,6 +230,11 @@ struct LeaveCase {
   const char* button;
   bool chooses;
 };
+
+void PrintTo(const LeaveCase& c, std::ostream* os) {
+  *os << "button=" << testsupport::Printed(c.button)
+      << ", chooses=" << testsupport::Printed(c.chooses);
+}
 
 class CharacterLeaveTest : public CharacterSelectionTest,
                            public ::testing::WithParamInterface<LeaveCase> {};

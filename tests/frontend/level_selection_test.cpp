@@ -31,6 +31,10 @@ struct RewardedCase {
   bool shown;
 };
 
+void PrintTo(const RewardedCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class RewardedButtonTest : public LevelSelectionTest,
                            public ::testing::WithParamInterface<RewardedCase> {};
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "../core/game_fixture.h"
+#include "tests/support/print.h"
 
 namespace gametest {
 namespace {
@@ -95,6 +96,12 @@ struct EndCase {
   bool inGameplayBefore;
   bool inGameplayAfter;
 };
+
+void PrintTo(const EndCase& c, std::ostream* os) {
+  *os << "stateAtEnd=" << testsupport::Printed(c.stateAtEnd)
+      << ", inGameplayBefore=" << testsupport::Printed(c.inGameplayBefore)
+      << ", inGameplayAfter=" << testsupport::Printed(c.inGameplayAfter);
+}
 
 class OverlayEnd : public LoadingHandlerTest, public ::testing::WithParamInterface<EndCase> {};
 

@@ -7,6 +7,7 @@
 #include "platform/packages/native_popup.h"
 #include "platform/tween/ease.h"
 #include "platform/ui/animator.h"
+#include "tests/support/print.h"
 
 namespace {
 
@@ -26,6 +27,11 @@ struct Screen {
   const char* panel;
   GameState state;
 };
+
+void PrintTo(const Screen& c, std::ostream* os) {
+  *os << "button=" << testsupport::Printed(c.button) << ", panel=" << testsupport::Printed(c.panel)
+      << ", state=" << testsupport::Printed(c.state);
+}
 
 class MainMenuNavigationTest : public MainMenuTest, public ::testing::WithParamInterface<Screen> {};
 

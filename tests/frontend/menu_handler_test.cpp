@@ -107,6 +107,10 @@ struct UnlockCase {
   int expectedUnlocked;
 };
 
+void PrintTo(const UnlockCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class InitLevelSelectionTest : public MenuHandlerTest,
                                public ::testing::WithParamInterface<UnlockCase> {};
 

@@ -9,6 +9,7 @@
 #include "frontend/simple_fill_amount_handler.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/image.h"
+#include "tests/support/print.h"
 
 namespace gametest {
 namespace {
@@ -126,6 +127,10 @@ struct IdleCase {
   float fill;
   bool watched;
 };
+
+void PrintTo(const IdleCase& c, std::ostream* os) {
+  *os << "fill=" << testsupport::Printed(c.fill) << ", watched=" << testsupport::Printed(c.watched);
+}
 
 class FillGaugeIdle : public FillGaugeTest, public ::testing::WithParamInterface<IdleCase> {};
 

@@ -19,6 +19,10 @@ struct RewardedButton {
   std::function<bool()> rewarded;
 };
 
+void PrintTo(const RewardedButton& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class RewardedButtonsTest : public MainSceneFixture,
                             public ::testing::WithParamInterface<RewardedButton> {
  protected:

@@ -73,6 +73,10 @@ struct SliderCase {
   float (*applied)();
 };
 
+void PrintTo(const SliderCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class SettingsSliderTest : public SettingsTest, public ::testing::WithParamInterface<SliderCase> {};
 
 TEST_P(SettingsSliderTest, MovingTheSliderStoresFlushesAndAppliesTheLevel) {
@@ -104,6 +108,10 @@ struct StartCase {
   // Start ran the slider's handler (click, store, apply) as the player's move would.
   bool handled;
 };
+
+void PrintTo(const StartCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class SettingsStartTest : public SettingsTest, public ::testing::WithParamInterface<StartCase> {};
 

@@ -12,6 +12,7 @@
 #include "platform/reflect/config.h"
 #include "platform/sdk/sdk_hub.h"
 #include "platform/ui/text.h"
+#include "tests/support/print.h"
 
 namespace {
 
@@ -77,6 +78,11 @@ struct RewardCase {
   int balance;
   int reward;
 };
+
+void PrintTo(const RewardCase& c, std::ostream* os) {
+  *os << "balance=" << testsupport::Printed(c.balance)
+      << ", reward=" << testsupport::Printed(c.reward);
+}
 
 class ShopRewardTest : public ShopTest, public ::testing::WithParamInterface<RewardCase> {};
 

@@ -7,6 +7,7 @@
 #include "frontend/video_splash_screen.h"
 #include "platform/app/application.h"
 #include "platform/packages/movie_player.h"
+#include "tests/support/print.h"
 
 namespace gametest {
 namespace {
@@ -15,6 +16,11 @@ struct MovieCase {
   const char* identifier;
   const char* movie;  // empty: none plays
 };
+
+void PrintTo(const MovieCase& c, std::ostream* os) {
+  *os << "identifier=" << testsupport::Printed(c.identifier)
+      << ", movie=" << testsupport::Printed(c.movie);
+}
 
 class SplashMovie : public ::testing::TestWithParam<MovieCase> {};
 

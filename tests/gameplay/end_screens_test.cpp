@@ -8,6 +8,7 @@
 #include "gameplay_fixture.h"
 #include "platform/scene/world.h"
 #include "platform/ui/text.h"
+#include "tests/support/print.h"
 
 namespace gameplaytest {
 namespace {
@@ -61,6 +62,10 @@ struct FailPayCase {
   int reward;
   int paid;
 };
+
+void PrintTo(const FailPayCase& c, std::ostream* os) {
+  *os << "reward=" << testsupport::Printed(c.reward) << ", paid=" << testsupport::Printed(c.paid);
+}
 
 class FailScreenPay : public EndScreens, public ::testing::WithParamInterface<FailPayCase> {};
 
@@ -155,6 +160,10 @@ TEST_F(EndScreens, ButtonsAreBoundOnceHoweverOftenAScreenOpens) {
 struct RestartCase {
   bool fromComplete;
 };
+
+void PrintTo(const RestartCase& c, std::ostream* os) {
+  *os << "fromComplete=" << testsupport::Printed(c.fromComplete);
+}
 
 class EndRestart : public EndScreens, public ::testing::WithParamInterface<RestartCase> {};
 

@@ -13,6 +13,7 @@
 #include "platform/packages/first_person/fps_player_template.h"
 #include "platform/packages/first_person/player_weapons.h"
 #include "platform/packages/night_vision.h"
+#include "tests/support/print.h"
 
 namespace gameplaytest {
 namespace {
@@ -44,6 +45,13 @@ struct WeaponCase {
   bool fuelBarShown;
   bool zoomShown;
 };
+
+void PrintTo(const WeaponCase& c, std::ostream* os) {
+  *os << "weapon=" << testsupport::Printed(c.weapon)
+      << ", nightVisionAllowed=" << testsupport::Printed(c.nightVisionAllowed)
+      << ", fuelBarShown=" << testsupport::Printed(c.fuelBarShown)
+      << ", zoomShown=" << testsupport::Printed(c.zoomShown);
+}
 
 class WeaponInHand : public GameplayTest, public ::testing::WithParamInterface<WeaponCase> {};
 
@@ -205,6 +213,12 @@ struct CompletionCase {
   int unlockedBefore;
   int unlockedAfter;
 };
+
+void PrintTo(const CompletionCase& c, std::ostream* os) {
+  *os << "level=" << testsupport::Printed(c.level)
+      << ", unlockedBefore=" << testsupport::Printed(c.unlockedBefore)
+      << ", unlockedAfter=" << testsupport::Printed(c.unlockedAfter);
+}
 
 class CompletionFlush : public CompletionStore,
                         public ::testing::WithParamInterface<CompletionCase> {};

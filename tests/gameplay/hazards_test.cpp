@@ -7,6 +7,7 @@
 #include "gameplay/kill_volume.h"
 #include "platform/render/render_settings.h"
 #include "tests/platform/first_person/first_person_fixture.h"
+#include "tests/support/print.h"
 
 namespace fpstest {
 namespace {
@@ -121,6 +122,11 @@ struct DarkCase {
   float ambientLevel;
   bool hunts;
 };
+
+void PrintTo(const DarkCase& c, std::ostream* os) {
+  *os << "ambientLevel=" << testsupport::Printed(c.ambientLevel)
+      << ", hunts=" << testsupport::Printed(c.hunts);
+}
 
 class CreatureAtNight : public HazardsTest, public ::testing::WithParamInterface<DarkCase> {};
 

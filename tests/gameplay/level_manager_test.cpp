@@ -13,6 +13,7 @@
 #include "platform/time/time.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
+#include "tests/support/print.h"
 
 namespace gameplaytest {
 namespace {
@@ -22,6 +23,12 @@ struct SpawnCase {
   const char* spawnPoint;  // null: the player is not moved
   bool cutScene;
 };
+
+void PrintTo(const SpawnCase& c, std::ostream* os) {
+  *os << "stage=" << testsupport::Printed(c.stage)
+      << ", spawnPoint=" << testsupport::Printed(c.spawnPoint)
+      << ", cutScene=" << testsupport::Printed(c.cutScene);
+}
 
 class StoredStage : public GameplayTest, public ::testing::WithParamInterface<SpawnCase> {};
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/print.h"
+
 namespace {
 
 struct UnlockCase {
@@ -11,6 +13,12 @@ struct UnlockCase {
   int currentLevel;
   int expected;
 };
+
+void PrintTo(const UnlockCase& c, std::ostream* os) {
+  *os << "unlocked=" << testsupport::Printed(c.unlocked)
+      << ", currentLevel=" << testsupport::Printed(c.currentLevel)
+      << ", expected=" << testsupport::Printed(c.expected);
+}
 
 class UnlockRule : public ::testing::TestWithParam<UnlockCase> {};
 
@@ -35,6 +43,11 @@ struct PaymentCase {
   int expected;
 };
 
+void PrintTo(const PaymentCase& c, std::ostream* os) {
+  *os << "reward=" << testsupport::Printed(c.reward) << ", end=" << testsupport::Printed(c.end)
+      << ", expected=" << testsupport::Printed(c.expected);
+}
+
 class LevelPayment : public ::testing::TestWithParam<PaymentCase> {};
 
 TEST_P(LevelPayment, CompletionPaysTheRewardAndFailureAQuarterRoundedDown) {
@@ -55,6 +68,12 @@ struct NextCase {
   int currentLevel;
   NextStep expected;
 };
+
+void PrintTo(const NextCase& c, std::ostream* os) {
+  *os << "unlocked=" << testsupport::Printed(c.unlocked)
+      << ", currentLevel=" << testsupport::Printed(c.currentLevel)
+      << ", expected=" << testsupport::Printed(c.expected);
+}
 
 class NextButton : public ::testing::TestWithParam<NextCase> {};
 

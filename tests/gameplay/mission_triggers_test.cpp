@@ -7,6 +7,7 @@
 #include "gameplay_fixture.h"
 #include "platform/packages/minimap.h"
 #include "platform/ui/image.h"
+#include "tests/support/print.h"
 
 namespace gameplaytest {
 namespace {
@@ -18,6 +19,10 @@ struct TagCase {
   const char* tag;
   bool reacts;
 };
+
+void PrintTo(const TagCase& c, std::ostream* os) {
+  *os << "tag=" << testsupport::Printed(c.tag) << ", reacts=" << testsupport::Printed(c.reacts);
+}
 
 class TriggerTags : public GameplayTest, public ::testing::WithParamInterface<TagCase> {};
 
@@ -141,6 +146,13 @@ struct SaveStageCase {
   int objectiveShown;
   bool liveAfterStore;
 };
+
+void PrintTo(const SaveStageCase& c, std::ostream* os) {
+  *os << "goal=" << testsupport::Printed(c.goal)
+      << ", storedBefore=" << testsupport::Printed(c.storedBefore)
+      << ", stores=" << testsupport::Printed(c.stores)
+      << ", objectiveShown=" << testsupport::Printed(c.objectiveShown);
+}
 
 class SavingGoals : public GameplayTest, public ::testing::WithParamInterface<SaveStageCase> {};
 

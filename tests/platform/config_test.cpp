@@ -10,6 +10,7 @@
 #include "platform/app/engine.h"
 #include "platform/object/game_object.h"
 #include "platform/ui/button.h"
+#include "tests/support/print.h"
 
 namespace {
 class ConfigTest : public testing::Test {
@@ -39,6 +40,10 @@ struct BadDocument {
   std::string json;
   std::string error;
 };
+
+void PrintTo(const BadDocument& c, std::ostream* os) {
+  *os << "json=" << testsupport::Printed(c.json) << ", error=" << testsupport::Printed(c.error);
+}
 
 class ConfigRefuses : public ConfigTest, public testing::WithParamInterface<BadDocument> {};
 

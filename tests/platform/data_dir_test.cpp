@@ -44,6 +44,10 @@ struct ResolveCase {
   const char* expected;
 };
 
+void PrintTo(const ResolveCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class ResolveDataDirTest : public ::testing::TestWithParam<ResolveCase> {};
 
 TEST_P(ResolveDataDirTest, PicksTheFlagThenXdgDataHomeThenTheHomeDirectory) {

@@ -9,6 +9,7 @@
 
 #include "platform/app/main_queue.h"
 #include "tests/platform/engine_probe.h"
+#include "tests/support/print.h"
 
 namespace enginetest {
 namespace {
@@ -27,6 +28,11 @@ struct HookFaultCase {
   std::string hook;
   bool standardException;
 };
+
+void PrintTo(const HookFaultCase& c, std::ostream* os) {
+  *os << "hook=" << testsupport::Printed(c.hook)
+      << ", standardException=" << testsupport::Printed(c.standardException);
+}
 
 class HookFault : public EngineTest, public ::testing::WithParamInterface<HookFaultCase> {};
 
@@ -107,6 +113,10 @@ struct RoutineFaultCase {
   bool standard;
   std::string expected;
 };
+
+void PrintTo(const RoutineFaultCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class RoutineFault : public EngineTest, public ::testing::WithParamInterface<RoutineFaultCase> {};
 

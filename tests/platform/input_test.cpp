@@ -39,6 +39,10 @@ struct EdgeCase {
   std::vector<std::string> frames;               // per frame: "" or any of "held", "down", "up"
 };
 
+void PrintTo(const EdgeCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 std::string Read(KeyCode key) {
   std::string read;
   auto add = [&](bool on, const char* what) {
@@ -101,6 +105,10 @@ struct AxisCase {
   float fed;  // the backend's value for the axis
   float expected;
 };
+
+void PrintTo(const AxisCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class Axes : public InputTest, public ::testing::WithParamInterface<AxisCase> {};
 

@@ -33,6 +33,10 @@ struct LifecycleCase {
   std::vector<std::string> expected;
 };
 
+void PrintTo(const LifecycleCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 std::vector<LifecycleCase> Cases() {
   return {
       {"AddComponentOnActiveObjectAwakesAtOnceAndStartsBeforeTheFirstFixedUpdate",

@@ -122,6 +122,10 @@ struct InvokeCase {
   std::vector<std::string> calls;
 };
 
+void PrintTo(const InvokeCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class MethodInvoke : public EngineTest, public ::testing::WithParamInterface<InvokeCase> {};
 
 TEST_P(MethodInvoke, ChecksArgumentsBeforeTheCall) {

@@ -150,6 +150,10 @@ struct RoundTripCase {
   std::function<void()> check;
 };
 
+void PrintTo(const RoundTripCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class PlayerPrefsRoundTripTest : public PlayerPrefsTest,
                                  public ::testing::WithParamInterface<RoundTripCase> {};
 
@@ -345,6 +349,10 @@ struct CorruptCase {
   std::string contents;
   const char* reason;  // part of the warning that says what is wrong
 };
+
+void PrintTo(const CorruptCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class PlayerPrefsCorruptFileTest : public PlayerPrefsTest,
                                    public ::testing::WithParamInterface<CorruptCase> {};

@@ -51,6 +51,10 @@ struct DeriveCase {
   bool same;
 };
 
+void PrintTo(const DeriveCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class Derive : public ::testing::TestWithParam<DeriveCase> {};
 
 TEST_P(Derive, DependsOnEveryBitOfSeedAndSalt) {

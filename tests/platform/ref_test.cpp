@@ -24,6 +24,10 @@ struct DestroyCase {
   bool parentGoes;
 };
 
+void PrintTo(const DestroyCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class RefAfterDestroy : public EngineTest, public ::testing::WithParamInterface<DestroyCase> {};
 
 TEST_P(RefAfterDestroy, StaysSetUntilTheEndOfTheFrameThenReadsEmpty) {

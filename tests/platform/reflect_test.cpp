@@ -54,6 +54,10 @@ struct CodecCase {
   Json expected;          // the value afterwards (for a failure: the untouched default)
 };
 
+void PrintTo(const CodecCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 template <class T>
 std::function<std::pair<std::string, Json>(const Json&)> Into(T initial = T{}) {
   return [initial](const Json& j) {

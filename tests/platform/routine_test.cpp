@@ -10,6 +10,7 @@
 #include <numeric>
 
 #include "tests/platform/engine_probe.h"
+#include "tests/support/print.h"
 
 namespace enginetest {
 namespace {
@@ -82,6 +83,10 @@ struct ShortWaitCase {
   std::function<Routine(Runner&, std::vector<uint64_t>&)> start;
 };
 
+void PrintTo(const ShortWaitCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class ShortWait : public EngineTest, public ::testing::WithParamInterface<ShortWaitCase> {};
 
 TEST_P(ShortWait, StartedBetweenFramesResumesInTheNextFrame) {
@@ -129,6 +134,11 @@ struct TimedCase {
   double frameDelta;
   double seconds;
 };
+
+void PrintTo(const TimedCase& c, std::ostream* os) {
+  *os << "frameDelta=" << testsupport::Printed(c.frameDelta)
+      << ", seconds=" << testsupport::Printed(c.seconds);
+}
 
 class TimedWait : public EngineTest, public ::testing::WithParamInterface<TimedCase> {};
 
@@ -190,6 +200,10 @@ struct EndCase {
   std::function<void(Runner&, RoutineHandle)> act;
   Ends ends;
 };
+
+void PrintTo(const EndCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class RoutineEnd : public EngineTest, public ::testing::WithParamInterface<EndCase> {};
 
@@ -284,6 +298,10 @@ struct InvokeCase {
   std::function<void(Runner&, RoutineHandle)> meanwhile;
   bool called;
 };
+
+void PrintTo(const InvokeCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class InvokeTest : public EngineTest, public ::testing::WithParamInterface<InvokeCase> {};
 

@@ -9,6 +9,7 @@
 #include "platform/prefs/prefs.h"
 #include "platform/reflect/class_info.h"
 #include "platform/scene/world.h"
+#include "tests/support/print.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -78,6 +79,10 @@ struct QuitCase {
   QuitKind kind;
   bool saved;
 };
+
+void PrintTo(const QuitCase& c, std::ostream* os) {
+  *os << "kind=" << testsupport::Printed(c.kind) << ", saved=" << testsupport::Printed(c.saved);
+}
 
 class RuntimeQuit : public RuntimeTest, public testing::WithParamInterface<QuitCase> {};
 

@@ -7,6 +7,7 @@
 
 #include "platform/scene/world.h"
 #include "tests/platform/engine_probe.h"
+#include "tests/support/print.h"
 
 namespace enginetest {
 namespace {
@@ -191,6 +192,11 @@ struct FindCase {
   std::string query;
   std::string foundPath;  // empty: not found
 };
+
+void PrintTo(const FindCase& c, std::ostream* os) {
+  *os << "query=" << testsupport::Printed(c.query)
+      << ", foundPath=" << testsupport::Printed(c.foundPath);
+}
 
 class FindTest : public TreeTest, public ::testing::WithParamInterface<FindCase> {};
 

@@ -86,6 +86,15 @@ struct EulerCase {
   Vector3 turned;  // where the rotation puts it
 };
 
+void PrintTo(const EulerCase& c, std::ostream* os) {
+  *os << "degrees="
+      << "(" << c.degrees.x << ", " << c.degrees.y << ", " << c.degrees.z << ")"
+      << ", axis="
+      << "(" << c.axis.x << ", " << c.axis.y << ", " << c.axis.z << ")"
+      << ", turned="
+      << "(" << c.turned.x << ", " << c.turned.y << ", " << c.turned.z << ")";
+}
+
 class EulerTest : public ::testing::TestWithParam<EulerCase> {};
 
 TEST_P(EulerTest, TurnsVectorsAsTheEditorShowsAndRoundTrips) {

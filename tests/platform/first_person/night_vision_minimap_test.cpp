@@ -92,6 +92,10 @@ struct MarkerCase {
   bool atBorder;
 };
 
+void PrintTo(const MarkerCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class MarkerPlace : public MiniMapTest, public ::testing::WithParamInterface<MarkerCase> {};
 
 TEST_P(MarkerPlace, MarkerSitsWhereTheGoalLiesFromThePlayer) {

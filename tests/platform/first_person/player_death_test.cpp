@@ -1,6 +1,7 @@
 // Health, damage and the death sequence: the game's hooks at death and deathDelay later.
 #include "platform/app/player_hooks.h"
 #include "tests/platform/first_person/first_person_fixture.h"
+#include "tests/support/print.h"
 
 namespace fpstest {
 namespace {
@@ -20,6 +21,11 @@ struct DamageCase {
   float health;
   bool dead;
 };
+
+void PrintTo(const DamageCase& c, std::ostream* os) {
+  *os << "hits=" << testsupport::Printed(c.hits) << ", health=" << testsupport::Printed(c.health)
+      << ", dead=" << testsupport::Printed(c.dead);
+}
 
 class Damage : public PlayerDeathTest, public ::testing::WithParamInterface<DamageCase> {};
 

@@ -26,6 +26,10 @@ struct PlaceCase {
   int received;
 };
 
+void PrintTo(const PlaceCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class UsePlacement : public UseActionTest, public ::testing::WithParamInterface<PlaceCase> {};
 
 TEST_P(UsePlacement, ReachesOnlyWhatIsInFrontWithinUseDistance) {

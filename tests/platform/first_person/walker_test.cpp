@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "tests/platform/first_person/first_person_fixture.h"
+#include "tests/support/print.h"
 
 namespace fpstest {
 namespace {
@@ -29,6 +30,10 @@ struct WalkCase {
   float yaw;
   Vector3 direction;  // unit direction expected in the world
 };
+
+void PrintTo(const WalkCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class WalkDirection : public WalkerTest, public ::testing::WithParamInterface<WalkCase> {};
 
@@ -163,6 +168,11 @@ struct LookCase {
   float mouseY;
   float expectedPitch;
 };
+
+void PrintTo(const LookCase& c, std::ostream* os) {
+  *os << "mouseY=" << testsupport::Printed(c.mouseY)
+      << ", expectedPitch=" << testsupport::Printed(c.expectedPitch);
+}
 
 class LookPitch : public WalkerTest, public ::testing::WithParamInterface<LookCase> {};
 

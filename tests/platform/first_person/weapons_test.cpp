@@ -3,6 +3,7 @@
 #include "platform/packages/first_person/weapon_pickup.h"
 #include "platform/packages/night_vision.h"
 #include "tests/platform/first_person/first_person_fixture.h"
+#include "tests/support/print.h"
 
 namespace fpstest {
 namespace {
@@ -42,6 +43,15 @@ struct FlagCase {
   std::string_view path;
   bool owned, nightVision, fireWoodTorch, flashAndTorch, flashLight;
 };
+
+void PrintTo(const FlagCase& c, std::ostream* os) {
+  *os << "index=" << testsupport::Printed(c.index) << ", path=" << testsupport::Printed(c.path)
+      << ", owned=" << testsupport::Printed(c.owned)
+      << ", nightVision=" << testsupport::Printed(c.nightVision)
+      << ", fireWoodTorch=" << testsupport::Printed(c.fireWoodTorch)
+      << ", flashAndTorch=" << testsupport::Printed(c.flashAndTorch)
+      << ", flashLight=" << testsupport::Printed(c.flashLight);
+}
 
 class WeaponFlags : public WeaponsTest, public ::testing::WithParamInterface<FlagCase> {};
 
@@ -84,6 +94,11 @@ struct SelectCase {
   const char* active;
   const char* gauge;
 };
+
+void PrintTo(const SelectCase& c, std::ostream* os) {
+  *os << "index=" << testsupport::Printed(c.index) << ", active=" << testsupport::Printed(c.active)
+      << ", gauge=" << testsupport::Printed(c.gauge);
+}
 
 class Selection : public WeaponsTest, public ::testing::WithParamInterface<SelectCase> {};
 
