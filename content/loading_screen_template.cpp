@@ -1,6 +1,8 @@
 // The "Loading-Screen" template: a full-screen overlay with a title and four indicator boxes,
 // of which the loading handler lights one at a time.
+#include "frontend/enable_disable_handler.h"
 #include "frontend/loading_handler.h"
+#include "frontend/simple_fill_amount_handler.h"
 #include "platform/scene/world.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
@@ -11,6 +13,41 @@ namespace {
 
 constexpr float kBoxSize = 36;
 constexpr float kBoxGap = 24;
+
+// Tops the gauge up a step each frame for as long as its object is shown.
+Routine TopUp(Ref<SimpleFillAmount_Handler> gauge) {
+  while (gauge && gauge->FillingImage && gauge->FillingImage->fillAmount < 1) {
+    gauge->FillAmountAdder();
+    co_await NextFrame{};
+  }
+}
+
+// A bar under the boxes that fills while the overlay is up; once nearly full it is done and
+// goes, as the fill gauge does.
+void BuildGauge(GameObject& root) {
+  GameObject* track = GameObject::Create("Gauge", &root);
+  auto* trackRect = track->AddComponent<RectTransform>();
+  trackRect->anchoredPosition = {0, -100};
+  trackRect->sizeDelta = {4 * kBoxSize + 3 * kBoxGap, 10};
+  track->AddComponent<Image>()->color = {0.3f, 0.3f, 0.3f, 1};
+  GameObject* fill = GameObject::Create("Fill", track);
+  auto* fillRect = fill->AddComponent<RectTransform>();
+  fillRect->anchorMin = {0, 0};
+  fillRect->anchorMax = {1, 1};
+  fillRect->sizeDelta = {0, 0};
+  auto* image = fill->AddComponent<Image>();
+  image->color = {0.95f, 0.65f, 0.2f, 1};
+  image->fillAmount = 0;
+  auto* gauge = track->AddComponent<SimpleFillAmount_Handler>();
+  gauge->FillingImage = image;
+  track->AddComponent<EnableDisableHandler>()->enableActions.AddListener(
+      [ref = Ref<SimpleFillAmount_Handler>(gauge)] {
+        if (!ref) return;
+        ref->FillingAmountStatus(true);
+        ref->StartFilling();
+        ref->StartCoroutine(TopUp(ref));
+      });
+}
 
 void BuildLoadingScreen(GameObject& root) {
   root.AddComponent<Canvas>()->sortingOrder = 90;
@@ -46,6 +83,7 @@ void BuildLoadingScreen(GameObject& root) {
     filled->SetActive(i == 0);
     handler->FilledBoxes.push_back(filled);
   }
+  BuildGauge(root);
 }
 
 [[maybe_unused]] const bool registered = [] {
