@@ -27,7 +27,7 @@ Routine TopUp(Ref<SimpleFillAmount_Handler> gauge) {
 void BuildGauge(GameObject& root) {
   GameObject* track = GameObject::Create("Gauge", &root);
   auto* trackRect = track->AddComponent<RectTransform>();
-  trackRect->anchoredPosition = {0, -100};
+  trackRect->anchoredPosition = {0, -150};
   trackRect->sizeDelta = {4 * kBoxSize + 3 * kBoxGap, 10};
   track->AddComponent<Image>()->color = {0.3f, 0.3f, 0.3f, 1};
   GameObject* fill = GameObject::Create("Fill", track);
