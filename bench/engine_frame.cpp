@@ -89,13 +89,16 @@ BENCHMARK(BM_EngineFramePerObject)->Arg(1000)->Arg(10000)->Arg(100000);
 // object, its components hearing OnDisable and OnDestroy.
 void BM_SceneUnloadPerObject(benchmark::State& state) {
   const auto count = static_cast<int>(state.range(0));
-  SceneManager::RegisterScene(9000 + count, "Bench", [count] {
-    for (int i = 0; i < count; ++i) {
-      GameObject* root = GameObject::Create("Prop");
-      GameObject::Create("Part", root)->AddComponent<Spinner>();
-    }
-  });
-  SceneManager::RegisterScene(8999 - count, "Empty", [] {});
+  // The library runs a benchmark more than once: the scenes are registered the first time.
+  if (!SceneManager::HasScene(9000 + count)) {
+    SceneManager::RegisterScene(9000 + count, "Bench", [count] {
+      for (int i = 0; i < count; ++i) {
+        GameObject* root = GameObject::Create("Prop");
+        GameObject::Create("Part", root)->AddComponent<Spinner>();
+      }
+    });
+    SceneManager::RegisterScene(8999 - count, "Empty", [] {});
+  }
   Engine::ResetWorld();
   double seconds = 0;
   for (auto _ : state) {

@@ -61,7 +61,8 @@ void AudioSystem::Step() {
     sentMaster = master;
     Device().SetMasterVolume(master);
   }
-  // Advance may stop a source (and drop it from the list), so walk a copy.
-  std::vector<AudioSource*> sources = Tracked();
-  for (AudioSource* source : sources) source->Advance(Time::unscaledTime);
+  // By index: Advance stops sources and destroys one-shot ones only at the end of the frame, so
+  // the list keeps its shape, and the walk copies nothing.
+  auto& sources = Tracked();
+  for (size_t i = 0; i < sources.size(); ++i) sources[i]->Advance(Time::unscaledTime);
 }

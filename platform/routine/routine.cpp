@@ -228,6 +228,46 @@ Routine::promise_type::Wait Routine::promise_type::await_transform(Until wait) {
   return {};
 }
 
+namespace {
+// Freed frames by size, in steps of 64 bytes up to 4 KiB; bigger ones go back to the heap.
+// Under the address sanitizer every frame is the heap's, so it can see a frame used after free.
+constexpr size_t kFrameStep = 64;
+constexpr size_t kFrameClasses = 64;
+struct FreeFrame {
+  FreeFrame* next;
+};
+thread_local FreeFrame* freeFrames[kFrameClasses] = {};
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPoolFrames = false;
+#else
+constexpr bool kPoolFrames = true;
+#endif
+size_t FrameClass(size_t size) {
+  return (size + kFrameStep - 1) / kFrameStep;
+}
+}  // namespace
+
+void* Routine::promise_type::operator new(std::size_t size) {
+  size_t c = FrameClass(size);
+  if (!kPoolFrames || c >= kFrameClasses) return ::operator new(size);
+  if (FreeFrame* frame = freeFrames[c]) {
+    freeFrames[c] = frame->next;
+    return frame;
+  }
+  return ::operator new(c* kFrameStep);
+}
+
+void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+  size_t c = FrameClass(size);
+  if (!kPoolFrames || c >= kFrameClasses) {
+    ::operator delete(frame);
+    return;
+  }
+  auto* free = static_cast<FreeFrame*>(frame);
+  free->next = freeFrames[c];
+  freeFrames[c] = free;
+}
+
 RoutineHandle Scheduler::Start(Component* owner, Routine routine) {
   Handle handle = routine.Release();
   if (!handle) return {};

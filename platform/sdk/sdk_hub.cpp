@@ -158,8 +158,13 @@ uint64_t SdkHub::Shown(AdNetwork network, AdFormat format) {
 
 std::vector<OnScreenAd> SdkHub::OnScreen() {
   std::vector<OnScreenAd> ads;
-  for (AdNetwork network : networks) SdkChannel::For(network).AppendOnScreen(network, ads);
+  OnScreen(ads);
   return ads;
+}
+
+void SdkHub::OnScreen(std::vector<OnScreenAd>& ads) {
+  ads.clear();
+  for (AdNetwork network : networks) SdkChannel::For(network).AppendOnScreen(network, ads);
 }
 
 std::vector<SdkCall> SdkHub::Calls() {

@@ -102,6 +102,8 @@ class SdkHub {
   static uint64_t Requests(AdNetwork network, AdFormat format);
   static uint64_t Shown(AdNetwork network, AdFormat format);
   static std::vector<OnScreenAd> OnScreen();
+  // The same into `out` (cleared first), for callers on every frame.
+  static void OnScreen(std::vector<OnScreenAd>& out);
   static std::vector<SdkCall> Calls();
 
   // Social: answers a pending initialisation at once and every later one (default: Ok after

@@ -60,7 +60,9 @@ PointerHit PointerDispatch::Raycast(Vector2 position) {
       hit.overlay = *it;
       return hit;
     }
-  std::vector<UiElement> elements = UiLayout::Elements();
+  // Kept between calls: the raycast runs on every frame of play.
+  static std::vector<UiElement> elements;
+  UiLayout::Elements(elements);
   for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
     if (!it->rect.Contains(position) || !StopsPointer(*it)) continue;
     hit.graphic = it->object;

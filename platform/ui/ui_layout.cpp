@@ -98,7 +98,15 @@ Vector2 UiLayout::ScreenSize() {
 }
 
 std::vector<UiElement> UiLayout::Elements() {
-  std::vector<const Canvas*> canvases;
+  std::vector<UiElement> elements;
+  Elements(elements);
+  return elements;
+}
+
+void UiLayout::Elements(std::vector<UiElement>& elements) {
+  static std::vector<const Canvas*> canvases;
+  canvases.clear();
+  elements.clear();
   World::ForEachObject([&](GameObject& object) {
     if (IsLayer(object) && object.activeInHierarchy())
       canvases.push_back(object.GetComponent<Canvas>());
@@ -106,14 +114,12 @@ std::vector<UiElement> UiLayout::Elements() {
   std::stable_sort(canvases.begin(), canvases.end(), [](const Canvas* a, const Canvas* b) {
     return a->sortingOrder < b->sortingOrder;
   });
-  std::vector<UiElement> elements;
   Vector2 screen = ScreenSize();
   Vector2 size = CanvasScaler::CanvasSize(screen);
   for (const Canvas* canvas : canvases) {
     Walk walk{screen, canvas->sortingOrder, elements};
     walk.Visit(*canvas->gameObject(), {0, 0, size.x, size.y}, {}, 1, true, 0);
   }
-  return elements;
 }
 
 std::optional<UiElement> UiLayout::Find(const GameObject& object) {

@@ -63,6 +63,9 @@ class UiLayout {
   // canvases by ascending sortingOrder (those of equal order as created), each tree depth
   // first, a parent before its children and earlier siblings before later ones.
   static std::vector<UiElement> Elements();
+  // The same into `out` (cleared first): a caller that keeps its list allocates nothing once it
+  // has grown, as the pointer's raycast on every frame of play does.
+  static void Elements(std::vector<UiElement>& out);
   // The element of `object`, when it is laid out now.
   static std::optional<UiElement> Find(const GameObject& object);
 };

@@ -119,7 +119,9 @@ void AddDropdownList(const Placer& at, std::vector<OverlayItem>& items) {
 }
 
 void AddAdverts(const Placer& at, std::vector<OverlayItem>& items) {
-  for (const OnScreenAd& ad : SdkHub::OnScreen()) {
+  static std::vector<OnScreenAd> onScreen;  // kept between frames
+  SdkHub::OnScreen(onScreen);
+  for (const OnScreenAd& ad : onScreen) {
     std::string key = std::to_string(KeyOf(ad));
     std::string name = fmt::format("the {} {} advert", NetworkName(ad.network),
                                    ad.format == AdFormat::Banner ? "banner" : "full-screen");
