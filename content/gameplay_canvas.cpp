@@ -96,7 +96,7 @@ void BuildGameplayCanvas(GameObject& root) {
 
   GameObject* miniMap = BuildMiniMap(*hud);
   Button* miniMapBtn = AddButton(*hud, "MiniMapBtn", "MAP", {-580, 300}, {100, 80});
-  Button* rewardedMap = AddButton(*hud, "MiniMapRewardedBtn", "MAP (AD)", {-460, 300}, {140, 80});
+  Button* rewardedMap = AddButton(*hud, "MiniMapRewardedBtn", "MAP (AD)", {-440, 300}, {140, 80});
   rewardedMap->gameObject()->SetActive(false);
   rewardedMap->gameObject()
       ->AddComponent<SimpleRewardedVideoHandler>()

@@ -140,9 +140,10 @@ void BuildModeSelection(GameObject& panel) {
     button->interactable = level < kPlayableLevelButtons;
     selection->Levels.emplace_back(button);
   }
-  AddButton(panel, "DarkNightBtn", "DARK NIGHT", {-300, -190}, {280, 80});
+  // Spaced so the pulsing reward button keeps clear of its neighbour at its largest.
+  AddButton(panel, "DarkNightBtn", "DARK NIGHT", {-330, -190}, {280, 80});
   AddButton(panel, "DarkNightAdBtn", "DARK NIGHT (AD)", {0, -190}, {280, 80});
-  Button* rewarded = AddButton(panel, "RewardedBtn", "UNLOCK NEXT (AD)", {300, -190}, {280, 80});
+  Button* rewarded = AddButton(panel, "RewardedBtn", "UNLOCK NEXT (AD)", {330, -190}, {280, 80});
   AddRewardedVideo(*rewarded, "UnlockNextLevel");
   rewarded->gameObject()->AddComponent<SimpleButtonScaleUIHandler>();
   selection->RewardedBtn = rewarded;

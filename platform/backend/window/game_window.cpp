@@ -261,6 +261,7 @@ void RenderForPicture(WindowState& s) {
 void DrawFrame(WindowState& s) {
   ++s.framesRun;
   if (s.options.screenshot.empty()) {
+    if (s.options.drawing == WindowDrawing::OnlyPictures) return;
     Render(s);
     SDL_GL_SwapWindow(s.window);
     return;
@@ -403,6 +404,12 @@ int GameWindow::RunLoop() {
     code = 1;
   }
   return code;
+}
+
+Picture GameWindow::TakePicture() {
+  if (!state) return {};
+  RenderForPicture(*state);
+  return ReadFramebuffer(state->lastSize.first, state->lastSize.second);
 }
 
 std::string GameWindow::FinishScreenshot() {

@@ -5,12 +5,20 @@
 #include <optional>
 #include <string>
 
+#include "platform/backend/window/screenshot.h"
+
+enum class WindowDrawing {
+  EveryFrame,    // each frame is drawn and shown
+  OnlyPictures,  // nothing is drawn but what TakePicture asks for (tests of the window)
+};
+
 struct WindowOptions {
   int fps = 60;                // frame cap
   std::optional<long> frames;  // stop after this many frames (the screenshot's frame)
   std::string screenshot;      // PNG of frame `frames`, else of the last; empty: none
   int width = 1280;
   int height = 720;
+  WindowDrawing drawing = WindowDrawing::EveryFrame;
 };
 
 class GameWindow {
@@ -26,4 +34,6 @@ class GameWindow {
   // After a run without a frame count (a scenario), writes its last frame as the screenshot.
   // Empty on success, else what went wrong (also a run that ended before the asked frame).
   static std::string FinishScreenshot();
+  // Draws the current frame now and reads it back (empty when no window is open).
+  static Picture TakePicture();
 };

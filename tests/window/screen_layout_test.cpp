@@ -1,0 +1,220 @@
+// Every screen of the game laid out at 1280x720, 800x600 and 1920x1080: no button's label
+// overflows its rectangle (measured with the font the window draws with), and no two buttons of
+// one canvas overlap unless one lies on a panel drawn over the other (a popup over its screen).
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+#include <imgui.h>
+
+#include <filesystem>
+#include <set>
+
+#include "content/ads_demo_scene.h"
+#include "core/game_manager.h"
+#include "frontend/menu_handler.h"
+#include "gameplay/gameplay_handler.h"
+#include "platform/app/application.h"
+#include "platform/app/engine.h"
+#include "platform/app/runtime.h"
+#include "platform/backend/window/ui_painter.h"
+#include "platform/packages/native_popup.h"
+#include "platform/scene/world.h"
+#include "platform/ui/button.h"
+#include "platform/ui/pointer_dispatch.h"
+#include "platform/ui/text.h"
+#include "platform/ui/ui_layout.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+constexpr Vector2 kScreens[] = {{1280, 720}, {800, 600}, {1920, 1080}};
+
+bool IsAncestor(const GameObject* ancestor, const GameObject* object) {
+  for (; object; object = object->parent())
+    if (object == ancestor) return true;
+  return false;
+}
+
+const GameObject* Root(const GameObject* object) {
+  while (object->parent()) object = object->parent();
+  return object;
+}
+
+class EveryScreen : public testing::Test {
+ protected:
+  void SetUp() override {
+    ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    font_ = LoadUiFont(io);
+    unsigned char* pixels = nullptr;
+    int width = 0, height = 0;
+    io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+    data_ = fs::temp_directory_path() / ("nightcamp-layout-" + std::to_string(::getpid()));
+    fs::remove_all(data_);
+  }
+  void TearDown() override {
+    Runtime::Quit(QuitKind::Clean);
+    Screen::width = 1280;
+    Screen::height = 720;
+    ImGui::DestroyContext();
+    fs::remove_all(data_);
+  }
+
+  void Launch(int scene) {
+    Application::identifier = "com.nb.nightcamp";
+    Application::internetReachability = NetworkReachability::ReachableViaLocalAreaNetwork;
+    LaunchOptions options;
+    options.dataDir = data_;
+    options.seed = 1;
+    options.startScene = scene;
+    ASSERT_EQ(Runtime::Launch(options), "");
+  }
+  static void Frames(int count) {
+    for (int i = 0; i < count; ++i) Engine::Frame(1.0 / 60);
+  }
+  template <class Done>
+  static bool RunUntil(Done done, int frames = 1200) {
+    for (int i = 0; i < frames && !done(); ++i) Frames(1);
+    return done();
+  }
+  static GameObject* Find(const std::string& path) {
+    GameObject* found = GameObject::Find(path);
+    if (!found) throw std::runtime_error("no object \"" + path + "\"");
+    return found;
+  }
+  static void Show(const char* path, bool shown) {
+    if (GameObject* object = Find(path)) object->SetActive(shown);
+  }
+
+  // Checks the screen as it stands now, at each screen size.
+  void Check(const std::string& screen) {
+    int buttons = 0;
+    for (Vector2 size : kScreens) {
+      Screen::width = int(size.x);
+      Screen::height = int(size.y);
+      std::vector<UiElement> elements = UiLayout::Elements();
+      std::vector<size_t> shown;
+      for (size_t i = 0; i < elements.size(); ++i) {
+        auto* button = elements[i].object->GetComponent<Button>();
+        if (button && button->enabled() && !elements[i].rect.Empty()) shown.push_back(i);
+      }
+      buttons = int(shown.size());
+      std::string where = fmt::format("{} at {:g}x{:g}", screen, size.x, size.y);
+      for (size_t i : shown) CheckLabels(elements, i, where);
+      for (size_t a = 0; a < shown.size(); ++a)
+        for (size_t b = a + 1; b < shown.size(); ++b)
+          CheckOverlap(elements, shown[a], shown[b], where);
+    }
+    EXPECT_GT(buttons, 0) << screen << ": no button laid out; the screen was not reached";
+  }
+
+  void CheckLabels(const std::vector<UiElement>& elements, size_t index, const std::string& where) {
+    const UiElement& button = elements[index];
+    float pixelsPerUnit = CanvasScaler::ScaleFactor(UiLayout::ScreenSize());
+    for (size_t i = index + 1; i < elements.size(); ++i) {
+      if (!IsAncestor(button.object, elements[i].object)) break;
+      auto* text = elements[i].object->GetComponent<Text>();
+      if (!text || !text->enabled() || text->text.empty()) continue;
+      float size = text->fontSize * pixelsPerUnit * elements[i].scale.y;
+      // At its own size: the painter breaks lines between words, and would shrink a label whose
+      // widest word does not fit rather than let it spill.
+      const std::string& label = text->text;
+      float widestWord = 0;
+      for (size_t start = 0; start < label.size();) {
+        size_t end = std::min(label.find_first_of(" \n", start), label.size());
+        widestWord = std::max(
+            widestWord,
+            font_->CalcTextSizeA(size, FLT_MAX, 0, label.data() + start, label.data() + end).x);
+        start = end + 1;
+      }
+      ImVec2 extent = font_->CalcTextSizeA(size, FLT_MAX, button.rect.width, label.c_str());
+      EXPECT_LE(widestWord, button.rect.width + 0.5f)
+          << where << ": the label \"" << label << "\" is wider than " << button.object->Path();
+      EXPECT_LE(extent.y, button.rect.height + 0.5f)
+          << where << ": the label \"" << label << "\" is taller than " << button.object->Path();
+    }
+  }
+
+  static void CheckOverlap(const std::vector<UiElement>& elements, size_t earlier, size_t later,
+                           const std::string& where) {
+    const UiElement& e = elements[earlier];
+    const UiElement& l = elements[later];
+    if (Root(e.object) != Root(l.object) || e.sortingOrder != l.sortingOrder) return;
+    ScreenRect overlap = e.rect.Intersect(l.rect);
+    if (overlap.Empty()) return;
+    // A popup over the other: the later one lies on a panel, not holding the earlier one, that
+    // stops the pointer over the whole overlap.
+    for (size_t i = earlier + 1; i < later; ++i) {
+      const UiElement& panel = elements[i];
+      if (!IsAncestor(panel.object, l.object) || IsAncestor(panel.object, e.object)) continue;
+      if (StopsPointer(panel) && panel.rect.Intersect(overlap) == overlap) return;
+    }
+    ADD_FAILURE() << where << ": " << e.object->Path() << " and " << l.object->Path() << " overlap";
+  }
+
+  ImFont* font_ = nullptr;
+  fs::path data_;
+};
+
+TEST_F(EveryScreen, MenusFitAndKeepTheirButtonsApart) {
+  Launch(0);
+  ASSERT_TRUE(RunUntil([] { return NativePopup::Count() > 0; }));
+  NativePopup::Press("Ok");
+  ASSERT_TRUE(RunUntil(
+      [] { return GameObject::Find("Main Menu Canvas") && !GameObject::Find("Loading-Screen"); }));
+  // The menu with the thank-you popup over it and the fold-out open.
+  Find("Main Menu Canvas/Main Menu/RateUsBtn")->transform.localScale = Vector3::one();
+  Find("Main Menu Canvas/Main Menu/MoreAppsBtn")->transform.localScale = Vector3::one();
+  Check("the main menu with the thank-you popup");
+  Show("Main Menu Canvas/Main Menu/ThankuPopUp", false);
+  Check("the main menu");
+  for (const char* panel : {"Main Menu Canvas/Mode Selection", "Main Menu Canvas/GameSelection",
+                            "Main Menu Canvas/Character Selection", "Main Menu Canvas/Shop",
+                            "Main Menu Canvas/Settings"}) {
+    Show("Main Menu Canvas/Main Menu", false);
+    Show(panel, true);
+    Frames(1);  // the screen's start shows what it shows
+    Check(panel);
+    Show(panel, false);
+  }
+  Show("Main Menu Canvas/Mode Selection", true);
+  Show("Main Menu Canvas/Mode Selection/Reward Panel", true);
+  Frames(1);
+  Check("the dark-night offer over the mode selection");
+  GameManager::gameManager->CreateDialoug("Not Enough Coins", "Watch a video for more coins.");
+  Find("Dialoug Popup/DialougPanel")->transform.localScale = Vector3::one();
+  Check("the dialog popup");
+}
+
+TEST_F(EveryScreen, GameplayScreensFitAndKeepTheirButtonsApart) {
+  Launch(0);
+  ASSERT_TRUE(RunUntil([] { return NativePopup::Count() > 0; }));
+  NativePopup::Press("Ok");
+  ASSERT_TRUE(RunUntil([] { return MenuHandler::menuHandler.get() != nullptr; }));
+  MenuHandler::menuHandler->StartGameplay();
+  ASSERT_TRUE(RunUntil([] { return !GameObject::Find("Loading-Screen"); }));
+  Check("the level's opening with its skip button");
+  Show("Gameplay Canvas/HUD/GunSwapBtn", true);
+  Show("Gameplay Canvas/HUD/MiniMapRewardedBtn", true);
+  Show("Gameplay Canvas/HUD/FuelBar", true);
+  Check("the HUD with every button");
+  Show("Gameplay Canvas/HUD/NightVision/OFF", false);
+  Show("Gameplay Canvas/HUD/NightVision/ON", true);
+  Check("the HUD with night vision on");
+  for (const char* screen : {"PauseMenu", "LevelCompleteMenu", "LevelFailMenu"}) {
+    std::string path = std::string("Gameplay Canvas/") + screen;
+    Show(path.c_str(), true);
+    Frames(1);
+    Find(path + "/Dialog")->transform.localScale = Vector3::one();
+    Check(screen);
+    Show(path.c_str(), false);
+  }
+}
+
+TEST_F(EveryScreen, TheAdsDemoFitsAndKeepsItsButtonsApart) {
+  Launch(kAdsDemoScene);
+  Frames(2);
+  Check("the ads demo");
+}
+
+}  // namespace

@@ -1,0 +1,227 @@
+// The game in its real window, driven by SDL input events as a mouse sends them (run under Xvfb
+// by the window.input test): a click on a button's drawn centre, mouse motion that turns the
+// view in a level, a slider dragged with the button held. Only the frames checked are drawn.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "ads/ads_manager.h"
+#include "core/game_constants.h"
+#include "core/game_manager.h"
+#include "frontend/main_menu_ui_handler.h"
+#include "frontend/settings_ui_handler.h"
+#include "platform/app/application.h"
+#include "platform/app/engine.h"
+#include "platform/app/runtime.h"
+#include "platform/backend/window/game_window.h"
+#include "platform/packages/first_person/fps_walker.h"
+#include "platform/packages/native_popup.h"
+#include "platform/prefs/prefs.h"
+#include "platform/scene/world.h"
+#include "platform/sdk/sdk_hub.h"
+#include "platform/ui/button.h"
+#include "platform/ui/pointer_dispatch.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/ui_layout.h"
+#include "platform/ui/ui_overlays.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+class WindowInput : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("DISPLAY"))
+      GTEST_SKIP() << "no display: the window.input test runs these under Xvfb";
+    data_ =
+        fs::temp_directory_path() / ("nightcamp-input-" + std::to_string(::getpid()) + "-" +
+                                     testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(data_);
+    WindowOptions options;
+    options.drawing = WindowDrawing::OnlyPictures;
+    ASSERT_EQ(GameWindow::Open(options), "");
+    opened_ = true;
+    Application::identifier = "com.nb.nightcamp";
+    Application::internetReachability = NetworkReachability::ReachableViaLocalAreaNetwork;
+    // The adverts answer as scripted, so the run is the same every time.
+    SdkHub::Script(AdNetwork::Admob, AdFormat::Banner, AdAnswer::Fill);
+    for (AdNetwork network :
+         {AdNetwork::Admob, AdNetwork::Lumen, AdNetwork::Facebook, AdNetwork::AdColony})
+      SdkHub::Script(network, AdFormat::Interstitial, AdAnswer::NoFill);
+    LaunchOptions launch;
+    launch.dataDir = data_;
+    launch.seed = 1;
+    ASSERT_EQ(Runtime::Launch(launch), "");
+  }
+  void TearDown() override {
+    if (!opened_) return;
+    Runtime::Quit(QuitKind::Clean);
+    GameWindow::Close();
+    fs::remove_all(data_);
+  }
+
+  // Each engine frame ends with the window's event pump, which reads the events pushed.
+  static void Frames(int count) {
+    for (int i = 0; i < count; ++i) Engine::Frame(1.0 / 60);
+  }
+  template <class Done>
+  static bool RunUntil(Done done, int frames = 1200) {
+    for (int i = 0; i < frames && !done(); ++i) Frames(1);
+    return done();
+  }
+
+  static void Push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
+  static void MouseMove(Vector2 at, Vector2 by = {}) {
+    SDL_Event event{};
+    event.type = SDL_MOUSEMOTION;
+    event.motion.x = int(at.x);
+    event.motion.y = int(at.y);
+    event.motion.xrel = int(by.x);
+    event.motion.yrel = int(by.y);
+    Push(event);
+  }
+  static void MouseButton(Vector2 at, bool down) {
+    SDL_Event event{};
+    event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    event.button.button = SDL_BUTTON_LEFT;
+    event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.button.clicks = 1;
+    event.button.x = int(at.x);
+    event.button.y = int(at.y);
+    Push(event);
+  }
+  // A click as the mouse makes it: over the spot, down, up, read in the next frame.
+  static void ClickAt(Vector2 at) {
+    MouseMove(at);
+    MouseButton(at, true);
+    MouseButton(at, false);
+    Frames(1);
+  }
+  static Vector2 CentreOf(const Button* button) {
+    auto element = UiLayout::Find(*button->gameObject());
+    EXPECT_TRUE(element) << button->gameObject()->Path() << " is not laid out";
+    return element ? element->rect.Centre() : Vector2{};
+  }
+
+  // The main menu after the terms are accepted with a click on the popup's "Ok".
+  void ReachTheMenu() {
+    ASSERT_TRUE(RunUntil([] { return NativePopup::Count() > 0; }));
+    Vector2 ok{-1, -1};
+    for (const OverlayItem& item : UiOverlays::Items())
+      if (item.role == OverlayRole::Button && item.text == "Ok") ok = item.rect.Centre();
+    ASSERT_GE(ok.x, 0) << "no Ok button on the terms popup";
+    ClickAt(ok);
+    ASSERT_EQ(NativePopup::Count(), 0u) << "the click on Ok did not reach the popup";
+    ASSERT_TRUE(RunUntil([] {
+      return MainMenuUIHandler::mainMenuUIHandler && !GameObject::Find("Loading-Screen");
+    }));
+  }
+
+  // The mean difference of two pictures, per channel, 0 to 255.
+  static double Difference(const Picture& a, const Picture& b) {
+    EXPECT_EQ(a.pixels.size(), b.pixels.size());
+    if (a.pixels.empty() || a.pixels.size() != b.pixels.size()) return 0;
+    double sum = 0;
+    for (size_t i = 0; i < a.pixels.size(); ++i)
+      sum += std::abs(int(a.pixels[i]) - int(b.pixels[i]));
+    return sum / double(a.pixels.size());
+  }
+
+  fs::path data_;
+  bool opened_ = false;
+};
+
+TEST_F(WindowInput, AClickOnOkAtItsDrawnCentreWithTheBannerShownClosesTheThankYouPopup) {
+  ReachTheMenu();
+  // The banner's load answers after the menu first asked; the menu's next request shows it.
+  Frames(120);
+  AdsManager::Instance->ShowAdmobBannerAd();
+  bool banner = false;
+  for (const OnScreenAd& ad : SdkHub::OnScreen()) banner = banner || ad.format == AdFormat::Banner;
+  ASSERT_TRUE(banner) << "no banner on screen";
+  MainMenuUIHandler& menu = *MainMenuUIHandler::mainMenuUIHandler;
+  ASSERT_TRUE(menu.ThankuPopUp->activeInHierarchy());
+  Picture before = GameWindow::TakePicture();
+  Vector2 ok = CentreOf(menu.OKBtn.get());
+  // Drawn there: the button's face differs from the popup around it.
+  auto pixel = [&](Vector2 at) {
+    const uint8_t* p = &before.pixels[(size_t(at.y) * before.width + size_t(at.x)) * 4];
+    return int(p[0]) + p[1] + p[2];
+  };
+  EXPECT_NE(pixel({ok.x - 90, ok.y}), pixel({ok.x - 110, ok.y})) << "no OK button drawn there";
+
+  ClickAt(ok);
+  EXPECT_FALSE(menu.ThankuPopUp->activeInHierarchy());
+  EXPECT_EQ(GameConstants::ThanksPopUp, 1);
+  EXPECT_EQ(GameManager::gameManager->CurrentState, GameState::MainMenu);
+  EXPECT_FALSE(GameObject::Find("Main Menu Canvas/Shop")->activeInHierarchy())
+      << "the click went through to SHOP under the popup";
+}
+
+TEST_F(WindowInput, MouseMotionInALevelTurnsTheView) {
+  ReachTheMenu();
+  MainMenuUIHandler& menu = *MainMenuUIHandler::mainMenuUIHandler;
+  ClickAt(CentreOf(menu.OKBtn.get()));
+  EXPECT_EQ(PointerDispatch::Raycast(CentreOf(menu.PlayBtn.get())).target, menu.PlayBtn.get());
+  ClickAt(CentreOf(menu.PlayBtn.get()));
+  Frames(1);
+  ClickAt(CentreOf(GameObject::Find("Mode Selection/Levels/Level1")->GetComponent<Button>()));
+  Frames(1);
+  ClickAt(CentreOf(GameObject::Find("GameSelection/NewGameBtn")->GetComponent<Button>()));
+  // The opening cut-scene, then play: the cursor locks for looking around.
+  ASSERT_TRUE(RunUntil([] { return !GameObject::Find("Loading-Screen"); }));
+  ClickAt(CentreOf(GameObject::Find("Level UI/SkipBtn")->GetComponent<Button>()));
+  ASSERT_TRUE(RunUntil([] { return Cursor::lockState == CursorLockMode::Locked; }));
+  FPSWalker* walker = nullptr;
+  World::ForEachObject([&](GameObject& object) {
+    if (!walker) walker = object.GetComponent<FPSWalker>();
+  });
+  ASSERT_NE(walker, nullptr);
+
+  Frames(2);
+  Picture first = GameWindow::TakePicture();
+  Frames(2);
+  Picture still = GameWindow::TakePicture();
+  float yaw = walker->yaw();
+  MouseMove({640, 360}, {300, 0});
+  Frames(2);
+  Picture turned = GameWindow::TakePicture();
+  EXPECT_NEAR(std::fmod(walker->yaw() - yaw + 360, 360.0f), 60, 0.5f)
+      << "300 pixels at sensitivity 1 turn 60 degrees";
+  double calm = Difference(first, still), moved = Difference(still, turned);
+  EXPECT_GT(moved, calm * 4 + 3) << "the picture hardly changed: " << calm << " then " << moved;
+}
+
+TEST_F(WindowInput, DraggingTheSoundSliderStoresTheLevelWhereItIsReleased) {
+  ReachTheMenu();
+  MainMenuUIHandler& menu = *MainMenuUIHandler::mainMenuUIHandler;
+  ClickAt(CentreOf(menu.OKBtn.get()));
+  ClickAt(CentreOf(menu.SettingsBtn.get()));
+  // The other-areas advert, when one shows, closes by itself first.
+  ASSERT_TRUE(RunUntil([] { return PointerDispatch::Raycast({640, 360}).graphic != nullptr; }));
+  Slider* sound = GameObject::Find("Settings/SoundSlider")->GetComponent<Slider>();
+  ASSERT_TRUE(sound->gameObject()->activeInHierarchy()) << "the settings did not open";
+  ScreenRect track = UiLayout::Find(*sound->gameObject())->rect;
+  Vector2 from{track.x + track.width * 0.1f, track.y + track.height / 2};
+  Vector2 to{track.x + track.width * 0.6f, track.y - 40};  // drifting off the track still drags
+  MouseMove(from);
+  MouseButton(from, true);
+  Frames(1);
+  EXPECT_NEAR(sound->value, 0.1f, 0.01f);
+  for (int step = 1; step <= 5; ++step) {
+    Vector2 at{from.x + (to.x - from.x) * step / 5, from.y + (to.y - from.y) * step / 5};
+    MouseMove(at, {(to.x - from.x) / 5, 0});
+    Frames(1);
+  }
+  MouseButton(to, false);
+  Frames(1);
+  EXPECT_NEAR(sound->value, 0.6f, 0.01f);
+  EXPECT_NEAR(PlayerPrefs::GetFloat("SoundLevel", -1), 0.6f, 0.01f);
+  auto saved = PlayerPrefs::SavedValue(data_, "SoundLevel");
+  ASSERT_TRUE(saved);
+  EXPECT_NEAR(saved->get<double>(), 0.6, 0.01);
+}
+
+}  // namespace
