@@ -54,7 +54,7 @@ struct Codec<AudioClipPtr> {
     }
     if (!j.is_string()) return "expected " + TypeName() + " or null";
     AudioClipPtr found = AudioClips::Find(j.get<std::string>());
-    if (!found) return "no audio clip named \"" + j.get<std::string>() + "\"";
+    if (!found) return "no audio clip named \"" + Excerpt(j.get<std::string>()) + "\"";
     out = std::move(found);
     return {};
   }

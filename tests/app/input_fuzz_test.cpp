@@ -1,0 +1,220 @@
+// A deterministic fuzz run over the project's own outside files: the config, every scenario and a
+// preference file, mutated by byte flips, truncation, splices of hostile tokens, deep nesting
+// and huge indexes. Every mutant must be accepted or refused with a message; a crash, a
+// sanitizer report or a hang fails the run. A sample also goes through the game binary, whose
+// exit code must be 0, 1 or 2.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/scenario_script.h"
+#include "platform/io/input_file.h"
+#include "platform/log/log.h"
+#include "platform/prefs/prefs.h"
+#include "platform/reflect/config.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+std::string ReadAll(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+fs::path SourceDir() {
+  const char* dir = std::getenv("NIGHTCAMP_SOURCE_DIR");
+  return dir ? fs::path(dir) : fs::path();
+}
+
+// One mutation of `text`, chosen and placed by `random`.
+std::string Mutate(std::string text, std::mt19937& random) {
+  static const std::vector<std::string> tokens = {"1e400",
+                                                  "-1e400",
+                                                  std::string(400, '9'),
+                                                  "99999999999999999999999",
+                                                  "[4294967298]",
+                                                  "[99999999999999999999]",
+                                                  std::string(1, '\0'),
+                                                  "\xff\xfe",
+                                                  "\"",
+                                                  "{",
+                                                  "}",
+                                                  "[",
+                                                  "]",
+                                                  ",",
+                                                  ":",
+                                                  "null",
+                                                  "-1",
+                                                  "0",
+                                                  "nan",
+                                                  "-0.0",
+                                                  "frames 18446744073709551616",
+                                                  "config StoreManager.RewardPerLevel[3] -5",
+                                                  "seconds 1e300",
+                                                  "\\",
+                                                  "\n",
+                                                  "#"};
+  auto at = [&](size_t size) {
+    return size == 0 ? size_t{0} : std::uniform_int_distribution<size_t>(0, size - 1)(random);
+  };
+  switch (std::uniform_int_distribution<int>(0, 5)(random)) {
+    case 0:  // flip bits of a few bytes
+      for (int i = 0; i < 4 && !text.empty(); ++i)
+        text[at(text.size())] ^=
+            static_cast<char>(1 << std::uniform_int_distribution<int>(0, 7)(random));
+      break;
+    case 1:  // truncate
+      text.resize(at(text.size() + 1));
+      break;
+    case 2:  // splice a hostile token in
+    case 3:
+      text.insert(at(text.size() + 1), tokens[at(tokens.size())]);
+      break;
+    case 4: {  // nest a part deeply
+      size_t from = at(text.size() + 1);
+      const size_t depth = std::uniform_int_distribution<size_t>(10, 5000)(random);
+      text.insert(from, std::string(depth, '['));
+      text.insert(std::min(text.size(), from + depth + at(40)), std::string(depth, ']'));
+      break;
+    }
+    default: {  // a huge index into a key or target
+      size_t bracket = text.find('[', at(text.size() + 1));
+      if (bracket == std::string::npos) bracket = at(text.size() + 1);
+      text.insert(std::min(bracket + 1, text.size()), "18446744073709551617");
+    }
+  }
+  return text;
+}
+
+struct Seeds {
+  std::vector<std::string> configs;  // config and level data: JSON of editor values
+  std::vector<std::string> scenarios;
+  std::vector<std::string> prefs;
+};
+
+Seeds LoadSeeds() {
+  Seeds seeds;
+  const fs::path source = SourceDir();
+  seeds.configs.push_back(ReadAll(source / "config" / "game.json"));
+  if (fs::exists(source / "content" / "levels"))
+    for (const auto& entry : fs::recursive_directory_iterator(source / "content" / "levels"))
+      if (entry.path().extension() == ".json") seeds.configs.push_back(ReadAll(entry.path()));
+  for (const auto& entry : fs::recursive_directory_iterator(source / "tests" / "scenarios"))
+    if (entry.path().extension() == ".scn") seeds.scenarios.push_back(ReadAll(entry.path()));
+  seeds.prefs.push_back(
+      R"({"floats": {"MusicLevel": 0.5, "SoundLevel": 1.0}, "ints": {"FirstTimeEntry": 1, )"
+      R"("Mission": 3, "TotalCoinsEarned": 650, "UnlockedCharacter1": 1, "UnlockedLevel": 4}, )"
+      R"("strings": {}})");
+  return seeds;
+}
+
+class InputFuzz : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (SourceDir().empty()) GTEST_SKIP() << "NIGHTCAMP_SOURCE_DIR is not set";
+    std::string pattern = (fs::path(testing::TempDir()) / "fuzz-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    seeds_ = LoadSeeds();
+    // Refused prefs files are warned about by design; thousands of warnings would bury a failure.
+    Log::SetConsoleLevel(LogLevel::Error);
+  }
+  void TearDown() override {
+    Log::SetConsoleLevel(LogLevel::Warning);
+    PlayerPrefs::Close();
+    Config::Clear();
+    if (!dir_.empty()) fs::remove_all(dir_);
+  }
+  fs::path dir_;
+  Seeds seeds_;
+};
+
+// In process, so that the sanitizers of the asan build see every mutant.
+TEST_F(InputFuzz, EveryMutantIsAcceptedOrRefusedWithAMessage) {
+  std::mt19937 random(20261225);
+  const int rounds = 1000;
+  for (int round = 0; round < rounds; ++round) {
+    const std::string& config = seeds_.configs[round % seeds_.configs.size()];
+    std::string mutant = Mutate(config, random);
+    Result<Json> document = ParseInputJson(mutant);
+    if (document) {
+      std::string error = Config::LoadJson(*document, "fuzz.json");
+      EXPECT_LT(error.size(), 1000u) << "round " << round << ": " << error;
+      Config::Clear();
+    } else {
+      EXPECT_FALSE(document.GetStatus().Message().empty());
+    }
+
+    const std::string& scenario = seeds_.scenarios[round % seeds_.scenarios.size()];
+    ParseResult parsed = ParseScenario("fuzz.scn", Mutate(scenario, random));
+    EXPECT_LT(parsed.error.size(), 1000u) << "round " << round;
+    Config::Clear();
+
+    const fs::path data = dir_ / "data";
+    fs::remove_all(data);
+    fs::create_directories(data);
+    std::ofstream(data / "prefs.json", std::ios::binary) << Mutate(seeds_.prefs[0], random);
+    PlayerPrefs::Open(data);
+    PlayerPrefs::SetInt("Fuzzed", round);
+    PlayerPrefs::Close();
+    // Whatever the mutant was, the store works and its file is valid again.
+    EXPECT_EQ(PlayerPrefs::SavedValue(data, "Fuzzed"), Json(round)) << "round " << round;
+  }
+}
+
+int RunGame(const std::vector<std::string>& arguments) {
+  pid_t child = fork();
+  if (child == 0) {
+    std::vector<char*> argv;
+    std::string game = NIGHTCAMP_GAME_BINARY;
+    argv.push_back(game.data());
+    std::vector<std::string> copies = arguments;
+    for (auto& argument : copies) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    if (!freopen("/dev/null", "w", stdout) || !freopen("/dev/null", "w", stderr)) _exit(127);
+    alarm(60);  // a hang ends in SIGALRM, which the parent reports
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+TEST_F(InputFuzz, TheGameExitsZeroOneOrTwoOnMutatedFiles) {
+  std::mt19937 random(7);
+  for (int round = 0; round < 24; ++round) {
+    const fs::path data = dir_ / ("data" + std::to_string(round));
+    const fs::path config = dir_ / "fuzz.json";
+    const fs::path scenario = dir_ / "fuzz.scn";
+    std::ofstream(config, std::ios::binary) << Mutate(seeds_.configs[0], random);
+    std::ofstream(scenario, std::ios::binary)
+        << Mutate(seeds_.scenarios[round % seeds_.scenarios.size()], random);
+    fs::create_directories(data);
+    std::ofstream(data / "prefs.json", std::ios::binary) << Mutate(seeds_.prefs[0], random);
+    const bool withConfig = round % 2 == 0;
+    std::vector<std::string> arguments = {"--headless", "--data-dir", data.string(), "--seed", "1"};
+    if (withConfig) arguments.insert(arguments.end(), {"--config", config.string()});
+    if (round % 3 == 0) {
+      arguments.insert(arguments.end(), {"--frames", "30"});
+    } else {
+      arguments.insert(arguments.end(), {"--scenario", scenario.string()});
+    }
+    int code = RunGame(arguments);
+    EXPECT_TRUE(code == 0 || code == 1 || code == 2)
+        << "round " << round << " ended with " << code << "\n--- scenario:\n"
+        << ReadAll(scenario).substr(0, 2000);
+  }
+}
+}  // namespace
