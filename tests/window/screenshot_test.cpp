@@ -137,6 +137,22 @@ TEST_F(Screenshot, MainMenuShowsItsButtonsOverTheNightCamp) {
   }
 }
 
+TEST_F(Screenshot, ButtonsLightUnderThePointerAndDarkenWhilePressed) {
+  Shot rest(Take("main_menu"));
+  Shot hover(Take("main_menu_hover"));
+  Shot pressed(Take("main_menu_pressed"));
+  ASSERT_TRUE(rest.loaded());
+  ASSERT_TRUE(hover.loaded());
+  ASSERT_TRUE(pressed.loaded());
+  // Inside each button beside its label, whatever size its pulse gives it.
+  auto play = [](const Shot& s) { return s.Mean(0.39, 0.35, 0.42, 0.4).Luminance(); };
+  auto shop = [](const Shot& s) { return s.Mean(0.41, 0.625, 0.43, 0.68).Luminance(); };
+  // At rest the pointer is still where the thank-you popup's OK was: over SHOP.
+  EXPECT_GT(play(hover), play(rest) + 8) << "no hover light on PLAY";
+  EXPECT_GT(shop(rest), shop(hover) + 8) << "the light does not follow the pointer";
+  EXPECT_LT(shop(pressed), shop(hover) - 5) << "SHOP not darker while pressed";
+}
+
 TEST_F(Screenshot, EveryMenuScreenDrawsItsWidgets) {
   {
     Shot shot(Take("level_selection"));
