@@ -6,6 +6,7 @@
 #include <array>
 #include <utility>
 
+#include "ads/mediation_debugger.h"
 #include "platform/app/application.h"
 #include "platform/app/main_queue.h"
 #include "platform/log/log.h"
@@ -216,6 +217,7 @@ void AdsManager::Awake() {
 
 void AdsManager::Start() {
   if (duplicate) return;
+  MediationDebugger::Attach(*this);
   SelectIDsPlatform();
 }
 
@@ -223,6 +225,7 @@ void AdsManager::OnDestroy() {
   // Stopped SDKs have already dropped every listener.
   if (lumenListening && SdkHub::Running()) lumen::Lumen::RemoveListener(this);
   lumenListening = false;
+  if (!duplicate) MediationDebugger::Detach();
   // A walk waiting for its show event is still written.
   for (PendingWalk& pending : pendingWalks) {
     pending.record.answers.back() += "unconfirmed (the manager went away first)";
@@ -570,6 +573,7 @@ void AdsManager::ExpireUnconfirmedShows() {
 void AdsManager::Update() {
   if (duplicate) return;
   ExpireUnconfirmedShows();
+  MediationDebugger::Update();
 }
 
 void AdsManager::Trace(std::string_view line) const {

@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "ads/ads_manager.h"
+#include "ads/mediation_debugger.h"
 #include "app/autoplay.h"
 #include "app/game_files.h"
 #include "app/scenario_runner.h"
@@ -125,6 +126,10 @@ int GameMain(int argc, char** argv) {
                "print the ad manager's trace on the console (no --verbose needed): each waterfall "
                "walk with every slot's answer, requests, banner decisions and rewards, with the "
                "engine time and frame");
+  cli.add_flag("--ads-debug", MediationDebugger::openAtStart,
+               "open the mediation debugger over the game from the start (F9 opens and closes "
+               "it in the window): every ad network's state, each placement's last walk, the "
+               "banner, and buttons to load, show and script each format");
   CLI::Option* startScene =
       cli.add_option("--start-scene", options.startScene, "developer: the scene the launch loads")
           ->type_name("N")

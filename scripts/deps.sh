@@ -12,7 +12,7 @@ NIGHTCAMP_PACKAGES=(
   # The window: SDL2, OpenGL (Mesa), Dear ImGui with its backends' sources, PNG writing, and a
   # virtual display with the software renderer for the screenshot tests.
   libsdl2-dev libgl-dev libimgui-dev libglm-dev libstb-dev fonts-dejavu-core
-  xvfb xauth libgl1-mesa-dri
+  xvfb xauth libgl1-mesa-dri xdotool
 )
 
 install_missing_packages() {

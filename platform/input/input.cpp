@@ -29,7 +29,7 @@ constexpr std::array<std::string_view, kKeys> kNames = {
     "R",       "S",         "T",         "U",          "V",      "W",         "X",
     "Y",       "Z",         "Alpha0",    "Alpha1",     "Alpha2", "Alpha3",    "Alpha4",
     "Alpha5",  "Alpha6",    "Alpha7",    "Alpha8",     "Alpha9", "Mouse0",    "Mouse1",
-    "Mouse2",  "F11"};
+    "Mouse2",  "F9",        "F11"};
 static_assert(!kNames.back().empty(), "every key needs a name");
 
 const std::vector<std::pair<std::string_view, std::vector<KeyCode>>>& Buttons() {

@@ -58,6 +58,7 @@ enum class KeyCode {
   Mouse0,
   Mouse1,
   Mouse2,
+  F9,
   F11,
   Count
 };

@@ -17,8 +17,10 @@
 #include "platform/app/application.h"
 #include "platform/app/engine.h"
 #include "platform/app/frame_loop.h"
+#include "platform/app/main_queue.h"
 #include "platform/app/runtime.h"
 #include "platform/audio/audio_system.h"
+#include "platform/backend/window/debug_panel_painter.h"
 #include "platform/backend/window/key_map.h"
 #include "platform/backend/window/scene_renderer.h"
 #include "platform/backend/window/screenshot.h"
@@ -53,6 +55,7 @@ struct WindowState {
   // The left button went down into the UI's pointer dispatch (the cursor was free), so its
   // release goes there too, even if the cursor was locked in between.
   bool mousePointer = false;
+  bool panelPress = false;             // the left button went down on a developer panel
   std::optional<SDL_FingerID> finger;  // the one finger the dispatch follows
 };
 
@@ -74,6 +77,18 @@ void UpdateScreenSize(const WindowState& s) {
   Vector2 size = WindowSize(s);
   Screen::width = std::max(1, int(size.x));
   Screen::height = std::max(1, int(size.y));
+}
+
+// A developer panel drawn over the game takes the mouse presses that land on it, and the
+// release of a press it took; the game never sees them.
+bool PanelTakes(WindowState& s, const SDL_Event& event) {
+  if (CursorLocked()) return false;
+  const bool down = event.type == SDL_MOUSEBUTTONDOWN;
+  if (down && !DebugPanelsContain({float(event.button.x), float(event.button.y)})) return false;
+  if (!down && !s.panelPress) return false;
+  s.panelPress = down;
+  ImGui_ImplSDL2_ProcessEvent(&event);
+  return true;
 }
 
 void HandleMouseButton(WindowState& s, const SDL_MouseButtonEvent& button) {
@@ -140,10 +155,12 @@ void HandleEvent(WindowState& s, const SDL_Event& event) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
       // Touches arrive as fingers; SDL's mouse copies of them are left out.
-      if (event.button.which != SDL_TOUCH_MOUSEID) HandleMouseButton(s, event.button);
+      if (event.button.which != SDL_TOUCH_MOUSEID && !PanelTakes(s, event))
+        HandleMouseButton(s, event.button);
       break;
     case SDL_MOUSEMOTION: {
       if (event.motion.which == SDL_TOUCH_MOUSEID) break;
+      ImGui_ImplSDL2_ProcessEvent(&event);  // for the developer panels' hover
       if (CursorLocked()) {
         s.mouseDelta.x += event.motion.xrel;
         s.mouseDelta.y += event.motion.yrel;
@@ -245,6 +262,8 @@ void Render(WindowState& s) {
   ImGui_ImplSDL2_NewFrame();
   ImGui::NewFrame();
   s.painter->Draw(UiLayout::ScreenSize());
+  // A press on a developer panel reaches the game at the start of the next frame, like input.
+  for (auto& press : DrawDebugPanels(UiLayout::ScreenSize())) MainQueue::Post(std::move(press));
   ImGui::Render();
   glViewport(0, 0, width, height);
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());

@@ -33,6 +33,8 @@ KeyCode KeyFromSdl(SDL_Keycode key) {
       return KeyCode::LeftArrow;
     case SDLK_RIGHT:
       return KeyCode::RightArrow;
+    case SDLK_F9:
+      return KeyCode::F9;
     case SDLK_F11:
       return KeyCode::F11;
     default:
