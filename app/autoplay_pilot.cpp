@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "gameplay/creature_hazard.h"
+#include "gameplay/kill_volume.h"
 #include "gameplay/level_manager.h"
 #include "platform/input/input.h"
 #include "platform/packages/first_person/fps_player.h"
@@ -83,6 +84,16 @@ NavBody BodyOf(const FPSPlayer& player) {
   return body;
 }
 
+std::vector<NavBox> WaterOf(const LevelManager& level) {
+  std::vector<NavBox> water;
+  for (KillVolume* hazard : level.gameObject()->GetComponentsInChildren<KillVolume>())
+    if (Collider* volume = VolumeOf(*hazard->gameObject())) {
+      NavBox box = BoundsOf(*volume);
+      if (box.max.y > 0) water.push_back(box);
+    }
+  return water;
+}
+
 // Each goal sits in the group of its stage: Mission1 holds the camp, Mission5 the finish.
 std::string GoalPath(int stage) {
   return "Mission" + std::to_string(stage + 1) + "/" + AutoplayPilot::GoalNames()[stage];
@@ -154,7 +165,8 @@ void AutoplayPilot::Drive(LevelManager& level, FPSPlayer& player, Errand errand)
 }
 
 std::vector<NavBox> AutoplayPilot::GoalsExcept(LevelManager& level, int stage) const {
-  std::vector<NavBox> avoided;
+  // Deep water on the ground is no place to walk; the river lies below the banks already.
+  std::vector<NavBox> avoided = WaterOf(level);
   const auto& names = GoalNames();
   for (int i = 0; i < static_cast<int>(names.size()); ++i) {
     if (i == stage) continue;

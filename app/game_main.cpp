@@ -18,6 +18,7 @@
 #include "app/game_files.h"
 #include "app/scenario_runner.h"
 #include "content/ads_demo_scene.h"
+#include "content/levels_table.h"
 #include "platform/app/application.h"
 #include "platform/app/data_dir.h"
 #include "platform/app/engine.h"
@@ -114,6 +115,11 @@ int GameMain(int argc, char** argv) {
                  "the editor values (default: share/nightcamp/config/game.json beside the "
                  "binary's folder)")
       ->type_name("FILE");
+  std::optional<std::string> levelDir;
+  cli.add_option("--level-dir", levelDir,
+                 "developer: read the ten level files from DIR (default: share/nightcamp/levels "
+                 "beside the binary's folder)")
+      ->type_name("DIR");
   cli.add_option("--frames", framesText, "run N frames and exit (at most 10^9)")->type_name("N");
   cli.add_option("--fps", fps, "window frame cap")->type_name("N")->check(CLI::PositiveNumber);
   std::optional<std::string> screenshot;
@@ -196,6 +202,11 @@ int GameMain(int argc, char** argv) {
     return 2;
   }
   if (auto error = Config::LoadFile(*config.path); !error.empty()) {
+    std::cerr << error << "\n";
+    return 2;
+  }
+  if (auto error = LoadLevelDesigns(levelDir ? fs::path(*levelDir) : DefaultLevelFolder());
+      !error.empty()) {
     std::cerr << error << "\n";
     return 2;
   }

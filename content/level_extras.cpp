@@ -27,25 +27,6 @@
 #include "platform/ui/text.h"
 
 namespace {
-// The weather of each level, by level index; a level past the end of the list has calm skies.
-struct Weather {
-  bool storm = false;
-  bool lighthouse = false;
-  Vector2 cloudSpeed;
-};
-constexpr std::array<Weather, 10> kWeather = {{
-    {false, false, {0.010f, 0.004f}},
-    {true, false, {0.020f, 0.008f}},
-    {false, true, {0.006f, 0.002f}},
-    {false, false, {0.012f, -0.004f}},
-    {false, false, {0.004f, 0.002f}},
-    {true, true, {0.025f, 0.010f}},
-    {true, false, {0.015f, 0.015f}},
-    {false, false, {0.003f, 0.001f}},
-    {true, false, {0.030f, 0.006f}},
-    {true, true, {0.035f, 0.012f}},
-}};
-
 constexpr Vector2 kStageCloudSpeed{0.008f, 0.003f};
 constexpr float kCloudHeight = 45;
 constexpr float kTowerTop = 13;
@@ -88,19 +69,34 @@ SimplePickup* AddPickup(GameObject& root, std::string name, Vector3 ground, Mesh
   return pickup;
 }
 
+// A second pickup of a kind is "Battery Cell 2", and so on.
+std::string PickupName(const char* kind, int& count) {
+  return ++count == 1 ? kind : std::string(kind) + " " + std::to_string(count);
+}
+
 void BuildPickups(GameObject& root, const LevelDesign& level) {
-  // Next to the tents, as the level's hints say.
-  AddPickup(root, "Battery Cell", level.camp + Vector3{-5, 0, -2}, MeshKind::Cylinder, kCellColor)
-      ->FlashLightCell = true;
-  // On the way from the camp gate to the tower.
-  const Vector3 towardsTower{level.tower.x, 0, level.campGateZ + 4};
-  AddPickup(root, "Fire Wood", towardsTower + Vector3{3, 0, 0}, MeshKind::Box, kFuelColor)->Fuel =
-      true;
-  // Goggles by the tower: a charged cell in them, and night vision from then on.
-  SimplePickup* goggles = AddPickup(root, "Night Vision Goggles", level.tower + Vector3{-4, 0, 0},
-                                    MeshKind::Sphere, kGogglesColor);
-  goggles->FlashLightCell = true;
-  goggles->Pickup.AddListener([] { MissionSteps::MakeNightVisionAvailable(); });
+  int cells = 0, wood = 0, goggles = 0;
+  for (const LevelPickup& spot : level.pickups) {
+    switch (spot.kind) {
+      case PickupKind::BatteryCell:
+        AddPickup(root, PickupName("Battery Cell", cells), spot.position, MeshKind::Cylinder,
+                  kCellColor)
+            ->FlashLightCell = true;
+        break;
+      case PickupKind::FireWood:
+        AddPickup(root, PickupName("Fire Wood", wood), spot.position, MeshKind::Box, kFuelColor)
+            ->Fuel = true;
+        break;
+      case PickupKind::NightVisionGoggles: {
+        // A charged cell in them, and night vision from then on.
+        SimplePickup* pair = AddPickup(root, PickupName("Night Vision Goggles", goggles),
+                                       spot.position, MeshKind::Sphere, kGogglesColor);
+        pair->FlashLightCell = true;
+        pair->Pickup.AddListener([] { MissionSteps::MakeNightVisionAvailable(); });
+        break;
+      }
+    }
+  }
 }
 
 // The river bank warns the player while they stand on it.
@@ -131,15 +127,15 @@ void BuildRiverWarning(GameObject& root, const LevelDesign& level) {
   });
 }
 
-ScrollUV_Clouds* BuildClouds(GameObject& root, const LevelDesign& level, const Weather& weather) {
+ScrollUV_Clouds* BuildClouds(GameObject& root, const LevelDesign& level) {
   const float depth = level.farEdge - level.nearEdge;
   GameObject* sky =
       AddShape(root, "Clouds", {0, kCloudHeight, (level.farEdge + level.nearEdge) / 2},
                {2 * level.halfWidth + 60, 1, depth + 60}, MeshKind::Plane, kCloudColor);
   sky->GetComponent<MeshRenderer>()->material().texture = "clouds";
   auto* clouds = sky->AddComponent<ScrollUV_Clouds>();
-  clouds->horizontalScrollSpeed = weather.cloudSpeed.x;
-  clouds->verticalScrollSpeed = weather.cloudSpeed.y;
+  clouds->horizontalScrollSpeed = level.cloudSpeedX;
+  clouds->verticalScrollSpeed = level.cloudSpeedY;
   return clouds;
 }
 
@@ -260,17 +256,14 @@ void BuildCreatureEyes(GameObject& root) {
 }
 }  // namespace
 
-void BuildLevelExtras(GameObject& root, const LevelDesign& level, int levelIndex) {
-  const auto index = static_cast<size_t>(levelIndex);
-  const Weather weather = index < kWeather.size() ? kWeather[index] : Weather{};
+void BuildLevelExtras(GameObject& root, const LevelDesign& level) {
   BuildPickups(root, level);
   BuildRiverWarning(root, level);
-  ScrollUV_Clouds* clouds = BuildClouds(root, level, weather);
+  ScrollUV_Clouds* clouds = BuildClouds(root, level);
   BuildTowerCalm(root, level, *clouds);
   BuildFlicker(root);
-  if (weather.storm) BuildStorm(root, level);
-  if (weather.lighthouse)
-    AddBeacon(root, "Lighthouse Beam", level.tower + Vector3{0, kTowerTop, 5});
+  if (level.storm) BuildStorm(root, level);
+  if (level.lighthouse) AddBeacon(root, "Lighthouse Beam", level.tower + Vector3{0, kTowerTop, 5});
   BuildWeatherVane(root, level);
   BuildCreatureEyes(root);
 }

@@ -8,7 +8,7 @@
 struct LevelDesign;
 
 // Adds them to a level root that the level builder has already filled.
-void BuildLevelExtras(GameObject& root, const LevelDesign& level, int levelIndex);
+void BuildLevelExtras(GameObject& root, const LevelDesign& level);
 
 // A flickering lantern beside the character stage, a beacon turning far behind it and clouds
 // above, all under the stage object so they show only while the character screen does.

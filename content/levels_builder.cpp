@@ -129,6 +129,16 @@ void BuildGround(GameObject& root, const LevelDesign& level) {
   AddMesh(*ground, "North Wall",
           {MeshKind::Box, {0, wallY, level.farEdge}, {width, kWallHeight, 1}, kWallColor});
 
+  // Deep water on the ground drowns the player as the river does.
+  for (size_t i = 0; i < level.water.size(); ++i) {
+    const LevelWater& pool = level.water[i];
+    GameObject* water = Place(root, "Water " + std::to_string(i + 1), pool.center);
+    AddVolume(*water, {pool.size.x, 1.5f, pool.size.z})->center = {0, 0.25f, 0};
+    water->AddComponent<KillVolume>();
+    AddMesh(*water, "Surface",
+            {MeshKind::Plane, {0, 0.03f, 0}, {pool.size.x, 1, pool.size.z}, kWaterColor, false});
+  }
+
   // Falling into the river is the end: the volume fills the gap below the banks.
   GameObject* river = Place(root, "River", {0, -1 - kRiverDepth, level.riverZ});
   AddVolume(*river, {width, kRiverDepth, level.riverWidth});
@@ -378,12 +388,12 @@ void BuildLevel(GameObject& root, const LevelDesign& level, int index) {
   manager->Mission4Things = {mission4, bridge, greenLight, creature};
   manager->Mission5Things = {mission4, finish, greenLight, creature};
 
-  BuildLevelExtras(root, level, index);
+  BuildLevelExtras(root, level);
 }
 
 [[maybe_unused]] const bool registered = [] {
-  const auto& levels = LevelDesigns();
-  for (int index = 0; index < static_cast<int>(levels.size()); ++index)
+  // The table is read when a level is first built, after start-up has loaded the files.
+  for (int index = 0; index < kLevelFiles; ++index)
     Templates::Register(LevelTemplateName(index), [index](GameObject& root) {
       BuildLevel(root, LevelDesigns()[index], index);
     });

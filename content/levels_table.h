@@ -1,25 +1,65 @@
-// The ten level maps as data: where the spawn points, goals, river and bridge lie, the stage
-// gates and scenery blocks, the story cards and objective texts, and the hazards' tuning.
-// levels_builder.cpp turns each entry into the template "Level <n>".
+// The ten level maps as data, one file per level in content/levels/ (level01.json ...): where
+// the spawn points, goals, river and bridge lie, the stage gates, scenery blocks and water, the
+// pickups, the weather, the story cards and objective texts, and the hazards' tuning. Each file
+// is read with the same codec and field checks as the configuration; levels_builder.cpp turns
+// each entry into the template "Level <n>".
 #pragma once
 
 #include <array>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/object/math.h"
+#include "platform/reflect/class_info.h"
 #include "platform/render/renderer.h"
 
 // A piece of scenery; solid pieces get a box collider of their size.
 struct LevelBlock {
+  RECORD(LevelBlock);
   MeshKind mesh = MeshKind::Box;
   Vector3 position;
   Vector3 size = Vector3::one();
   Color color;
   bool solid = true;
+
+  static void Describe(ClassBuilder<LevelBlock>& c) {
+    c.Field("mesh", &LevelBlock::mesh)
+        .Field("position", &LevelBlock::position)
+        .Field("size", &LevelBlock::size)
+        .Field("color", &LevelBlock::color)
+        .Field("solid", &LevelBlock::solid);
+  }
+};
+
+// Deep water on the ground (a lake, a pond, a bog, the sea): a box the player drowns in.
+struct LevelWater {
+  RECORD(LevelWater);
+  Vector3 center;  // on the ground
+  Vector3 size = {4, 1, 4};
+
+  static void Describe(ClassBuilder<LevelWater>& c) {
+    c.Field("center", &LevelWater::center).Field("size", &LevelWater::size);
+  }
+};
+
+enum class PickupKind { BatteryCell, FireWood, NightVisionGoggles };
+DECLARE_ENUM_NAMES(PickupKind, {{PickupKind::BatteryCell, "BatteryCell"},
+                                {PickupKind::FireWood, "FireWood"},
+                                {PickupKind::NightVisionGoggles, "NightVisionGoggles"}});
+
+struct LevelPickup {
+  RECORD(LevelPickup);
+  PickupKind kind = PickupKind::BatteryCell;
+  Vector3 position;  // on the ground; the item sits on a crate
+
+  static void Describe(ClassBuilder<LevelPickup>& c) {
+    c.Field("kind", &LevelPickup::kind).Field("position", &LevelPickup::position);
+  }
 };
 
 struct LevelDesign {
+  RECORD(LevelDesign);
   std::string title;
   // The map spans x from -halfWidth to halfWidth and z from nearEdge to farEdge. A river runs
   // across it at riverZ; only the bridge of stage 4 crosses it.
@@ -44,6 +84,12 @@ struct LevelDesign {
   // Seconds away from a fire before the cold bites; 0: a mild night without cold.
   float coldGraceSeconds = 0;
   std::vector<LevelBlock> scenery;
+  std::vector<LevelWater> water;
+  std::vector<LevelPickup> pickups;
+  bool storm = false;
+  bool lighthouse = false;
+  float cloudSpeedX = 0.01f;
+  float cloudSpeedY = 0.004f;
 
   bool containsCutScene = true;
   float cutSceneDelay = 2;
@@ -52,9 +98,22 @@ struct LevelDesign {
   std::array<std::string, 4> objectives;
   std::array<std::string, 3> completedNotices;
   std::vector<std::string> secondaryObjectives;
+
+  static void Describe(ClassBuilder<LevelDesign>& c);
 };
 
-// Entry i is level index i.
+// The game's ten levels, one file each.
+inline constexpr int kLevelFiles = 10;
+
+// Entry i is level index i; read from the default folder on first use unless loaded before.
 const std::vector<LevelDesign>& LevelDesigns();
+// Reads every level file of `folder` (level01.json to level10.json) into the table. On any
+// error the table is left as it was and the message names the file and the key.
+std::string LoadLevelDesigns(const std::filesystem::path& folder);
+// Reads one level file: every field must be there and hold its type.
+std::string ReadLevelFile(const std::filesystem::path& file, LevelDesign& out);
+// The source tree's content/levels.
+std::filesystem::path DefaultLevelFolder();
+std::string LevelFileName(int levelIndex);
 // "Level 1" for index 0, and so on.
 std::string LevelTemplateName(int levelIndex);

@@ -15,6 +15,14 @@ namespace {
 constexpr float kGoalClearance = 5;       // spawn points stay this far from goal centres
 constexpr float kCreatureWander = 6 + 2;  // the creature's wander radius and a margin
 
+constexpr float kBody = 0.7f;  // the player's radius and the room kept round it
+
+// The footprint of a box centred at `center` with `size`, grown by `margin`, covers `point`.
+bool Covers(Vector3 center, Vector3 size, Vector3 point, float margin) {
+  return std::abs(point.x - center.x) < size.x / 2 + margin &&
+         std::abs(point.z - center.z) < size.z / 2 + margin;
+}
+
 Vector3 Flat(Vector3 v) {
   return {v.x, 0, v.z};
 }
@@ -52,9 +60,12 @@ TEST_P(LevelTable, KeepsEverySpawnPointClearOfTheGoalsAndTheCreature) {
         << "spawn " << i << " of " << l.title;
     for (const LevelBlock& block : l.scenery) {
       if (!block.solid) continue;
-      EXPECT_GT(Apart(spawn, block.position), std::max(block.size.x, block.size.z))
+      EXPECT_FALSE(Covers(block.position, block.size, spawn, kBody))
           << "spawn " << i << " of " << l.title << " inside scenery";
     }
+    for (const LevelWater& pool : l.water)
+      EXPECT_FALSE(Covers(pool.center, pool.size, spawn, kBody))
+          << "spawn " << i << " of " << l.title << " in the water";
   }
 }
 
