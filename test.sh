@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, then builds and runs every test (unit tests and scenarios): first
-# the release preset, then the asan preset (address and undefined-behaviour sanitizers).
+# Installs what is missing, checks the layout of every C++ source (scripts/check_format.sh), then
+# builds and runs every test (unit tests and scenarios): first the release preset, then the asan
+# preset (address and undefined-behaviour sanitizers).
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")"
 source scripts/deps.sh
@@ -10,6 +11,14 @@ jobs=$(nproc)
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 status=0
 summary=()
+
+echo "== format"
+if scripts/check_format.sh; then
+  summary+=("format: clean")
+else
+  summary+=("format: files need clang-format (listed above)")
+  status=1
+fi
 
 for preset in release asan; do
   echo "== $preset: build"

@@ -60,6 +60,8 @@ enum class PredicateKind {
   Cursor,
 };
 
+// Every member moves without throwing; clang-tidy cannot see that through nlohmann::json.
+// NOLINTNEXTLINE(bugprone-exception-escape)
 struct Predicate {
   PredicateKind kind = PredicateKind::Quit;
   std::string text;  // as written, for messages
@@ -115,6 +117,8 @@ enum class CommandKind {
 
 enum class AppField { Id, Name, Version };
 
+// Every member moves without throwing; clang-tidy cannot see that through nlohmann::json.
+// NOLINTNEXTLINE(bugprone-exception-escape)
 struct Command {
   CommandKind kind = CommandKind::Start;
   int line = 0;

@@ -54,7 +54,8 @@ void BuildDemoScreen(GameObject& root) {
   const auto& buttons = DemoButtons();
   for (size_t i = 0; i < buttons.size(); ++i) {
     const DemoButton& button = buttons[i];
-    Vector2 position{i % 2 == 0 ? -220.0f : 220.0f, 120.0f - 90.0f * static_cast<float>(i / 2)};
+    const size_t row = i / 2;  // two buttons a row
+    Vector2 position{i % 2 == 0 ? -220.0f : 220.0f, 120.0f - 90.0f * static_cast<float>(row)};
     AddButton(root, button.name, button.label, position, {400, 72});
     bindings.push_back(
         {BindingEvent::Click, button.name, "", "DemoScript", button.operation, button.arguments});

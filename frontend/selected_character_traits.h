@@ -23,6 +23,8 @@ class SelectedCharacterTraits : public Component {
  public:
   static inline Ref<SelectedCharacterTraits> CharacterTraits;
 
+  // The game's own name for the field, leading underscore and all.
+  // NOLINTNEXTLINE(bugprone-reserved-identifier)
   std::vector<CharacterAttributes> _CharacterAttributes = {
       {"Ranger", "A park ranger who knows every trail of the forest by heart.", 0, {}},
       {"Scout", "Light on her feet; the first to reach the camp every night.", 500, {}},

@@ -6,6 +6,8 @@ NIGHTCAMP_PACKAGES=(
   cmake ninja-build g++ pkg-config
   nlohmann-json3-dev libfmt-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  # ./test.sh checks the layout of every source first.
+  clang-format
   # The Debian package: dpkg-shlibdeps finds its runtime dependencies; the launcher entry is
   # checked with desktop-file-validate.
   dpkg-dev desktop-file-utils

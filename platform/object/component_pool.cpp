@@ -8,7 +8,7 @@
 namespace {
 constexpr std::size_t kGranule = 16;    // also the alignment every block keeps
 constexpr std::size_t kLargest = 1024;  // bigger components come from the global heap
-constexpr std::size_t kChunkBytes = 64 * 1024;
+constexpr std::size_t kChunkBytes = std::size_t{64} * 1024;
 
 struct FreeBlock {
   FreeBlock* next = nullptr;

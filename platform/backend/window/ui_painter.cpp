@@ -67,7 +67,7 @@ void TransformVertices(ImDrawList* list, int start, ImVec2 pivot, float radians,
       v.pos = {pivot.x + x * c - y * s, pivot.y + x * s + y * c};
     }
     if (alpha < 1) {
-      auto a = static_cast<unsigned>(((v.col >> IM_COL32_A_SHIFT) & 0xFF) * alpha + 0.5f);
+      auto a = static_cast<unsigned>(std::lround(((v.col >> IM_COL32_A_SHIFT) & 0xFF) * alpha));
       v.col = (v.col & ~IM_COL32_A_MASK) | (a << IM_COL32_A_SHIFT);
     }
   }
