@@ -3,13 +3,14 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <sstream>
+#include <string>
 
 #include "app/autoplay.h"
 #include "bench/ratio_reporter.h"
 #include "platform/app/engine.h"
-#include "platform/time/time.h"
 
 namespace {
 
@@ -25,11 +26,16 @@ void BM_AutoplayVirtualSecondsPerWallSecond(benchmark::State& state) {
     auto start = std::chrono::steady_clock::now();
     int code = RunAutoplay({}, launch, out, err);
     wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    virtualSeconds += Time::unscaledTime;
-    if (code != 0) {
-      state.SkipWithError(("autoplay failed: " + err.str()).c_str());
+    // The run ends the world, and its clock with it: the run's own summary tells its length.
+    double played = 0;
+    std::string text = err.str();
+    auto at = text.find("autoplay: ");
+    if (code != 0 || at == std::string::npos ||
+        std::sscanf(text.c_str() + at, "autoplay: %lf virtual seconds", &played) != 1) {
+      state.SkipWithError(("autoplay failed: " + text).c_str());
       break;
     }
+    virtualSeconds += played;
   }
   std::filesystem::remove_all(dataDir);
   state.counters["virtual_s"] =

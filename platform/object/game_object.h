@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/object/component.h"
@@ -98,11 +99,33 @@ T* GameObject::AddComponent(Args&&... args) {
   return raw;
 }
 
+// dynamic_cast<T*> with each answer remembered per class of component: lookups ask the same
+// few questions on every frame, and a cast that fails walks the class tree comparing names.
+template <class T>
+T* ComponentCast(Component* c) {
+  if constexpr (std::is_base_of_v<Component, T> && std::is_convertible_v<T*, Component*>) {
+    struct Answer {
+      const std::type_info* type = nullptr;
+      bool is = false;
+    };
+    static thread_local Answer answers[8];
+    static thread_local unsigned next = 0;
+    const std::type_info* type = &typeid(*c);
+    for (const Answer& a : answers)
+      if (a.type == type) return a.is ? static_cast<T*>(c) : nullptr;
+    T* typed = dynamic_cast<T*>(c);
+    answers[next++ % 8] = {type, typed != nullptr};
+    return typed;
+  } else {
+    return dynamic_cast<T*>(c);
+  }
+}
+
 template <class T>
 T* GameObject::GetComponent() const {
   for (const auto& c : components_) {
     if (c->destroying_) continue;
-    if (auto* typed = dynamic_cast<T*>(c.get())) return typed;
+    if (auto* typed = ComponentCast<T>(c.get())) return typed;
   }
   return nullptr;
 }
@@ -124,7 +147,7 @@ std::vector<T*> GameObject::GetComponentsInChildren(Inactive inactive) const {
     if (inactive == Inactive::Exclude && !object->activeInHierarchy()) return;
     for (const auto& c : object->components_) {
       if (c->destroying_) continue;
-      if (auto* typed = dynamic_cast<T*>(c.get())) found.push_back(typed);
+      if (auto* typed = ComponentCast<T>(c.get())) found.push_back(typed);
     }
     for (const auto& child : object->children_) self(child.get(), self);
   };
