@@ -26,45 +26,23 @@ std::shared_ptr<T> Self(T* object) {
 const AdFailedToLoadEventArgs noFill{"No fill"};
 }  // namespace
 
-// The mutable part of an ad object. `token` tells a load's answer from a superseded one.
-struct LoadState {
-  std::mutex mutex;
-  uint64_t load = 0;
-  uint64_t token = 0;
-  uint64_t show = 0;
-  bool loaded = false;
-  bool destroyed = false;
-};
-
-struct InterstitialAd::State : LoadState {};
-struct RewardBasedVideoAd::State : LoadState {
+struct InterstitialAd::State : AdObjectState {};
+struct RewardBasedVideoAd::State : AdObjectState {
   std::string adUnitId;
 };
-struct BannerView::State : LoadState {
+struct BannerView::State : AdObjectState {
   bool visible = false;
 };
 
 namespace {
-// Starts a load whose answer, on the SDK thread, records the fill and raises the ad's loaded or
-// failed event, unless the ad was destroyed or a newer load superseded this one meanwhile.
-// `keepAlive` holds a shared ad object until the answer; the one rewarded object needs none.
+// A load's answer, raised on the AdMob thread.
 template <class Ad>
-uint64_t BeginAnsweredLoad(AdFormat format, Ad& ad, std::shared_ptr<Ad> keepAlive,
-                           std::shared_ptr<LoadState> state) {
-  const uint64_t token = ++state->token;
-  return Channel().BeginLoad(format, [&ad, keepAlive, state, token](bool fill) {
-    {
-      std::lock_guard lock(state->mutex);
-      if (state->destroyed || state->token != token) return;
-      state->load = 0;
-      state->loaded = fill;
-    }
-    if (fill) {
-      ad.OnAdLoaded.Invoke(ad, EventArgs{});
-    } else {
-      ad.OnAdFailedToLoad.Invoke(ad, noFill);
-    }
-  });
+void RaiseLoaded(Ad& ad, bool fill) {
+  if (fill) {
+    ad.OnAdLoaded.Invoke(ad, EventArgs{});
+  } else {
+    ad.OnAdFailedToLoad.Invoke(ad, noFill);
+  }
 }
 }  // namespace
 
@@ -82,23 +60,23 @@ void InterstitialAd::LoadAd(const AdRequest&) {
   Channel().Enter("LoadAd", adUnitId);
   auto self = Self(this);
   std::lock_guard lock(state->mutex);
-  if (state->destroyed) return;
-  Channel().CancelLoad(state->load);
+  if (state->dead) return;
   state->loaded = false;
-  state->load = BeginAnsweredLoad(AdFormat::Interstitial, *this, self, state);
+  Channel().LoadObject(AdFormat::Interstitial, state,
+                       [self](bool fill) { RaiseLoaded(*self, fill); });
 }
 
 bool InterstitialAd::IsLoaded() {
   Channel().Enter("IsLoaded", adUnitId);
   std::lock_guard lock(state->mutex);
-  return state->loaded && !state->destroyed;
+  return state->loaded && !state->dead;
 }
 
 void InterstitialAd::Show() {
   Channel().Enter("Show", adUnitId);
   auto self = Self(this);
   std::lock_guard lock(state->mutex);
-  if (!state->loaded || state->destroyed) return;
+  if (!state->loaded || state->dead) return;
   state->loaded = false;
   state->show = Channel().BeginShow(
       AdFormat::Interstitial,
@@ -120,7 +98,7 @@ void InterstitialAd::Show() {
 void InterstitialAd::Destroy() {
   Channel().Enter("Destroy", adUnitId);
   std::lock_guard lock(state->mutex);
-  state->destroyed = true;
+  state->dead = true;
   state->loaded = false;
   Channel().CancelLoad(state->load);
   Channel().EndShow(state->show);
@@ -138,10 +116,10 @@ RewardBasedVideoAd& RewardBasedVideoAd::Instance() {
 void RewardBasedVideoAd::LoadAd(const AdRequest&, const std::string& adUnitId) {
   Channel().Enter("LoadAd", adUnitId);
   std::lock_guard lock(state->mutex);
-  Channel().CancelLoad(state->load);
   state->adUnitId = adUnitId;
   state->loaded = false;
-  state->load = BeginAnsweredLoad<RewardBasedVideoAd>(AdFormat::Rewarded, *this, nullptr, state);
+  // The one rewarded object lives as long as the process: nothing to keep alive.
+  Channel().LoadObject(AdFormat::Rewarded, state, [this](bool fill) { RaiseLoaded(*this, fill); });
 }
 
 bool RewardBasedVideoAd::IsLoaded() {
@@ -195,16 +173,15 @@ void BannerView::LoadAd(const AdRequest&) {
   Channel().Enter("LoadAd", adUnitId);
   auto self = Self(this);
   std::lock_guard lock(state->mutex);
-  if (state->destroyed) return;
-  Channel().CancelLoad(state->load);
-  state->load = BeginAnsweredLoad(AdFormat::Banner, *this, self, state);
+  if (state->dead) return;
+  Channel().LoadObject(AdFormat::Banner, state, [self](bool fill) { RaiseLoaded(*self, fill); });
 }
 
 void BannerView::Show() {
   Channel().Enter("Show", adUnitId);
   auto self = Self(this);
   std::lock_guard lock(state->mutex);
-  if (!state->loaded || state->visible || state->destroyed) return;
+  if (!state->loaded || state->visible || state->dead) return;
   state->visible = true;
   state->show = Channel().BeginShow(
       AdFormat::Banner,
@@ -239,12 +216,12 @@ void BannerView::Destroy() {
   state->load = 0;
   state->visible = false;
   state->loaded = false;
-  state->destroyed = true;
+  state->dead = true;
 }
 
 bool BannerView::IsLoaded() {
   std::lock_guard lock(state->mutex);
-  return state->loaded && !state->destroyed;
+  return state->loaded && !state->dead;
 }
 
 bool BannerView::IsVisible() {

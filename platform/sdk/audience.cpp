@@ -7,14 +7,7 @@
 
 namespace audience {
 
-// The mutable part of an ad object. `token` tells a load's answer from a superseded one.
-struct AdState {
-  std::mutex mutex;
-  uint64_t load = 0;
-  uint64_t token = 0;
-  uint64_t show = 0;
-  bool loaded = false;
-  bool disposed = false;
+struct AdState : AdObjectState {
   bool registered = false;
 };
 
@@ -37,23 +30,13 @@ std::shared_ptr<Ad> Self(Ad* ad) {
 
 // onAnswer(self, fill) raises the ad's own did-load or did-fail callback.
 template <typename Ad, typename OnAnswer>
-void Load(Ad* ad, AdState& state, AdFormat format, OnAnswer onAnswer) {
+void Load(Ad* ad, const std::shared_ptr<AdState>& state, AdFormat format, OnAnswer onAnswer) {
   Channel().Enter("LoadAd", ad->PlacementId());
   auto self = Self(ad);
-  std::lock_guard lock(state.mutex);
-  if (state.disposed) return;
-  Channel().CancelLoad(state.load);
-  state.loaded = false;
-  const uint64_t token = ++state.token;
-  state.load = Channel().BeginLoad(format, [self, &state, token, onAnswer](bool fill) {
-    {
-      std::lock_guard lock(state.mutex);
-      if (state.disposed || state.token != token) return;
-      state.load = 0;
-      state.loaded = fill;
-    }
-    onAnswer(*self, fill);
-  });
+  std::lock_guard lock(state->mutex);
+  if (state->dead) return;
+  state->loaded = false;
+  Channel().LoadObject(format, state, [self, onAnswer](bool fill) { onAnswer(*self, fill); });
 }
 
 // react(self, event) raises the ad's callbacks for one event while it is on screen.
@@ -62,7 +45,7 @@ bool Show(Ad* ad, AdState& state, AdFormat format, React react) {
   Channel().Enter("Show", ad->PlacementId());
   auto self = Self(ad);
   std::lock_guard lock(state.mutex);
-  if (!state.loaded || state.disposed) return false;
+  if (!state.loaded || state.dead) return false;
   state.loaded = false;
   state.show = Channel().BeginShow(
       format,
@@ -80,7 +63,7 @@ bool Show(Ad* ad, AdState& state, AdFormat format, React react) {
 bool IsValid(const std::string& placementId, AdState& state) {
   Channel().Enter("IsValid", placementId);
   std::lock_guard lock(state.mutex);
-  return state.loaded && !state.disposed;
+  return state.loaded && !state.dead;
 }
 
 void Register(const std::string& placementId, AdState& state) {
@@ -92,7 +75,7 @@ void Register(const std::string& placementId, AdState& state) {
 void Dispose(const std::string& placementId, AdState& state) {
   Channel().Enter("Dispose", placementId);
   std::lock_guard lock(state.mutex);
-  state.disposed = true;
+  state.dead = true;
   state.loaded = false;
   Channel().CancelLoad(state.load);
   Channel().EndShow(state.show);
@@ -114,7 +97,7 @@ void InterstitialAd::Register(const GameObject&) {
 }
 
 void InterstitialAd::LoadAd() {
-  Load(this, *state, AdFormat::Interstitial, [](InterstitialAd& ad, bool fill) {
+  Load(this, state, AdFormat::Interstitial, [](InterstitialAd& ad, bool fill) {
     if (fill) {
       ad.InterstitialAdDidLoad.Invoke();
     } else {
@@ -170,7 +153,7 @@ void RewardedVideoAd::Register(const GameObject&) {
 }
 
 void RewardedVideoAd::LoadAd() {
-  Load(this, *state, AdFormat::Rewarded, [](RewardedVideoAd& ad, bool fill) {
+  Load(this, state, AdFormat::Rewarded, [](RewardedVideoAd& ad, bool fill) {
     if (fill) {
       ad.RewardedVideoAdDidLoad.Invoke();
     } else {

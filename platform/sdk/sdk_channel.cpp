@@ -66,6 +66,21 @@ uint64_t SdkChannel::BeginLoad(AdFormat format, std::function<void(bool fill)> a
   return load;
 }
 
+void SdkChannel::LoadObject(AdFormat format, const std::shared_ptr<AdObjectState>& state,
+                            std::function<void(bool fill)> raise) {
+  CancelLoad(state->load);
+  const uint64_t token = ++state->token;
+  state->load = BeginLoad(format, [state, token, raise = std::move(raise)](bool fill) {
+    {
+      std::lock_guard lock(state->mutex);
+      if (state->dead || state->token != token) return;
+      state->load = 0;
+      state->loaded = fill;
+    }
+    raise(fill);
+  });
+}
+
 void SdkChannel::AnswerLoad(uint64_t load) {
   PendingLoad pending;
   {

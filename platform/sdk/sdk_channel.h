@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <random>
@@ -18,6 +19,17 @@
 #include "platform/sdk/sdk_thread.h"
 
 enum class AutoClose { Yes, No };
+
+// The mutable part of one simulated ad object (an AdMob interstitial or banner, an Audience
+// Network ad...), shared with the SDK thread that answers its loads.
+struct AdObjectState {
+  std::mutex mutex;
+  uint64_t load = 0;   // the pending load, 0 when none
+  uint64_t token = 0;  // tells a load's answer from that of a load superseded since
+  uint64_t show = 0;
+  bool loaded = false;
+  bool dead = false;  // destroyed or disposed: it loads and shows nothing more
+};
 
 class SdkChannel {
  public:
@@ -51,6 +63,12 @@ class SdkChannel {
 
   // Counts a request, draws latency and fill, and later calls answer(fill) on the SDK thread.
   uint64_t BeginLoad(AdFormat format, std::function<void(bool fill)> answer);
+  // Called with state->mutex held, on an object that is not dead: drops the object's pending
+  // load and starts a new one. Its answer, on the SDK thread, records the fill in the state and
+  // then calls raise(fill), which raises the object's loaded or failed event, unless the
+  // object died or a newer load superseded this one meanwhile.
+  void LoadObject(AdFormat format, const std::shared_ptr<AdObjectState>& state,
+                  std::function<void(bool fill)> raise);
   void CancelLoad(uint64_t load);
   // Counts a show. The ad stays on screen until an event ends it (react receives it on the SDK
   // thread) or the SDK calls EndShow. With AutoClose::Yes it finishes by itself.
