@@ -235,6 +235,7 @@ void AdsManager::OnDestroy() {
 }
 
 bool AdsManager::LoadAdapter(AdNetwork network, AdFormat format) {
+  Trace("debugger: load " + AdapterName(network, format));
   switch (network) {
     case AdNetwork::Admob:
       if (format == AdFormat::Interstitial) RequestAdmobInterstitialAd();

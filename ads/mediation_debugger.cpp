@@ -4,6 +4,7 @@
 
 #include "ads/ads_manager.h"
 #include "platform/input/input.h"
+#include "platform/log/log.h"
 
 namespace {
 
@@ -51,7 +52,10 @@ void MediationDebugger::Detach() {
 }
 
 void MediationDebugger::Update() {
-  if (Input::GetKeyDown(KeyCode::F9)) DebugPanels::Toggle(kPanel);
+  if (!Input::GetKeyDown(KeyCode::F9)) return;
+  DebugPanels::Toggle(kPanel);
+  Debug::Log(DebugPanels::IsOpen(kPanel) ? "Mediation debugger opened"
+                                         : "Mediation debugger closed");
 }
 
 DebugPanelModel MediationDebugger::Build(AdsManager& manager) {

@@ -81,6 +81,8 @@ class MediationDebuggerWindow : public testing::Test {
                                      "1",
                                      "--start-scene",
                                      "92",
+                                     "--verbose",
+                                     "--ads-trace",
                                      "--scenario",
                                      (source / "tests/window" / (scenario + ".scn")).string()};
     args.insert(args.end(), extra.begin(), extra.end());
@@ -129,13 +131,23 @@ TEST_F(MediationDebuggerWindow, F9OpensItAndItsLoadButtonStartsARequest) {
   std::ifstream idFile(dir / "window");
   std::string window;
   std::getline(idFile, window);
-  // Let the launch settle (the manager registers the debugger on its first frame).
-  std::this_thread::sleep_for(std::chrono::seconds(2));
-  ASSERT_EQ(Shell("xdotool windowfocus " + window + " && xdotool key F9"), 0);
-  std::this_thread::sleep_for(std::chrono::seconds(1));
-  ASSERT_EQ(Shell("xdotool mousemove " + std::to_string(kFirstLoadX) + " " +
-                  std::to_string(kFirstLoadY) + " click 1"),
-            0);
+  // Real input takes effect when the game's frame reads it: each step waits for its log line,
+  // repeating the input while it has not arrived (a busy machine may drop the first).
+  auto until = [&](const std::string& line, const std::string& input) {
+    for (int attempt = 0; attempt < 20; ++attempt) {
+      if (Shell("xdotool windowfocus " + window + " " + input) != 0) continue;
+      for (int poll = 0; poll < 20; ++poll) {
+        if (Log().find(line) != std::string::npos) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      }
+    }
+    return false;
+  };
+  ASSERT_TRUE(until("Mediation debugger opened", "key F9")) << Log();
+  ASSERT_TRUE(until(
+      "debugger: load admob interstitial",
+      "mousemove " + std::to_string(kFirstLoadX) + " " + std::to_string(kFirstLoadY) + " click 1"))
+      << Log();
   // The scenario ends once AdMob has counted the second interstitial request.
   EXPECT_EQ(WaitForExit(std::chrono::seconds(120)), 0) << Log();
 }
