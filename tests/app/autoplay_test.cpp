@@ -116,6 +116,31 @@ TEST_F(Autoplay, PlaysTheFirstLevelsThroughTheMenusAndSumsThemUp) {
   EXPECT_EQ(owned, 1);
 }
 
+// Every level in order: play begins (the cut-scene skipped where there is one) before any
+// stage is reached, and each stage is reached once, in order, before the level completes.
+TEST_F(Autoplay, CompletesAllTenLevelsInOrderEachStageOnlyAfterPlayBegan) {
+  const GameRun run = Run({"--autoplay", "--headless", "--data-dir", DataDir("data")});
+  ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+  std::vector<std::string> lines;
+  for (int level = 1; level <= 10; ++level) {
+    const std::string name = "level " + std::to_string(level);
+    lines.push_back(name + " \"");
+    if (level != 3) lines.push_back("tap Skip");
+    lines.push_back(name + " play began at stage 0");
+    for (int stage = 1; stage <= 4; ++stage) {
+      // The first level's one death, on the way to the bridge, resumes at the stored stage.
+      if (level == 1 && stage == 4) {
+        lines.push_back("the player died");
+        lines.push_back(name + " play began at stage 3");
+      }
+      lines.push_back(name + " stage " + std::to_string(stage) + " reached");
+    }
+    lines.push_back(name + " completed");
+  }
+  lines.push_back("autoplay summary: 10 of 10 levels completed");
+  ExpectInOrder(run.out, lines);
+}
+
 TEST_F(Autoplay, RepeatsTheSameRunForTheSameSeed) {
   const GameRun first = Run(
       {"--autoplay", "--headless", "--levels", "1", "--seed", "11", "--data-dir", DataDir("a")});
