@@ -121,7 +121,7 @@ int GameMain(int argc, char** argv) {
                  "beside the binary's folder)")
       ->type_name("DIR");
   cli.add_option("--frames", framesText, "run N frames and exit (at most 10^9)")->type_name("N");
-  cli.add_option("--fps", fps, "window frame cap")->type_name("N")->check(CLI::PositiveNumber);
+  cli.add_option("--fps", fps, "window frame cap")->type_name("N")->check(CLI::Range(1, 1000));
   std::optional<std::string> screenshot;
   cli.add_option("--screenshot", screenshot,
                  "draw in a window and write frame N (--frames N; with --scenario, else the "
@@ -139,7 +139,7 @@ int GameMain(int argc, char** argv) {
   CLI::Option* startScene =
       cli.add_option("--start-scene", options.startScene, "developer: the scene the launch loads")
           ->type_name("N")
-          ->check(CLI::NonNegativeNumber);
+          ->check(CLI::Range(0, 1000000));
   cli.add_flag("--ads-demo", adsDemo,
                "open the ads demo screen; it erases its store, so it keeps its own in "
                "<data dir>/ads-demo unless --data-dir is given")

@@ -183,6 +183,12 @@ int RunGame(const std::vector<std::string>& arguments) {
     for (auto& argument : copies) argv.push_back(argument.data());
     argv.push_back(nullptr);
     if (!freopen("/dev/null", "w", stdout) || !freopen("/dev/null", "w", stderr)) _exit(127);
+    // A sanitizer report in a sanitized build ends with exit code 1 by default, which a failed
+    // expectation also gives: make it stand out.
+    for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"}) {
+      const char* options = std::getenv(name);
+      setenv(name, (std::string(options ? options : "") + ":exitcode=86").c_str(), 1);
+    }
     alarm(60);  // a hang ends in SIGALRM, which the parent reports
     execv(argv[0], argv.data());
     _exit(127);
@@ -194,27 +200,43 @@ int RunGame(const std::vector<std::string>& arguments) {
 
 TEST_F(InputFuzz, TheGameExitsZeroOneOrTwoOnMutatedFiles) {
   std::mt19937 random(7);
-  for (int round = 0; round < 24; ++round) {
+  // One file mutated per run, the others as the project has them, so that runs get past the
+  // file that is still good and into the game.
+  const fs::path source = SourceDir();
+  const std::string launch =
+      ReadAll(source / "tests" / "scenarios" / "launch" / "first_launch.scn");
+  int ran = 0;
+  for (int round = 0; round < 30; ++round) {
     const fs::path data = dir_ / ("data" + std::to_string(round));
     const fs::path config = dir_ / "fuzz.json";
     const fs::path scenario = dir_ / "fuzz.scn";
-    std::ofstream(config, std::ios::binary) << Mutate(seeds_.configs[0], random);
-    std::ofstream(scenario, std::ios::binary)
-        << Mutate(seeds_.scenarios[round % seeds_.scenarios.size()], random);
     fs::create_directories(data);
-    std::ofstream(data / "prefs.json", std::ios::binary) << Mutate(seeds_.prefs[0], random);
-    const bool withConfig = round % 2 == 0;
     std::vector<std::string> arguments = {"--headless", "--data-dir", data.string(), "--seed", "1"};
-    if (withConfig) arguments.insert(arguments.end(), {"--config", config.string()});
-    if (round % 3 == 0) {
-      arguments.insert(arguments.end(), {"--frames", "30"});
-    } else {
-      arguments.insert(arguments.end(), {"--scenario", scenario.string()});
+    std::string shown;
+    switch (round % 3) {
+      case 0:
+        shown = Mutate(seeds_.configs[0], random);
+        std::ofstream(config, std::ios::binary) << shown;
+        arguments.insert(arguments.end(), {"--config", config.string(), "--frames", "120"});
+        break;
+      case 1:
+        shown = Mutate(seeds_.scenarios[random() % seeds_.scenarios.size()], random);
+        std::ofstream(scenario, std::ios::binary) << shown;
+        arguments.insert(arguments.end(), {"--scenario", scenario.string()});
+        break;
+      default:
+        shown = Mutate(seeds_.prefs[0], random);
+        std::ofstream(data / "prefs.json", std::ios::binary) << shown;
+        std::ofstream(scenario, std::ios::binary) << launch;
+        arguments.insert(arguments.end(), {"--scenario", scenario.string()});
     }
     int code = RunGame(arguments);
     EXPECT_TRUE(code == 0 || code == 1 || code == 2)
-        << "round " << round << " ended with " << code << "\n--- scenario:\n"
-        << ReadAll(scenario).substr(0, 2000);
+        << "round " << round << " ended with " << code << "\n--- mutated file:\n"
+        << shown.substr(0, 2000);
+    if (code != 2) ++ran;
   }
+  // Most mutants are refused, but some must have run the game, or the sample tests nothing.
+  EXPECT_GT(ran, 3);
 }
 }  // namespace
