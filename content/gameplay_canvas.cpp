@@ -87,9 +87,10 @@ void BuildGameplayCanvas(GameObject& root) {
   viewLayer->sortingOrder = kViewSortingOrder;
   view->AddComponent<FirstPersonView>();
   GameObject* hud = AddPanel(root, "HUD", {0, 0, 0, 0});
-  Button* fire = AddButton(*hud, "FireBtn", "FIRE", {520, -200}, {150, 150});
+  Button* fire = AddButton(*hud, "FireBtn", "FIRE", {520, -180}, {150, 150});
   Button* zoom = AddButton(*hud, "ZoomBtn", "ZOOM", {540, 0}, {110, 110});
-  Button* jump = AddButton(*hud, "JumpBtn", "JUMP", {380, -280}, {120, 100});
+  // In the corner beside the banner advert's strip along the bottom edge.
+  Button* jump = AddButton(*hud, "JumpBtn", "JUMP", {540, -300}, {120, 80});
   Button* use = AddButton(*hud, "UseBtn", "USE", {360, -130}, {120, 100});
   Button* swap = AddButton(*hud, "GunSwapBtn", "SWAP", {540, 140}, {110, 90});
   swap->gameObject()->SetActive(false);

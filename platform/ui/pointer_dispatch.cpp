@@ -132,19 +132,8 @@ std::optional<Vector2> PointerDispatch::Position() {
   return S().position;
 }
 
-Component* PointerDispatch::Hovered() {
-  if (!S().position) return nullptr;
-  return Raycast(*S().position).target;
-}
-
 Component* PointerDispatch::Pressed() {
   return S().pressed.get();
-}
-
-std::string PointerDispatch::HoveredOverlay() {
-  if (!S().position) return {};
-  PointerHit hit = Raycast(*S().position);
-  return hit.overlay ? hit.overlay->id : std::string();
 }
 
 std::string PointerDispatch::PressedOverlay() {

@@ -56,11 +56,9 @@ class PointerDispatch {
   static bool IsDown();
   // The pointer's last position, when there is one on the screen.
   static std::optional<Vector2> Position();
-  // The target under the pointer (for hover looks) and the one it holds pressed; overlay items by
-  // their ids. Empty when none.
-  static Component* Hovered();
+  // What the pointer holds pressed: a target, or an overlay item by its id. Empty when none.
+  // (What it is over is Raycast(*Position()).)
   static Component* Pressed();
-  static std::string HoveredOverlay();
   static std::string PressedOverlay();
   // The pointer left the screen (a mouse leaving the window, a finger lifted).
   static void Leave();

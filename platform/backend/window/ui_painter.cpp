@@ -89,9 +89,15 @@ void UiPainter::Draw(Vector2 windowSize) {
   windowSize_ = windowSize;
   scale_ = CanvasScaler::ScaleFactor(windowSize);
   drawList_ = ImGui::GetBackgroundDrawList();
-  hovered_ = PointerDispatch::Hovered();
+  // One raycast a frame for the hover look.
+  hovered_ = nullptr;
+  hoveredOverlay_.clear();
+  if (std::optional<Vector2> pointer = PointerDispatch::Position()) {
+    PointerHit hit = PointerDispatch::Raycast(*pointer);
+    hovered_ = hit.target;
+    if (hit.overlay) hoveredOverlay_ = hit.overlay->id;
+  }
   pressed_ = PointerDispatch::Pressed();
-  hoveredOverlay_ = PointerDispatch::HoveredOverlay();
   pressedOverlay_ = PointerDispatch::PressedOverlay();
   // A widget turned by its transform turns with its children: the vertices drawn for a subtree
   // turn about its pivot once the subtree is drawn.
