@@ -43,8 +43,11 @@ done
 grep -qE -- '-dev( |,|$)' <<<"$depends" && fail "Depends names a -dev package: $depends"
 
 dpkg-deb -c "$deb" >"$work/contents" || fail "dpkg-deb -c cannot list the package"
-grep -Eq '^-rwxr-xr-x .* \./usr/bin/nightcamp$' "$work/contents" ||
-  fail "no executable ./usr/bin/nightcamp in the package"
+# The game, and the window binary it starts when a window is wanted.
+for program in nightcamp nightcamp-window; do
+  grep -Eq "^-rwxr-xr-x .* \./usr/bin/$program\$" "$work/contents" ||
+    fail "no executable ./usr/bin/$program in the package"
+done
 for file in usr/share/nightcamp/config/game.json usr/share/applications/nightcamp.desktop \
   usr/share/icons/hicolor/scalable/apps/nightcamp.svg \
   usr/share/icons/hicolor/64x64/apps/nightcamp.png \
