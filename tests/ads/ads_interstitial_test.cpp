@@ -221,7 +221,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(InterstitialTest, TheDispatchersEachReadTheirOwnSlot) {
   AdsManager* manager = StartWith({false, false, true, false});
   using Dispatch = bool (AdsManager::*)(AdsDisplayProperties);
-  const Dispatch dispatchers[] = {
+  // A std::array, not a built-in one: GCC 12's bounds sanitizer misreads the index into a
+  // built-in array of member-function pointers and reports a false out-of-bounds access.
+  const std::array<Dispatch, 5> dispatchers = {
       &AdsManager::DisplayFirstPriortyAd, &AdsManager::DisplaySecondPriortyAd,
       &AdsManager::DisplayThirdPriortyAd, &AdsManager::DisplayFourthPriortyAd,
       &AdsManager::DisplayFifthPriortyAd};
