@@ -3,6 +3,7 @@
 // write down); its samples are rendered only when something plays it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

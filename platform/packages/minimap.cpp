@@ -112,9 +112,10 @@ void MiniMap::LateUpdate() {
     image->GetComponent<Image>()->color = marker.color;
     kept.emplace_back(item, image);
   }
-  for (auto& [shown, object] : markerImages_) {
+  for (auto& entry : markerImages_) {
+    auto& object = entry.second;
     bool stays = std::any_of(kept.begin(), kept.end(),
-                             [&](const auto& entry) { return entry.second.get() == object.get(); });
+                             [&](const auto& other) { return other.second.get() == object.get(); });
     if (!stays && object) Destroy(object.get());
   }
   markerImages_ = std::move(kept);
