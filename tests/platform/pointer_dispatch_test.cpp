@@ -18,6 +18,7 @@
 #include "platform/ui/text.h"
 #include "platform/ui/toggle.h"
 #include "platform/ui/ui_visibility.h"
+#include "tests/support/ui_canvas.h"
 
 namespace {
 
@@ -35,13 +36,7 @@ class PointerDispatchTest : public testing::Test {
   }
 
   static GameObject* MakeCanvas(const char* name, int order) {
-    GameObject* root = GameObject::Create(name);
-    root->AddComponent<Canvas>()->sortingOrder = order;
-    auto* rect = root->AddComponent<RectTransform>();
-    rect->anchorMin = {0, 0};
-    rect->anchorMax = {1, 1};
-    rect->sizeDelta = {0, 0};
-    return root;
+    return testsupport::FullScreenCanvas(name, order);
   }
   // A box whose centre is `offset` from its parent's centre (canvas units, y up), with an image.
   static GameObject* Box(const char* name, GameObject* parent, Vector2 offset, Vector2 size,

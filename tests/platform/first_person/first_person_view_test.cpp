@@ -8,6 +8,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
+#include "tests/support/ui_canvas.h"
 
 namespace fpstest {
 namespace {
@@ -27,13 +28,7 @@ class FirstPersonViewTest : public FirstPersonTest {
   }
 
   static GameObject* Layer(const char* name, int order) {
-    GameObject* root = GameObject::Create(name);
-    root->AddComponent<Canvas>()->sortingOrder = order;
-    auto* rect = root->AddComponent<RectTransform>();
-    rect->anchorMin = {0, 0};
-    rect->anchorMax = {1, 1};
-    rect->sizeDelta = {0, 0};
-    return root;
+    return testsupport::FullScreenCanvas(name, order);
   }
   static bool Locked() { return Cursor::lockState == CursorLockMode::Locked; }
 
