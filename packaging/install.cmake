@@ -55,6 +55,19 @@ install(PROGRAMS $<TARGET_FILE:game> DESTINATION bin RENAME nightcamp)
 if(TARGET game_window)
   install(PROGRAMS $<TARGET_FILE:game_window> DESTINATION bin RENAME nightcamp-window)
 endif()
+# Renamed programs are installed as plain files, which `--strip` and the package's stripping
+# pass over; strip them here when asked, as either does for targets.
+install(CODE "set(nightcamp_strip \"${CMAKE_STRIP}\")")
+install(CODE [[
+  if(CMAKE_INSTALL_DO_STRIP)
+    foreach(program nightcamp nightcamp-window)
+      set(path "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/bin/${program}")
+      if(EXISTS "${path}")
+        execute_process(COMMAND "${nightcamp_strip}" "${path}" COMMAND_ERROR_IS_FATAL ANY)
+      endif()
+    endforeach()
+  endif()
+]])
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/config/ DESTINATION share/nightcamp/config)
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/content/levels/ DESTINATION share/nightcamp/levels)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/nightcamp.desktop DESTINATION share/applications)
@@ -79,6 +92,8 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Night Camp developers <nightcamp@invalid>")
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+# Players get the binaries without symbol tables, as Debian's own packages ship them.
+set(CPACK_STRIP_FILES ON)
 # The libraries the binary links come from dpkg-shlibdeps. SDL opens libGL at run time, which no
 # link shows, and the window's text is drawn in a DejaVu font.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

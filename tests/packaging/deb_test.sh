@@ -59,6 +59,11 @@ outside=$(awk '{print $NF}' "$work/contents" | grep -Ev '^\./(usr(/.*)?)?/?$')
 [[ -z "$outside" ]] || fail "the package puts files outside /usr: $outside"
 
 dpkg-deb -x "$deb" "$work/root" || fail "dpkg-deb -x cannot unpack the package"
+for program in nightcamp nightcamp-window; do
+  if readelf -S "$work/root/usr/bin/$program" | grep -qE '\.(symtab|debug_info)'; then
+    fail "/usr/bin/$program is shipped with its symbol table"
+  fi
+done
 if ! env -u DISPLAY -u WAYLAND_DISPLAY "$work/root/usr/bin/nightcamp" --headless --autoplay \
   --levels 1 --data-dir "$work/data" >"$work/out" 2>&1 ||
   ! grep -q '^autoplay summary: 1 of 1 levels completed' "$work/out"; then
