@@ -9,7 +9,6 @@
 #include "platform/ui/text.h"
 
 namespace {
-const Color kLabelColor{0.95f, 0.93f, 0.85f, 1};
 const Color kOkLabelColor{0.08f, 0.06f, 0.04f, 1};
 
 RectTransform* Layout(GameObject* object, Vector2 position, Vector2 size) {
@@ -24,7 +23,6 @@ Text* Label(GameObject* parent, const char* name, Vector2 position, Vector2 size
   Layout(object, position, size);
   auto* text = object->AddComponent<Text>();
   text->fontSize = fontSize;
-  text->color = kLabelColor;
   return text;
 }
 

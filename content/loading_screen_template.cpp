@@ -1,9 +1,10 @@
 // The "Loading-Screen" template: a full-screen overlay with a title and four indicator boxes,
-// of which the loading handler lights one at a time.
+// of which the loading handler lights one at a time; a lit box fills up as its gauge.
 #include "frontend/enable_disable_handler.h"
 #include "frontend/loading_handler.h"
 #include "frontend/simple_fill_amount_handler.h"
 #include "platform/scene/world.h"
+#include "platform/time/time.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
@@ -13,40 +14,64 @@ namespace {
 
 constexpr float kBoxSize = 36;
 constexpr float kBoxGap = 24;
+const Color kFrameColor{0.3f, 0.3f, 0.3f, 1};
+const Color kLitColor{0.4f, 0.27f, 0.08f, 1};
+const Color kFillColor{0.95f, 0.65f, 0.2f, 1};
+// A lit box fills in a little less than the half second it stays lit, so each one is seen full
+// and done before the next lights.
+constexpr double kFillSeconds = 0.4;
 
-// Tops the gauge up a step each frame for as long as its object is shown.
+// Tops the gauge up, a step of the gauge at a time, as fast as it takes to fill in kFillSeconds.
 Routine TopUp(Ref<SimpleFillAmount_Handler> gauge) {
+  double elapsed = 0;
   while (gauge && gauge->FillingImage && gauge->FillingImage->fillAmount < 1) {
-    gauge->FillAmountAdder();
     co_await NextFrame{};
+    elapsed += Time::deltaTime;
+    while (gauge && gauge->FillingImage && gauge->FillingImage->fillAmount < 1 &&
+           gauge->FillingImage->fillAmount < elapsed / kFillSeconds)
+      gauge->FillAmountAdder();
   }
 }
 
-// A bar under the boxes that fills while the overlay is up; once nearly full it is done and
-// goes, as the fill gauge does.
-void BuildGauge(GameObject& root) {
-  GameObject* track = GameObject::Create("Gauge", &root);
-  auto* trackRect = track->AddComponent<RectTransform>();
-  trackRect->anchoredPosition = {0, -150};
-  trackRect->sizeDelta = {4 * kBoxSize + 3 * kBoxGap, 10};
-  track->AddComponent<Image>()->color = {0.3f, 0.3f, 0.3f, 1};
-  GameObject* fill = GameObject::Create("Fill", track);
-  auto* fillRect = fill->AddComponent<RectTransform>();
-  fillRect->anchorMin = {0, 0};
-  fillRect->anchorMax = {1, 1};
-  fillRect->sizeDelta = {0, 0};
+RectTransform* Stretch(GameObject& object) {
+  auto* rect = object.AddComponent<RectTransform>();
+  rect->anchorMin = {0, 0};
+  rect->anchorMax = {1, 1};
+  rect->sizeDelta = {0, 0};
+  return rect;
+}
+
+// The lit part of a box: a fill gauge that fills from empty each time the box lights and, nearly
+// full, is done and goes, leaving the box dim until the indicator moves on.
+GameObject* BuildLitBox(GameObject& frame) {
+  GameObject* lit = GameObject::Create("Filled", &frame);
+  lit->AddComponent<RectTransform>()->sizeDelta = {kBoxSize - 8, kBoxSize - 8};
+  lit->AddComponent<Image>()->color = kLitColor;
+  GameObject* holder = GameObject::Create("Gauge", lit);
+  Stretch(*holder);
+  GameObject* fill = GameObject::Create("Fill", holder);
+  Stretch(*fill);
   auto* image = fill->AddComponent<Image>();
-  image->color = {0.95f, 0.65f, 0.2f, 1};
+  image->color = kFillColor;
   image->fillAmount = 0;
-  auto* gauge = track->AddComponent<SimpleFillAmount_Handler>();
+  auto* gauge = holder->AddComponent<SimpleFillAmount_Handler>();
   gauge->FillingImage = image;
-  track->AddComponent<EnableDisableHandler>()->enableActions.AddListener(
-      [ref = Ref<SimpleFillAmount_Handler>(gauge)] {
-        if (!ref) return;
-        ref->FillingAmountStatus(true);
-        ref->StartFilling();
-        ref->StartCoroutine(TopUp(ref));
-      });
+
+  Ref<SimpleFillAmount_Handler> ref = gauge;
+  holder->AddComponent<EnableDisableHandler>()->enableActions.AddListener([ref] {
+    if (!ref || !ref->FillingImage) return;
+    ref->FillingImage->fillAmount = 0;
+    ref->FillingImage->gameObject()->SetActive(true);
+    ref->FillingAmountStatus(true);
+    ref->StartFilling();
+    ref->StartCoroutine(TopUp(ref));
+  });
+  // A finished gauge has hidden itself; it is put back while its box is dark, so that it shows
+  // and fills again the next time the box lights.
+  lit->AddComponent<EnableDisableHandler>()->disableActions.AddListener([ref] {
+    if (ref) ref->gameObject()->SetActive(true);
+  });
+  return lit;
 }
 
 void BuildLoadingScreen(GameObject& root) {
@@ -69,21 +94,17 @@ void BuildLoadingScreen(GameObject& root) {
   auto* handler = root.AddComponent<LoadingHandler>();
   for (int i = 0; i < 4; ++i) {
     const float x = (static_cast<float>(i) - 1.5f) * (kBoxSize + kBoxGap);
-    // The empty frame stays; the filled box inside it is what the handler switches.
+    // The empty frame stays; the lit box inside it is what the handler switches.
     GameObject* frame = GameObject::Create("Box" + std::to_string(i), &root);
     auto* frameRect = frame->AddComponent<RectTransform>();
     frameRect->anchoredPosition = {x, -40};
     frameRect->sizeDelta = {kBoxSize, kBoxSize};
-    frame->AddComponent<Image>()->color = {0.3f, 0.3f, 0.3f, 1};
-
-    GameObject* filled = GameObject::Create("Filled", frame);
-    filled->AddComponent<RectTransform>()->sizeDelta = {kBoxSize - 8, kBoxSize - 8};
-    filled->AddComponent<Image>()->color = {0.95f, 0.65f, 0.2f, 1};
+    frame->AddComponent<Image>()->color = kFrameColor;
+    GameObject* lit = BuildLitBox(*frame);
     // Box 0 is lit until the indicator starts walking.
-    filled->SetActive(i == 0);
-    handler->FilledBoxes.push_back(filled);
+    lit->SetActive(i == 0);
+    handler->FilledBoxes.push_back(lit);
   }
-  BuildGauge(root);
 }
 
 [[maybe_unused]] const bool registered = [] {

@@ -5,6 +5,7 @@
 #include "ads/simple_rewarded_video_handler.h"
 #include "content/ui_builder.h"
 #include "core/store_manager.h"
+#include "frontend/button_shake.h"
 #include "frontend/character_selection_ui_handler.h"
 #include "frontend/curreny_update_ui_handler.h"
 #include "frontend/settings_ui_handler.h"
@@ -12,7 +13,6 @@
 #include "frontend/simple_button_scale_ui_handler.h"
 #include "platform/app/application.h"
 #include "platform/packages/first_person/fps_walker.h"
-#include "platform/tween/tween.h"
 #include "platform/ui/button.h"
 #include "platform/ui/dropdown.h"
 #include "platform/ui/image.h"
@@ -80,6 +80,20 @@ Slider* AddSlider(GameObject& panel, std::string name, std::string label, Vector
   slider->value = 1;
   return slider;
 }
+
+// A character the coins do not buy shakes the coin counter at once, so the player sees why, and
+// again every few seconds while the screen stays open, until a purchase goes through. A shake
+// stopped by closing the screen never starts again, so each refusal puts on a fresh one.
+void ShakeCoinsWhenShort(CharacterSelectionUIHandler& screen, GameObject& coins) {
+  screen.UnlockCharacterBtn->onClick.AddListener(
+      [screenRef = Ref<CharacterSelectionUIHandler>(&screen), coinsRef = Ref<GameObject>(&coins)] {
+        StoreManager* store = StoreManager::storeManager.get();
+        if (!screenRef || !coinsRef || !store) return;
+        if (auto* earlier = coinsRef->GetComponent<ButtonShake>()) Destroy(earlier);
+        if (store->BuyCurrentProduct(screenRef->GetCurrentSelectedCharacter())) return;
+        coinsRef->AddComponent<ButtonShake>()->Shake();
+      });
+}
 }  // namespace
 
 void BuildCharacterSelectionScreen(GameObject& panel) {
@@ -103,14 +117,7 @@ void BuildCharacterSelectionScreen(GameObject& panel) {
 
   GameObject* coins = AddCoinDisplay(panel);
   AddRewardedButton(panel, {450, -300}, kCharacterCoinsAction);
-  // A character the coins do not buy shakes the coin counter, so the player sees why.
-  screen->UnlockCharacterBtn->onClick.AddListener(
-      [screenRef = Ref<CharacterSelectionUIHandler>(screen), coinsRef = Ref<GameObject>(coins)] {
-        StoreManager* store = StoreManager::storeManager.get();
-        if (!screenRef || !coinsRef || !store) return;
-        if (!store->BuyCurrentProduct(screenRef->GetCurrentSelectedCharacter()))
-          Tween::ShakeRotation(coinsRef.get(), {0, 0, 12}, 0.6f);
-      });
+  ShakeCoinsWhenShort(*screen, *coins);
 }
 
 void BuildShopScreen(GameObject& panel) {

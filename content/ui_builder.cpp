@@ -8,7 +8,6 @@
 
 namespace {
 const Color kButtonColor{0.16f, 0.2f, 0.24f, 0.92f};
-const Color kLabelColor{0.95f, 0.93f, 0.85f, 1};
 
 void Stretch(GameObject& object) {
   auto* rect = object.AddComponent<RectTransform>();
@@ -62,7 +61,5 @@ Text* AddText(GameObject& parent, std::string name, std::string text, Vector2 po
   auto* label = AddBox(parent, std::move(name), position, size)->AddComponent<Text>();
   label->text = std::move(text);
   label->fontSize = fontSize;
-  // Light on the dark panels every screen puts behind its words.
-  label->color = kLabelColor;
   return label;
 }

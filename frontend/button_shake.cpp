@@ -14,8 +14,12 @@ void ButtonShake::Start() {
 
 Routine ButtonShake::ShakeButton() {
   co_await Seconds{kPause};
-  Tween::ShakeRotation(gameObject(), kShakeAmount, kShakeTime);
+  Shake();
   StartCoroutine(ShakeButton());
+}
+
+void ButtonShake::Shake() {
+  Tween::ShakeRotation(gameObject(), kShakeAmount, kShakeTime);
 }
 
 REGISTER_CLASS(ButtonShake);

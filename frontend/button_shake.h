@@ -10,4 +10,6 @@ class ButtonShake : public Component {
   void Start() override;
 
   Routine ShakeButton();
+  // One shake now, as each of the routine's; for a reason to look that cannot wait five seconds.
+  void Shake();
 };

@@ -13,7 +13,8 @@ class Text : public Graphic {
   Text() { raycastTarget = false; }
   std::string text;
   int fontSize = 14;
-  Color color{0.2f, 0.2f, 0.2f, 1};
+  // Light: the game's screens are dark, and a label that sets no colour must still be read.
+  Color color{0.95f, 0.93f, 0.85f, 1};
 
   static void Describe(ClassBuilder<Text>& c) {
     DescribeGraphic(c);

@@ -137,6 +137,16 @@ TEST(ContrastRatio, FollowsTheRelativeLuminanceOfTheColours) {
   EXPECT_NEAR(ContrastRatio({1, 1, 1, 1}, plate), 1.05 / (RelativeLuminance(plate) + 0.05), 1e-9);
 }
 
+// A label built without a colour of its own still reads on the dark fills the screens use
+// (the loading overlay, the dialog's panel, a button).
+TEST(ContrastRatio, ALabelThatSetsNoColourReadsOnTheDarkScreens) {
+  const Color defaultColour = Text{}.color;
+  for (Color behind :
+       {Color{0.02f, 0.03f, 0.05f, 1}, Color{0.12f, 0.14f, 0.12f, 1}, Color{0.16f, 0.2f, 0.24f, 1}})
+    EXPECT_GE(ContrastRatio(defaultColour, behind), kMinimumContrast)
+        << behind.r << "," << behind.g << "," << behind.b;
+}
+
 TEST_F(Readability, EveryMenuScreenIsReadable) {
   Launch();
   ASSERT_NE(GameObject::Find("Loading-Screen"), nullptr);

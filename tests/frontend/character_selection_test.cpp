@@ -9,6 +9,7 @@
 #include "core/pref_catalogue.h"
 #include "core/sound_manager.h"
 #include "core/store_manager.h"
+#include "frontend/button_shake.h"
 #include "frontend/character_selection_ui_handler.h"
 #include "frontend/selected_character_traits.h"
 #include "main_scene_fixture.h"
@@ -16,6 +17,7 @@
 #include "platform/log/log.h"
 #include "platform/reflect/config.h"
 #include "platform/render/renderer.h"
+#include "platform/tween/tween.h"
 #include "platform/ui/text.h"
 #include "tests/support/print.h"
 
@@ -210,6 +212,36 @@ INSTANTIATE_TEST_SUITE_P(Balances, CharacterBuyTest,
                                            BuyCase{"OneCoinShort", 499, 500, false},
                                            BuyCase{"NoCoins", 0, 500, false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A refused purchase shakes the coin counter at once and then every five seconds while the
+// screen is open, until a purchase goes through.
+TEST_F(CharacterSelectionTest, AShortPurchaseShakesTheCoinCounterUntilABuyGoesThrough) {
+  ASSERT_EQ(Config::Override("StoreManager.CostOfProduct[1]", 500), "");
+  LaunchToMenu({{"FirstTimeEntry", 1}, {"TotalCoinsEarned", 100}});
+  OpenScreen();
+  GameObject* coins = Object("Character Selection/Coins");
+  auto shaking = [coins] { return Tween::IsRunning(coins, TweenKind::ShakeRotation); };
+  Click("Character Selection/RightBtn");
+  EXPECT_FALSE(shaking());
+  Click("Character Selection/UnlockCharacterBtn");
+  ASSERT_NE(GameObject::Find("Dialoug Popup"), nullptr);
+  EXPECT_TRUE(shaking()) << "at once";
+  EXPECT_NE(coins->GetComponent<ButtonShake>(), nullptr);
+  RunFor(1.1);
+  EXPECT_FALSE(shaking());
+  RunFor(4.0);
+  EXPECT_TRUE(shaking()) << "five seconds after the refusal";
+  RunFor(1.1);
+
+  PlayerPrefs::SetInt("TotalCoinsEarned", 600);
+  Click("Dialoug Popup/DialougPanel/OkBtn");
+  RunFor(1.0);
+  Click("Character Selection/UnlockCharacterBtn");
+  ASSERT_EQ(Unlocked(1), 1);
+  RunFor(10.0);
+  EXPECT_FALSE(shaking()) << "a purchase that went through ends the reminder";
+  EXPECT_EQ(coins->GetComponent<ButtonShake>(), nullptr);
+}
 
 TEST_F(CharacterSelectionTest, AnUnlockedCharacterOffersSelectInsteadOfAPrice) {
   LaunchToMenu({{"UnlockedCharacter2", 1}, {"UnlockedCharacter3", 7}});
