@@ -50,33 +50,19 @@ std::string SlotName(E priority) {
   return name == "?" ? std::to_string(static_cast<int>(priority)) : std::string(name);
 }
 
-std::optional<AdNetwork> NetworkOf(AdsDisplayProperties::AdPriority priority) {
+// Both priority orders name the same networks, each in its own numbering.
+template <class Priority>
+std::optional<AdNetwork> NetworkOf(Priority priority) {
   switch (priority) {
-    case AdsDisplayProperties::AdPriority::Admob:
+    case Priority::Admob:
       return AdNetwork::Admob;
-    case AdsDisplayProperties::AdPriority::Lumen:
+    case Priority::Lumen:
       return AdNetwork::Lumen;
-    case AdsDisplayProperties::AdPriority::Facebook:
+    case Priority::Facebook:
       return AdNetwork::Facebook;
-    case AdsDisplayProperties::AdPriority::AdColony:
+    case Priority::AdColony:
       return AdNetwork::AdColony;
-    case AdsDisplayProperties::AdPriority::Tappx:
-      break;
-  }
-  return std::nullopt;
-}
-
-std::optional<AdNetwork> NetworkOf(RewardedAds::AdPriority priority) {
-  switch (priority) {
-    case RewardedAds::AdPriority::Lumen:
-      return AdNetwork::Lumen;
-    case RewardedAds::AdPriority::AdColony:
-      return AdNetwork::AdColony;
-    case RewardedAds::AdPriority::Facebook:
-      return AdNetwork::Facebook;
-    case RewardedAds::AdPriority::Admob:
-      return AdNetwork::Admob;
-    case RewardedAds::AdPriority::Tappx:
+    case Priority::Tappx:
       break;
   }
   return std::nullopt;
@@ -261,24 +247,24 @@ void AdsManager::ShowAdapter(AdNetwork network, AdFormat format) {
     if (network == AdNetwork::Admob) ShowAdmobBannerAd();
     return;
   }
-  const bool rewarded = format == AdFormat::Rewarded;
-  bool shown = false;
-  switch (network) {
-    case AdNetwork::Admob:
-      shown = rewarded ? ShowAdmobRewardedAd() : ShowAdmobInterstitialAd();
-      break;
-    case AdNetwork::Lumen:
-      shown = rewarded ? ShowLumenRewardedAd() : ShowLumenAds();
-      break;
-    case AdNetwork::Facebook:
-      shown = rewarded ? ShowFacebookRewardedVideoAd() : ShowFacebookInterstitial();
-      break;
-    case AdNetwork::AdColony:
-      shown = rewarded ? ShowAdColonyRewardedAd() : ShowSimpleAdColonyAd();
-      break;
-  }
+  const bool shown = ShowLoaded(network, format);
   Trace(fmt::format("debugger: show {} -> {}", AdapterName(network, format),
                     shown ? "asked the SDK to show" : "nothing loaded"));
+}
+
+bool AdsManager::ShowLoaded(AdNetwork network, AdFormat format) {
+  const bool rewarded = format == AdFormat::Rewarded;
+  switch (network) {
+    case AdNetwork::Admob:
+      return rewarded ? ShowAdmobRewardedAd() : ShowAdmobInterstitialAd();
+    case AdNetwork::Lumen:
+      return rewarded ? ShowLumenRewardedAd() : ShowLumenAds();
+    case AdNetwork::Facebook:
+      return rewarded ? ShowFacebookRewardedVideoAd() : ShowFacebookInterstitial();
+    case AdNetwork::AdColony:
+      return rewarded ? ShowAdColonyRewardedAd() : ShowSimpleAdColonyAd();
+  }
+  return false;
 }
 
 void AdsManager::AdsEssentials() {
@@ -622,36 +608,9 @@ void AdsManager::BannerDecision(std::string decision) {
   Trace("banner: " + decision);
 }
 
-bool AdsManager::DisplayFirstPriortyAd(AdsDisplayProperties properties) {
-  return DisplayInterstitial(properties.FirstPriority);
-}
-bool AdsManager::DisplaySecondPriortyAd(AdsDisplayProperties properties) {
-  return DisplayInterstitial(properties.SecondPriority);
-}
-bool AdsManager::DisplayThirdPriortyAd(AdsDisplayProperties properties) {
-  return DisplayInterstitial(properties.ThirdPriority);
-}
-bool AdsManager::DisplayFourthPriortyAd(AdsDisplayProperties properties) {
-  return DisplayInterstitial(properties.FourthPriority);
-}
-bool AdsManager::DisplayFifthPriortyAd(AdsDisplayProperties properties) {
-  return DisplayInterstitial(properties.FifthPriority);
-}
-
-bool AdsManager::DisplayInterstitial(InterstitialPriority priority) {
-  switch (priority) {
-    case InterstitialPriority::Admob:
-      return ShowAdmobInterstitialAd();
-    case InterstitialPriority::Lumen:
-      return ShowLumenAds();
-    case InterstitialPriority::Facebook:
-      return ShowFacebookInterstitial();
-    case InterstitialPriority::AdColony:
-      return ShowSimpleAdColonyAd();
-    case InterstitialPriority::Tappx:
-      break;
-  }
-  return false;
+bool AdsManager::Display(InterstitialPriority priority) {
+  const std::optional<AdNetwork> network = NetworkOf(priority);
+  return network && ShowLoaded(*network, AdFormat::Interstitial);
 }
 
 void AdsManager::RequestAdmobInterstitialAd() {
@@ -887,36 +846,9 @@ void AdsManager::ShowRewardedNotAvailable() {
                     [] { Debug::Log("dismiss listener"); });
 }
 
-bool AdsManager::DisplayFirstRewardedAd(RewardedAds ads) {
-  return DisplayRewarded(ads.FirstPriority);
-}
-bool AdsManager::DisplaySecondRewardedAd(RewardedAds ads) {
-  return DisplayRewarded(ads.SecondPriority);
-}
-bool AdsManager::DisplayThirdRewardedAd(RewardedAds ads) {
-  return DisplayRewarded(ads.ThirdPriority);
-}
-bool AdsManager::DisplayFourthRewardedAd(RewardedAds ads) {
-  return DisplayRewarded(ads.ForuthPriority);
-}
-bool AdsManager::DisplayFifthRewardedAd(RewardedAds ads) {
-  return DisplayRewarded(ads.FifthPriority);
-}
-
-bool AdsManager::DisplayRewarded(RewardedPriority priority) {
-  switch (priority) {
-    case RewardedPriority::Lumen:
-      return ShowLumenRewardedAd();
-    case RewardedPriority::AdColony:
-      return ShowAdColonyRewardedAd();
-    case RewardedPriority::Facebook:
-      return ShowFacebookRewardedVideoAd();
-    case RewardedPriority::Admob:
-      return ShowAdmobRewardedAd();
-    case RewardedPriority::Tappx:
-      break;
-  }
-  return false;
+bool AdsManager::Display(RewardedPriority priority) {
+  const std::optional<AdNetwork> network = NetworkOf(priority);
+  return network && ShowLoaded(*network, AdFormat::Rewarded);
 }
 
 bool AdsManager::ShowLumenRewardedAd() {

@@ -91,21 +91,21 @@ class AdsManager : public Component, public lumen::ILumenListener {
   void ShowLevelPauseAd();
   void ShowBackToMenuAd();
   void ShowOtherAreasAd();
-  bool DisplayFirstPriortyAd(AdsDisplayProperties properties);
-  bool DisplaySecondPriortyAd(AdsDisplayProperties properties);
-  bool DisplayThirdPriortyAd(AdsDisplayProperties properties);
-  bool DisplayFourthPriortyAd(AdsDisplayProperties properties);
-  bool DisplayFifthPriortyAd(AdsDisplayProperties properties);
+  bool DisplayFirstPriortyAd(AdsDisplayProperties p) { return Display(p.FirstPriority); }
+  bool DisplaySecondPriortyAd(AdsDisplayProperties p) { return Display(p.SecondPriority); }
+  bool DisplayThirdPriortyAd(AdsDisplayProperties p) { return Display(p.ThirdPriority); }
+  bool DisplayFourthPriortyAd(AdsDisplayProperties p) { return Display(p.FourthPriority); }
+  bool DisplayFifthPriortyAd(AdsDisplayProperties p) { return Display(p.FifthPriority); }
   void LoadFacebookInterstitial();
   bool ShowFacebookInterstitial();
 
   // --- rewarded videos ---
   void ShowRewardedAd();
-  bool DisplayFirstRewardedAd(RewardedAds ads);
-  bool DisplaySecondRewardedAd(RewardedAds ads);
-  bool DisplayThirdRewardedAd(RewardedAds ads);
-  bool DisplayFourthRewardedAd(RewardedAds ads);
-  bool DisplayFifthRewardedAd(RewardedAds ads);
+  bool DisplayFirstRewardedAd(RewardedAds ads) { return Display(ads.FirstPriority); }
+  bool DisplaySecondRewardedAd(RewardedAds ads) { return Display(ads.SecondPriority); }
+  bool DisplayThirdRewardedAd(RewardedAds ads) { return Display(ads.ThirdPriority); }
+  bool DisplayFourthRewardedAd(RewardedAds ads) { return Display(ads.ForuthPriority); }
+  bool DisplayFifthRewardedAd(RewardedAds ads) { return Display(ads.FifthPriority); }
   bool ShowAdmobRewardedAd();
 
   // --- banner ---
@@ -184,7 +184,11 @@ class AdsManager : public Component, public lumen::ILumenListener {
 
   // Interstitial adapters.
   void RunPlacement(const char* placement, const AdsDisplayProperties& properties);
-  bool DisplayInterstitial(InterstitialPriority priority);
+  // A slot's network shows what it holds; a slot with no adapter (Tappx) shows nothing.
+  bool Display(InterstitialPriority priority);
+  bool Display(RewardedPriority priority);
+  // Shows what the adapter of `network` holds for `format` (interstitial or rewarded).
+  bool ShowLoaded(AdNetwork network, AdFormat format);
   bool ShowAdmobInterstitialAd();
   void RequestAdmobInterstitialAd();
   bool ShowLumenAds();
@@ -197,7 +201,6 @@ class AdsManager : public Component, public lumen::ILumenListener {
   void HandleLumenAdsDidFinish(const std::string& placementId, lumen::ShowResult result);
 
   // Rewarded adapters.
-  bool DisplayRewarded(RewardedPriority priority);
   bool ShowLumenRewardedAd();
   bool ShowAdColonyRewardedAd();
   void RequestRewardedAdColonyInterstitial();

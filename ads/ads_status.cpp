@@ -14,36 +14,31 @@ void AdapterStatus::Requested(double now, Supersedes supersedes) {
   phaseSince = now;
 }
 
-void AdapterStatus::Filled(double now) {
-  phase = Phase::Loaded;
+void AdapterStatus::Ended(double now, Phase next, End end) {
+  phase = next;
   phaseSince = now;
-  lastEnd = End::Filled;
+  lastEnd = end;
   lastEndAt = now;
+}
+
+void AdapterStatus::Filled(double now) {
+  Ended(now, Phase::Loaded, End::Filled);
   ++fills;
 }
 
 void AdapterStatus::NoFill(double now, std::string error) {
-  phase = Phase::Idle;
-  phaseSince = now;
-  lastEnd = End::NoFill;
-  lastEndAt = now;
+  Ended(now, Phase::Idle, End::NoFill);
   lastError = std::move(error);
   lastErrorAt = now;
   ++noFills;
 }
 
 void AdapterStatus::Abandoned(double now) {
-  phase = Phase::Idle;
-  phaseSince = now;
-  lastEnd = End::Abandoned;
-  lastEndAt = now;
+  Ended(now, Phase::Idle, End::Abandoned);
 }
 
 void AdapterStatus::Expired(double now) {
-  phase = Phase::Idle;
-  phaseSince = now;
-  lastEnd = End::Expired;
-  lastEndAt = now;
+  Ended(now, Phase::Idle, End::Expired);
 }
 
 void AdapterStatus::Shown(double now) {

@@ -45,6 +45,10 @@ struct AdapterStatus {
   // Why a show found nothing: "pending since 1.20 s", "no fill at 3.00 s", "abandoned at ...",
   // "expired at ...", "never requested".
   std::string NotLoadedReason() const;
+
+ private:
+  // A load ended: the adapter moves to `next` and remembers how and when.
+  void Ended(double now, Phase next, End end);
 };
 
 struct BannerStatus {

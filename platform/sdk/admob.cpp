@@ -98,12 +98,7 @@ void InterstitialAd::Show() {
 void InterstitialAd::Destroy() {
   Channel().Enter("Destroy", adUnitId);
   std::lock_guard lock(state->mutex);
-  state->dead = true;
-  state->loaded = false;
-  Channel().CancelLoad(state->load);
-  Channel().EndShow(state->show);
-  state->load = 0;
-  state->show = 0;
+  Channel().DropObject(*state);
 }
 
 RewardBasedVideoAd::RewardBasedVideoAd() : state(std::make_shared<State>()) {}
@@ -210,13 +205,8 @@ void BannerView::Hide() {
 void BannerView::Destroy() {
   Channel().Enter("Destroy", adUnitId);
   std::lock_guard lock(state->mutex);
-  Channel().EndShow(state->show);
-  Channel().CancelLoad(state->load);
-  state->show = 0;
-  state->load = 0;
+  Channel().DropObject(*state);
   state->visible = false;
-  state->loaded = false;
-  state->dead = true;
 }
 
 bool BannerView::IsLoaded() {

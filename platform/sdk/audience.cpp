@@ -7,12 +7,9 @@
 
 namespace audience {
 
-struct AdState : AdObjectState {
+struct AdObject::State : AdObjectState {
   bool registered = false;
 };
-
-struct InterstitialAd::State : AdState {};
-struct RewardedVideoAd::State : AdState {};
 
 namespace {
 const std::string noFill = "No fill";
@@ -30,7 +27,8 @@ std::shared_ptr<Ad> Self(Ad* ad) {
 
 // onAnswer(self, fill) raises the ad's own did-load or did-fail callback.
 template <typename Ad, typename OnAnswer>
-void Load(Ad* ad, const std::shared_ptr<AdState>& state, AdFormat format, OnAnswer onAnswer) {
+void Load(Ad* ad, const std::shared_ptr<AdObject::State>& state, AdFormat format,
+          OnAnswer onAnswer) {
   Channel().Enter("LoadAd", ad->PlacementId());
   auto self = Self(ad);
   std::lock_guard lock(state->mutex);
@@ -41,7 +39,7 @@ void Load(Ad* ad, const std::shared_ptr<AdState>& state, AdFormat format, OnAnsw
 
 // react(self, event) raises the ad's callbacks for one event while it is on screen.
 template <typename Ad, typename React>
-bool Show(Ad* ad, AdState& state, AdFormat format, React react) {
+bool Show(Ad* ad, AdObject::State& state, AdFormat format, React react) {
   Channel().Enter("Show", ad->PlacementId());
   auto self = Self(ad);
   std::lock_guard lock(state.mutex);
@@ -59,41 +57,34 @@ bool Show(Ad* ad, AdState& state, AdFormat format, React react) {
       AutoClose::Yes);
   return true;
 }
-
-bool IsValid(const std::string& placementId, AdState& state) {
-  Channel().Enter("IsValid", placementId);
-  std::lock_guard lock(state.mutex);
-  return state.loaded && !state.dead;
-}
-
-void Register(const std::string& placementId, AdState& state) {
-  Channel().Enter("Register", placementId);
-  std::lock_guard lock(state.mutex);
-  state.registered = true;
-}
-
-void Dispose(const std::string& placementId, AdState& state) {
-  Channel().Enter("Dispose", placementId);
-  std::lock_guard lock(state.mutex);
-  state.dead = true;
-  state.loaded = false;
-  Channel().CancelLoad(state.load);
-  Channel().EndShow(state.show);
-  state.load = 0;
-  state.show = 0;
-}
-
-bool IsRegistered(AdState& state) {
-  std::lock_guard lock(state.mutex);
-  return state.registered;
-}
 }  // namespace
 
-InterstitialAd::InterstitialAd(std::string placementId)
+AdObject::AdObject(std::string placementId)
     : placementId(std::move(placementId)), state(std::make_shared<State>()) {}
 
-void InterstitialAd::Register(const GameObject&) {
-  audience::Register(placementId, *state);
+AdObject::~AdObject() = default;
+
+void AdObject::Register(const GameObject&) {
+  Channel().Enter("Register", placementId);
+  std::lock_guard lock(state->mutex);
+  state->registered = true;
+}
+
+bool AdObject::IsValid() {
+  Channel().Enter("IsValid", placementId);
+  std::lock_guard lock(state->mutex);
+  return state->loaded && !state->dead;
+}
+
+bool AdObject::IsRegistered() {
+  std::lock_guard lock(state->mutex);
+  return state->registered;
+}
+
+void AdObject::Kill() {
+  Channel().Enter("Dispose", placementId);
+  std::lock_guard lock(state->mutex);
+  Channel().DropObject(*state);
 }
 
 void InterstitialAd::LoadAd() {
@@ -104,10 +95,6 @@ void InterstitialAd::LoadAd() {
       ad.InterstitialAdDidFailWithError.Invoke(noFill);
     }
   });
-}
-
-bool InterstitialAd::IsValid() {
-  return audience::IsValid(placementId, *state);
 }
 
 bool InterstitialAd::Show() {
@@ -132,24 +119,13 @@ bool InterstitialAd::Show() {
 }
 
 void InterstitialAd::Dispose() {
-  audience::Dispose(placementId, *state);
+  Kill();
   InterstitialAdDidLoad.Clear();
   InterstitialAdDidFailWithError.Clear();
   InterstitialAdWillLogImpression.Clear();
   InterstitialAdDidClick.Clear();
   InterstitialAdDidClose.Clear();
   InterstitialAdActivityDestroyed.Clear();
-}
-
-bool InterstitialAd::IsRegistered() {
-  return audience::IsRegistered(*state);
-}
-
-RewardedVideoAd::RewardedVideoAd(std::string placementId)
-    : placementId(std::move(placementId)), state(std::make_shared<State>()) {}
-
-void RewardedVideoAd::Register(const GameObject&) {
-  audience::Register(placementId, *state);
 }
 
 void RewardedVideoAd::LoadAd() {
@@ -160,10 +136,6 @@ void RewardedVideoAd::LoadAd() {
       ad.RewardedVideoAdDidFailWithError.Invoke(noFill);
     }
   });
-}
-
-bool RewardedVideoAd::IsValid() {
-  return audience::IsValid(placementId, *state);
 }
 
 bool RewardedVideoAd::Show() {
@@ -195,7 +167,7 @@ bool RewardedVideoAd::Show() {
 }
 
 void RewardedVideoAd::Dispose() {
-  audience::Dispose(placementId, *state);
+  Kill();
   RewardedVideoAdDidLoad.Clear();
   RewardedVideoAdDidFailWithError.Clear();
   RewardedVideoAdWillLogImpression.Clear();
@@ -204,10 +176,6 @@ void RewardedVideoAd::Dispose() {
   RewardedVideoAdDidFail.Clear();
   RewardedVideoAdDidClose.Clear();
   RewardedVideoAdActivityDestroyed.Clear();
-}
-
-bool RewardedVideoAd::IsRegistered() {
-  return audience::IsRegistered(*state);
 }
 
 }  // namespace audience

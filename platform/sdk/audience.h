@@ -11,24 +11,42 @@ class GameObject;
 
 namespace audience {
 
-class InterstitialAd : public std::enable_shared_from_this<InterstitialAd> {
+// What both kinds of ad share: the placement it was made for, its tie to a scene object, and
+// whether it holds a loaded ad. Made with std::make_shared and never copied.
+class AdObject {
  public:
-  explicit InterstitialAd(std::string placementId);
-  InterstitialAd(const InterstitialAd&) = delete;
-  InterstitialAd& operator=(const InterstitialAd&) = delete;
+  AdObject(const AdObject&) = delete;
+  AdObject& operator=(const AdObject&) = delete;
 
   // Ties the ad to a scene object, as the real SDK needs for its callbacks.
   void Register(const GameObject& gameObject);
-  // A new load abandons one still in progress on this object.
-  void LoadAd();
   // Loaded, not yet shown and not disposed.
   bool IsValid();
+  bool IsRegistered();
+  const std::string& PlacementId() const { return placementId; }
+
+  struct State;
+
+ protected:
+  explicit AdObject(std::string placementId);
+  ~AdObject();
+  // Drops a pending load and the ad on screen; the object loads and shows nothing more.
+  void Kill();
+
+  std::string placementId;
+  std::shared_ptr<State> state;
+};
+
+class InterstitialAd : public AdObject, public std::enable_shared_from_this<InterstitialAd> {
+ public:
+  explicit InterstitialAd(std::string placementId) : AdObject(std::move(placementId)) {}
+
+  // A new load abandons one still in progress on this object.
+  void LoadAd();
   // Returns false, showing nothing, when the ad is not valid.
   bool Show();
   // Drops callbacks, a pending load and the ad on screen; the object is dead afterwards.
   void Dispose();
-  bool IsRegistered();
-  const std::string& PlacementId() const { return placementId; }
 
   SdkEvent<> InterstitialAdDidLoad;
   SdkEvent<const std::string&> InterstitialAdDidFailWithError;
@@ -36,29 +54,18 @@ class InterstitialAd : public std::enable_shared_from_this<InterstitialAd> {
   SdkEvent<> InterstitialAdDidClick;
   SdkEvent<> InterstitialAdDidClose;
   SdkEvent<> InterstitialAdActivityDestroyed;
-
-  struct State;
-
- private:
-  std::string placementId;
-  std::shared_ptr<State> state;
 };
 
 // Callback order of one shown video: WillLogImpression, [DidClick], then DidSucceed (finished)
 // or DidFail (skipped) or neither (closed early), then DidClose; or ActivityDestroyed alone.
-class RewardedVideoAd : public std::enable_shared_from_this<RewardedVideoAd> {
+class RewardedVideoAd : public AdObject, public std::enable_shared_from_this<RewardedVideoAd> {
  public:
-  explicit RewardedVideoAd(std::string placementId);
-  RewardedVideoAd(const RewardedVideoAd&) = delete;
-  RewardedVideoAd& operator=(const RewardedVideoAd&) = delete;
+  explicit RewardedVideoAd(std::string placementId) : AdObject(std::move(placementId)) {}
 
-  void Register(const GameObject& gameObject);
+  // Loads, shows and disposes as InterstitialAd does.
   void LoadAd();
-  bool IsValid();
   bool Show();
   void Dispose();
-  bool IsRegistered();
-  const std::string& PlacementId() const { return placementId; }
 
   SdkEvent<> RewardedVideoAdDidLoad;
   SdkEvent<const std::string&> RewardedVideoAdDidFailWithError;
@@ -68,12 +75,6 @@ class RewardedVideoAd : public std::enable_shared_from_this<RewardedVideoAd> {
   SdkEvent<> RewardedVideoAdDidFail;     // server-side reward validation failed
   SdkEvent<> RewardedVideoAdDidClose;
   SdkEvent<> RewardedVideoAdActivityDestroyed;
-
-  struct State;
-
- private:
-  std::string placementId;
-  std::shared_ptr<State> state;
 };
 
 }  // namespace audience

@@ -81,6 +81,15 @@ void SdkChannel::LoadObject(AdFormat format, const std::shared_ptr<AdObjectState
   });
 }
 
+void SdkChannel::DropObject(AdObjectState& state) {
+  state.dead = true;
+  state.loaded = false;
+  CancelLoad(state.load);
+  EndShow(state.show);
+  state.load = 0;
+  state.show = 0;
+}
+
 void SdkChannel::AnswerLoad(uint64_t load) {
   PendingLoad pending;
   {

@@ -70,6 +70,9 @@ class SdkChannel {
   void LoadObject(AdFormat format, const std::shared_ptr<AdObjectState>& state,
                   std::function<void(bool fill)> raise);
   void CancelLoad(uint64_t load);
+  // Called with state.mutex held: the object's pending load and showing end without callbacks,
+  // and it loads and shows nothing more.
+  void DropObject(AdObjectState& state);
   // Counts a show. The ad stays on screen until an event ends it (react receives it on the SDK
   // thread) or the SDK calls EndShow. With AutoClose::Yes it finishes by itself.
   uint64_t BeginShow(AdFormat format, std::function<void(AdEvent)> react, AutoClose autoClose);
