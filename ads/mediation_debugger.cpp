@@ -84,11 +84,12 @@ DebugPanelModel MediationDebugger::Build(AdsManager& manager) {
                                            })});
       row.buttons.push_back(
           {"Show", act([network, format](AdsManager& m) { m.ShowAdapter(network, format); })});
-      for (auto [label, answer] :
+      for (const auto& script :
            {std::pair{"Fill", AdAnswer::Fill}, std::pair{"No fill", AdAnswer::NoFill},
             std::pair{"Random", AdAnswer::Random}}) {
+        const AdAnswer answer = script.second;
         row.buttons.push_back(
-            {label, [network, format, answer] { SdkHub::Script(network, format, answer); }});
+            {script.first, [network, format, answer] { SdkHub::Script(network, format, answer); }});
       }
       section.rows.push_back(std::move(row));
     }

@@ -23,7 +23,9 @@ void BM_PhysicsStepPerCollider(benchmark::State& state) {
   const int side = static_cast<int>(std::ceil(std::sqrt(count)));
   std::vector<Transform*> movers;
   for (int i = 0; i < count; ++i) {
-    Vector3 place{static_cast<float>(i % side) * 3, 0, static_cast<float>(i / side) * 3};
+    const int column = i % side;
+    const int row = i / side;
+    Vector3 place{static_cast<float>(column) * 3, 0, static_cast<float>(row) * 3};
     GameObject* object = GameObject::Create("Collider");
     switch (i % 10) {
       case 0: {

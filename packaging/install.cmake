@@ -109,7 +109,7 @@ add_test(NAME packaging.install
                  ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR})
 if(NIGHTCAMP_WINDOW)
   add_test(NAME packaging.install_window
-           COMMAND ${CMAKE_SOURCE_DIR}/tests/window/run_under_xvfb.sh
+           COMMAND ${CMAKE_SOURCE_DIR}/tests/platform/backend/window/run_under_xvfb.sh
                    ${CMAKE_SOURCE_DIR}/tests/packaging/install_test.sh ${CMAKE_COMMAND}
                    ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR} window)
   set_tests_properties(packaging.install_window PROPERTIES SKIP_RETURN_CODE 77)

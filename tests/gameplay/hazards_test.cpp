@@ -6,7 +6,7 @@
 #include "gameplay/creature_hazard.h"
 #include "gameplay/kill_volume.h"
 #include "platform/render/render_settings.h"
-#include "tests/platform/first_person/first_person_fixture.h"
+#include "tests/platform/packages/first_person/first_person_fixture.h"
 #include "tests/support/print.h"
 
 namespace fpstest {

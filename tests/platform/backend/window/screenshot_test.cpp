@@ -81,7 +81,7 @@ class Screenshot : public testing::Test {
   static std::string ScenarioPath(const std::string& scenario) {
     fs::path source =
         std::getenv("NIGHTCAMP_SOURCE_DIR") ? std::getenv("NIGHTCAMP_SOURCE_DIR") : ".";
-    return (source / "tests/window" / (scenario + ".scn")).string();
+    return (source / "tests/platform/backend/window" / (scenario + ".scn")).string();
   }
 
   // Runs the game with the arguments, writing the picture to `png`; returns its exit code.

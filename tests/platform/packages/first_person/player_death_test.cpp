@@ -1,6 +1,6 @@
 // Health, damage and the death sequence: the game's hooks at death and deathDelay later.
 #include "platform/app/player_hooks.h"
-#include "tests/platform/first_person/first_person_fixture.h"
+#include "tests/platform/packages/first_person/first_person_fixture.h"
 #include "tests/support/print.h"
 
 namespace fpstest {

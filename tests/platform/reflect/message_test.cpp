@@ -114,7 +114,7 @@ TEST_F(SendMessageTest, ReceiverRemovingAnotherComponentDoesNotBreakTheDelivery)
   EXPECT_EQ(object->GetComponent<Door>(), nullptr);
 }
 
-struct InvokeCase {
+struct MethodCallCase {
   std::string name;
   std::string method;
   std::vector<Json> arguments;
@@ -122,11 +122,11 @@ struct InvokeCase {
   std::vector<std::string> calls;
 };
 
-void PrintTo(const InvokeCase& c, std::ostream* os) {
+void PrintTo(const MethodCallCase& c, std::ostream* os) {
   *os << c.name;
 }
 
-class MethodInvoke : public EngineTest, public ::testing::WithParamInterface<InvokeCase> {};
+class MethodInvoke : public EngineTest, public ::testing::WithParamInterface<MethodCallCase> {};
 
 TEST_P(MethodInvoke, ChecksArgumentsBeforeTheCall) {
   auto* door = GameObject::Create("House")->AddComponent<Door>();
@@ -144,15 +144,16 @@ TEST_P(MethodInvoke, ChecksArgumentsBeforeTheCall) {
 INSTANTIATE_TEST_SUITE_P(
     Calls, MethodInvoke,
     ::testing::Values(
-        InvokeCase{"NoArguments", "Open", {}, "", {"Open"}},
-        InvokeCase{"TwoArguments", "OpenBy", {3, "Ann"}, "", {"OpenBy 3 Ann"}},
-        InvokeCase{"WholeFloatForInt", "OpenBy", {3.0, "Ann"}, "", {"OpenBy 3 Ann"}},
-        InvokeCase{"ConstMethod", "Width", {}, "", {}},
-        InvokeCase{"ExtraArgument", "Open", {1}, "takes 0 argument(s), got 1", {}},
-        InvokeCase{"MissingArgument", "OpenBy", {3}, "takes 2 argument(s), got 1", {}},
-        InvokeCase{"WrongFirstType", "OpenBy", {"three", "Ann"}, "argument 1: expected int", {}},
-        InvokeCase{"WrongSecondType", "OpenBy", {3, 4}, "argument 2: expected string", {}},
-        InvokeCase{"FractionForInt", "OpenBy", {2.5, "Ann"}, "argument 1: expected int", {}}),
+        MethodCallCase{"NoArguments", "Open", {}, "", {"Open"}},
+        MethodCallCase{"TwoArguments", "OpenBy", {3, "Ann"}, "", {"OpenBy 3 Ann"}},
+        MethodCallCase{"WholeFloatForInt", "OpenBy", {3.0, "Ann"}, "", {"OpenBy 3 Ann"}},
+        MethodCallCase{"ConstMethod", "Width", {}, "", {}},
+        MethodCallCase{"ExtraArgument", "Open", {1}, "takes 0 argument(s), got 1", {}},
+        MethodCallCase{"MissingArgument", "OpenBy", {3}, "takes 2 argument(s), got 1", {}},
+        MethodCallCase{
+            "WrongFirstType", "OpenBy", {"three", "Ann"}, "argument 1: expected int", {}},
+        MethodCallCase{"WrongSecondType", "OpenBy", {3, 4}, "argument 2: expected string", {}},
+        MethodCallCase{"FractionForInt", "OpenBy", {2.5, "Ann"}, "argument 1: expected int", {}}),
     [](const auto& info) { return info.param.name; });
 
 TEST(MethodTable, ListsParameterTypesForErrorMessages) {

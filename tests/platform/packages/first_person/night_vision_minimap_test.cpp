@@ -3,7 +3,7 @@
 #include "platform/packages/night_vision.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
-#include "tests/platform/first_person/first_person_fixture.h"
+#include "tests/platform/packages/first_person/first_person_fixture.h"
 
 namespace fpstest {
 namespace {

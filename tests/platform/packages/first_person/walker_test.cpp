@@ -1,7 +1,7 @@
 // Walking, looking, jumping and gravity of the "FPS Player" template on level boxes.
 #include <cmath>
 
-#include "tests/platform/first_person/first_person_fixture.h"
+#include "tests/platform/packages/first_person/first_person_fixture.h"
 #include "tests/support/print.h"
 
 namespace fpstest {

@@ -3,7 +3,7 @@
 // reaches the game as a shot.
 #include "platform/packages/first_person/first_person_view.h"
 
-#include "first_person_fixture.h"
+#include "tests/platform/packages/first_person/first_person_fixture.h"
 #include "platform/app/application.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"

@@ -292,18 +292,18 @@ TEST_F(RoutineTest, RoutineRunsAtOnceUpToItsFirstWait) {
 
 // --- delayed calls ---
 
-struct InvokeCase {
+struct DelayedInvokeCase {
   std::string name;
   double delay;
   std::function<void(Runner&, RoutineHandle)> meanwhile;
   bool called;
 };
 
-void PrintTo(const InvokeCase& c, std::ostream* os) {
+void PrintTo(const DelayedInvokeCase& c, std::ostream* os) {
   *os << c.name;
 }
 
-class InvokeTest : public EngineTest, public ::testing::WithParamInterface<InvokeCase> {};
+class InvokeTest : public EngineTest, public ::testing::WithParamInterface<DelayedInvokeCase> {};
 
 TEST_P(InvokeTest, CallsOnceAfterTheDelayUnlessCancelled) {
   Runner* runner = MakeRunner();
@@ -323,18 +323,19 @@ TEST_P(InvokeTest, CallsOnceAfterTheDelayUnlessCancelled) {
 
 INSTANTIATE_TEST_SUITE_P(
     Delays, InvokeTest,
-    ::testing::Values(InvokeCase{"AfterTheDelay", 0.1, nullptr, true},
-                      InvokeCase{"ZeroDelayNextFrame", 0, nullptr, true},
-                      InvokeCase{"CancelledByHandle", 0.1,
-                                 [](Runner& r, RoutineHandle h) { r.StopCoroutine(h); }, false},
-                      InvokeCase{"CancelledByDeactivation", 0.1,
-                                 [](Runner& r, auto) {
-                                   r.gameObject()->SetActive(false);
-                                   r.gameObject()->SetActive(true);
-                                 },
-                                 false},
-                      InvokeCase{"SurvivesDisablingTheComponent", 0.1,
-                                 [](Runner& r, auto) { r.SetEnabled(false); }, true}),
+    ::testing::Values(DelayedInvokeCase{"AfterTheDelay", 0.1, nullptr, true},
+                      DelayedInvokeCase{"ZeroDelayNextFrame", 0, nullptr, true},
+                      DelayedInvokeCase{"CancelledByHandle", 0.1,
+                                        [](Runner& r, RoutineHandle h) { r.StopCoroutine(h); },
+                                        false},
+                      DelayedInvokeCase{"CancelledByDeactivation", 0.1,
+                                        [](Runner& r, auto) {
+                                          r.gameObject()->SetActive(false);
+                                          r.gameObject()->SetActive(true);
+                                        },
+                                        false},
+                      DelayedInvokeCase{"SurvivesDisablingTheComponent", 0.1,
+                                        [](Runner& r, auto) { r.SetEnabled(false); }, true}),
     [](const auto& info) { return info.param.name; });
 
 // --- order and bookkeeping ---

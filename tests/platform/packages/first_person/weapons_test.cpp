@@ -2,7 +2,7 @@
 // beam, and weapon pickups.
 #include "platform/packages/first_person/weapon_pickup.h"
 #include "platform/packages/night_vision.h"
-#include "tests/platform/first_person/first_person_fixture.h"
+#include "tests/platform/packages/first_person/first_person_fixture.h"
 #include "tests/support/print.h"
 
 namespace fpstest {

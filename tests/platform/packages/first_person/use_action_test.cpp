@@ -1,5 +1,5 @@
 // The use action: "PickUpItem" goes only to the object straight in front, within reach.
-#include "tests/platform/first_person/first_person_fixture.h"
+#include "tests/platform/packages/first_person/first_person_fixture.h"
 
 namespace fpstest {
 namespace {
