@@ -3,9 +3,12 @@
 // banner and the SDK simulators), so anything that grows with the time open shows as a ratio.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "bench/ratio_reporter.h"
 #include "frontend/main_menu_ui_handler.h"
@@ -16,8 +19,12 @@
 
 namespace {
 constexpr double kFrame = 1.0 / 60;
-constexpr int kMeasuredFrames = 3600;  // one virtual minute of frames per side
+constexpr int kChunkFrames = 60;  // one virtual second, timed as one piece
+constexpr int kChunks = 60;       // one virtual minute of pieces per side
+constexpr int kLaunches = 15;
 constexpr double kGoal = 1.1;
+
+using Clock = std::chrono::steady_clock;
 
 // Idles in the menu (the consent answered) until `minutes` of virtual time since the launch.
 void IdleUntil(double minutes) {
@@ -27,16 +34,35 @@ void IdleUntil(double minutes) {
   }
 }
 
-void Frames() {
-  for (int i = 0; i < kMeasuredFrames; ++i) Engine::Frame(kFrame);
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+// Microseconds per frame over a virtual minute: the median of its one-second pieces. A side is
+// only a few milliseconds of work, so a single time slice lost to another process on this
+// shared machine used to add as much again to a whole-minute total; the median leaves such
+// pieces out and still moves with any cost that grows frame by frame.
+double FrameMicroseconds() {
+  std::vector<double> pieces;
+  pieces.reserve(kChunks);
+  for (int chunk = 0; chunk < kChunks; ++chunk) {
+    auto start = Clock::now();
+    for (int i = 0; i < kChunkFrames; ++i) Engine::Frame(kFrame);
+    pieces.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count() /
+                     kChunkFrames);
+  }
+  return Median(std::move(pieces));
 }
 
 // Each iteration is a fresh launch on an empty data dir: a minute of menu, its frames timed,
-// then on to two hours, whose frames are timed the same way.
+// then on to two hours, whose frames are timed the same way. The ratio is the median of the
+// launches' own ratios: the processor's speed can change between the two sides of one launch
+// (another program taking the core's twin), and a few such launches must not decide it.
 void BM_IdleMenuFrameAfterTwoHours(benchmark::State& state) {
   const std::filesystem::path dir =
       std::filesystem::temp_directory_path() / "nightcamp-bench-idle-menu";
-  Interleaved sides;
+  std::vector<double> early, late, ratios;
   for (auto _ : state) {
     std::filesystem::remove_all(dir);
     LaunchOptions options;
@@ -48,19 +74,20 @@ void BM_IdleMenuFrameAfterTwoHours(benchmark::State& state) {
       state.SkipWithError("the main menu did not open");
       break;
     }
-    sides.Baseline(Frames);
+    early.push_back(FrameMicroseconds());
     IdleUntil(120);
-    sides.Measured(Frames);
+    late.push_back(FrameMicroseconds());
+    ratios.push_back(late.back() / early.back());
     Runtime::Quit(QuitKind::Clean);
   }
   std::filesystem::remove_all(dir);
-  sides.Report(state, kGoal);
-  state.counters["frame_us_after_1_min"] =
-      sides.BaselineSeconds() * 1e6 / (kMeasuredFrames * static_cast<double>(state.iterations()));
-  state.counters["frame_us_after_120_min"] =
-      sides.MeasuredSeconds() * 1e6 / (kMeasuredFrames * static_cast<double>(state.iterations()));
+  if (ratios.empty()) return;
+  state.counters["ratio"] = Median(ratios);
+  state.counters["goal"] = kGoal;
+  state.counters["frame_us_after_1_min"] = Median(early);
+  state.counters["frame_us_after_120_min"] = Median(late);
 }
-BENCHMARK(BM_IdleMenuFrameAfterTwoHours)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IdleMenuFrameAfterTwoHours)->Iterations(kLaunches)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
