@@ -88,8 +88,11 @@ DebugPanelModel MediationDebugger::Build(AdsManager& manager) {
            {std::pair{"Fill", AdAnswer::Fill}, std::pair{"No fill", AdAnswer::NoFill},
             std::pair{"Random", AdAnswer::Random}}) {
         const AdAnswer answer = script.second;
-        row.buttons.push_back(
-            {script.first, [network, format, answer] { SdkHub::Script(network, format, answer); }});
+        row.buttons.push_back({script.first, [network, format, answer] {
+                                 if (Status scripted = SdkHub::Script(network, format, answer);
+                                     !scripted)
+                                   Debug::LogWarning("Mediation debugger: " + scripted.Message());
+                               }});
       }
       section.rows.push_back(std::move(row));
     }

@@ -144,8 +144,8 @@ class Autoplay {
 
   int Run(const LaunchOptions& launch, std::ostream& err) {
     const auto started = std::chrono::steady_clock::now();
-    if (auto error = Runtime::Launch(launch); !error.empty()) {
-      err << error << "\n";
+    if (Status launched = Runtime::Launch(launch); !launched) {
+      err << launched.Message() << "\n";
       return 2;
     }
     Plan();
@@ -224,18 +224,24 @@ class Autoplay {
         for (const PopupAction& action : top->actions)
           if (answer.empty() && action.label == label) answer = label;
       if (title == "Ad not available") rewardedRefused_ = true;
+      // A popup that will not close covers the game for good: the run cannot go on.
       if (answer.empty()) {
-        NativePopup::Dismiss();
+        if (Status dismissed = NativePopup::Dismiss(); !dismissed)
+          throw Failure{"popup \"" + title + "\" could not be dismissed: " + dismissed.Message()};
         Say("popup \"" + title + "\" dismissed");
       } else {
-        NativePopup::Press(answer);
+        if (Status pressed = NativePopup::Press(answer); !pressed)
+          throw Failure{"popup \"" + title + "\" refused " + answer + ": " + pressed.Message()};
         Say("popup \"" + title + "\": " + answer);
       }
       return true;
     }
     const std::string heading = dialog->HeadingText ? dialog->HeadingText->text : "";
     if (heading == "Not Enough Coins") throw Failure{"the game said \"Not Enough Coins\""};
-    if (dialog->OkBtn && dialog->OkBtn->Click().empty()) Say("dialog \"" + heading + "\": OK");
+    if (!dialog->OkBtn) throw Failure{"dialog \"" + heading + "\" has no OK button"};
+    if (Status tapped = dialog->OkBtn->Click(); !tapped)
+      throw Failure{"dialog \"" + heading + "\" refused its OK: " + tapped.Message()};
+    Say("dialog \"" + heading + "\": OK");
     return true;
   }
 
@@ -255,10 +261,9 @@ class Autoplay {
         "a tap on " + what,
         [this, what, find] {
           Button* button = find();
-          if (!button || !button->RefuseReason().empty() || Elapsed() < kGlanceSeconds)
-            return Progress::Running;
-          if (std::string refused = button->Click(); !refused.empty())
-            throw Failure{"the tap on " + what + " was refused: " + refused};
+          if (!button || !button->Usable() || Elapsed() < kGlanceSeconds) return Progress::Running;
+          if (Status tapped = button->Click(); !tapped)
+            throw Failure{"the tap on " + what + " was refused: " + tapped.Message()};
           Say("tap " + what);
           return Progress::Done;
         },
@@ -271,8 +276,7 @@ class Autoplay {
         [this, what, find] {
           if (Elapsed() < kGlanceSeconds) return Progress::Running;
           Button* button = find();
-          if (button && button->RefuseReason().empty() && button->Click().empty())
-            Say("tap " + what);
+          if (button && button->Usable() && button->Click()) Say("tap " + what);
           return Progress::Done;
         },
         options_.stepSeconds);
@@ -358,8 +362,7 @@ class LevelRun {
       if (!level->playing()) {
         GameObject* skip = level->gameObject()->FindChild("Level UI/SkipBtn");
         Button* button = skip && Shown(skip) ? skip->GetComponent<Button>() : nullptr;
-        if (button && Now() - openingSince_ >= kReadSeconds && button->RefuseReason().empty() &&
-            button->Click().empty())
+        if (button && Now() - openingSince_ >= kReadSeconds && button->Usable() && button->Click())
           report_.Say("tap Skip");
         return Idle();
       }
@@ -368,7 +371,7 @@ class LevelRun {
     }
     if (index_ == kPauseLevel && !paused_ && Shown(gameplay->PauseBtn)) {
       Button* pause = gameplay->PauseBtn.get();
-      if (pause->RefuseReason().empty() && pause->Click().empty()) {
+      if (pause->Usable() && pause->Click()) {
         paused_ = true;
         ++report_.tally().pauses;
         report_.Say("tap Pause");
@@ -427,7 +430,7 @@ class LevelRun {
   }
 
   bool TapOnce(const Ref<Button>& button, const std::string& what) {
-    if (!button || !button->RefuseReason().empty() || !button->Click().empty()) return false;
+    if (!button || !button->Usable() || !button->Click()) return false;
     report_.Say("tap " + what);
     screenSince_.reset();
     return true;
@@ -498,7 +501,7 @@ void Autoplay::WatchRewardedVideo() {
         CharacterSelectionUIHandler* screen = CharacterScreen();
         GameObject* object = screen ? screen->gameObject()->FindChild("RewardedBtn") : nullptr;
         Button* button = object ? object->GetComponent<Button>() : nullptr;
-        if (!button || !button->Click().empty()) return Progress::Running;
+        if (!button || !button->Click()) return Progress::Running;
         ++watch->tries;
         rewardedRefused_ = false;
         watch->coinsBefore = coins;
@@ -529,8 +532,10 @@ void Autoplay::BuyCharacter() {
         CharacterSelectionUIHandler* screen = CharacterScreen();
         if (!screen || Now() - shop->lastTap < kGlanceSeconds) return Progress::Running;
         auto tap = [&](const Ref<Button>& button, const std::string& what) {
-          if (!button || !button->RefuseReason().empty() || !button->Click().empty())
-            throw Failure{"the character screen's " + what + " button could not be tapped"};
+          if (!button) throw Failure{"the character screen has no " + what + " button"};
+          if (Status tapped = button->Click(); !tapped)
+            throw Failure{"the character screen's " + what +
+                          " button could not be tapped: " + tapped.Message()};
           shop->lastTap = Now();
           Say("tap " + what);
         };

@@ -253,8 +253,8 @@ int GameMain(int argc, char** argv) {
           std::cerr << failure << "\n";
           code = code ? code : 1;
         }
-      } else if (auto error = Runtime::Launch(options); !error.empty()) {
-        std::cerr << error << "\n";
+      } else if (Status launched = Runtime::Launch(options); !launched) {
+        std::cerr << launched.Message() << "\n";
         code = 2;
       } else {
         code = GameWindow::RunLoop();
@@ -269,8 +269,8 @@ int GameMain(int argc, char** argv) {
 #endif
   if (script) return RunScenario(*script, options, std::cout, std::cerr);
 
-  if (auto error = Runtime::Launch(options); !error.empty()) {
-    std::cerr << error << "\n";
+  if (Status launched = Runtime::Launch(options); !launched) {
+    std::cerr << launched.Message() << "\n";
     return 2;
   }
   return RunFrames(frames, fps);

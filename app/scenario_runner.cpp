@@ -121,7 +121,8 @@ class Runner {
   }
 
   void Launch() {
-    if (auto error = Runtime::Launch(options_); !error.empty()) throw LaunchFailure{error};
+    if (Status launched = Runtime::Launch(options_); !launched)
+      throw LaunchFailure{launched.Message()};
   }
 
   void EnsureStarted() {
@@ -285,8 +286,8 @@ class Runner {
     }
   }
 
-  static void Refused(const std::string& reason, const char* action, const Command& c) {
-    if (!reason.empty()) throw Failure{std::string("to ") + action + " " + c.target.text, reason};
+  static void Refused(const Status& done, const char* action, const Command& c) {
+    if (!done) throw Failure{std::string("to ") + action + " " + c.target.text, done.Message()};
   }
 
   // A press and release at the centre of the target's visible rectangle, through the dispatch.
@@ -294,7 +295,7 @@ class Runner {
   void Click(const Command& c) {
     RequireRunning();
     Selectable* widget = WidgetAt<Selectable>(c.target, "a button");
-    Refused(widget->RefuseReason(), "click", c);
+    Refused(widget->Usable(), "click", c);
     auto spot = UiVisibility::PointerSpotOf(*widget->gameObject());
     if (!spot.point) throw Failure{"to click " + c.target.text, spot.reason};
     PointerHit hit = PointerDispatch::Raycast(*spot.point);
@@ -306,8 +307,8 @@ class Runner {
     PointerDispatch::Up();
   }
 
-  static void SdkError(const std::optional<std::string>& error, const Command& c) {
-    if (error) throw Failure{"`" + c.text + "` to be accepted", *error};
+  static void SdkError(const Status& accepted, const Command& c) {
+    if (!accepted) throw Failure{"`" + c.text + "` to be accepted", accepted.Message()};
   }
 
   void Until(const Command& c) {

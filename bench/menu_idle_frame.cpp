@@ -29,7 +29,10 @@ using Clock = std::chrono::steady_clock;
 // Idles in the menu (the consent answered) until `minutes` of virtual time since the launch.
 void IdleUntil(double minutes) {
   while (Time::unscaledTime < minutes * 60) {
-    if (NativePopup::Top()) NativePopup::Press("Ok");
+    if (!NativePopup::Top()) {
+    } else if (Status pressed = NativePopup::Press("Ok"); !pressed) {
+      throw std::runtime_error(pressed.Message());
+    }
     Engine::Frame(kFrame);
   }
 }
@@ -68,7 +71,8 @@ void BM_IdleMenuFrameAfterTwoHours(benchmark::State& state) {
     LaunchOptions options;
     options.dataDir = dir;
     options.seed = 1;
-    if (auto error = Runtime::Launch(options); !error.empty()) throw std::runtime_error(error);
+    if (Status launched = Runtime::Launch(options); !launched)
+      throw std::runtime_error(launched.Message());
     IdleUntil(1);
     if (!MainMenuUIHandler::mainMenuUIHandler) {
       state.SkipWithError("the main menu did not open");

@@ -27,8 +27,12 @@ inline bool RunUntil(const std::function<bool()>& done, double seconds) {
 inline bool Click(const char* path) {
   GameObject* object = GameObject::Find(path);
   Button* button = object ? object->GetComponent<Button>() : nullptr;
-  if (!button || !button->Click().empty()) {
-    std::cerr << "cannot click " << path << "\n";
+  if (!button) {
+    std::cerr << "cannot click " << path << ": no such button\n";
+    return false;
+  }
+  if (Status clicked = button->Click(); !clicked) {
+    std::cerr << "cannot click " << path << ": " << clicked.Message() << "\n";
     return false;
   }
   Engine::Frame(kFrame);
@@ -46,12 +50,12 @@ inline bool EnterMainMenu(const std::filesystem::path& dataDir) {
   LaunchOptions options;
   options.dataDir = dataDir;
   options.seed = 1;
-  if (auto error = Runtime::Launch(options); !error.empty()) {
-    std::cerr << error << "\n";
+  if (Status launched = Runtime::Launch(options); !launched) {
+    std::cerr << launched.Message() << "\n";
     return false;
   }
   return RunUntil([] { return SceneManager::GetActiveSceneIndex() == 1; }, 30) &&
-         !NativePopup::Press("Ok") &&
+         NativePopup::Press("Ok") &&
          RunUntil([] { return !GameObject::Find("Loading-Screen"); }, 4) && Click("OKBtn");
 }
 

@@ -29,7 +29,9 @@ std::filesystem::path ResolveDataDir(const std::optional<std::string>& flag,
   return HomeDir() / ".local" / "share" / productName;
 }
 
-bool EnsureDataDir(const std::filesystem::path& path, std::string& error) {
+Status EnsureDataDir(const std::filesystem::path& path) {
+  const std::string where = "data dir " + path.string();
+  const std::string fix = "choose a directory you can write to with --data-dir";
   // Walk up to the first existing ancestor, then create downwards, so that every directory we
   // make gets 0700 and the ones that already exist keep the mode their owner gave them.
   std::vector<std::filesystem::path> missing;
@@ -38,26 +40,27 @@ bool EnsureDataDir(const std::filesystem::path& path, std::string& error) {
   struct stat info {};
   while (!current.empty() && stat(current.c_str(), &info) != 0) {
     if (errno != ENOENT) {
-      error = fmt::format("cannot create data dir {}: {} ({})", path.string(), std::strerror(errno),
-                          current.string());
-      return false;
+      return Status::Error(
+          fmt::format("cannot create: {} ({})", std::strerror(errno), current.string()), where,
+          fix);
     }
     missing.push_back(current);
     if (current == current.parent_path()) break;
     current = current.parent_path();
   }
-  if (missing.empty() && !S_ISDIR(info.st_mode)) {
-    error = fmt::format("cannot use data dir {}: it exists and is not a directory", path.string());
-    return false;
-  }
+  if (missing.empty() && !S_ISDIR(info.st_mode))
+    return Status::Error("cannot use: it exists and is not a directory", where, fix);
   for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
     if (mkdir(it->c_str(), 0700) != 0 && errno != EEXIST) {
-      error = fmt::format("cannot create data dir {}: {} ({})", path.string(), std::strerror(errno),
-                          it->string());
-      return false;
+      return Status::Error(
+          fmt::format("cannot create: {} ({})", std::strerror(errno), it->string()), where, fix);
     }
     // The umask may have taken bits away; the directory is meant to be exactly private.
-    chmod(it->c_str(), 0700);
+    if (chmod(it->c_str(), 0700) != 0) {
+      return Status::Error(
+          fmt::format("cannot make private: {} ({})", std::strerror(errno), it->string()), where,
+          fix);
+    }
   }
-  return true;
+  return {};
 }

@@ -63,7 +63,7 @@ void ForgetProcessState() {
 }
 }  // namespace
 
-std::string Runtime::Launch(const LaunchOptions& options) {
+Status Runtime::Launch(const LaunchOptions& options) {
   if (running) Quit(QuitKind::Clean);
   if (!launchedBefore) {
     SnapshotStatics();
@@ -75,14 +75,14 @@ std::string Runtime::Launch(const LaunchOptions& options) {
     for (auto& hook : RelaunchHooks()) hook();
   }
   if (!SceneManager::HasScene(options.startScene))
-    return "no scene with build index " + std::to_string(options.startScene) + " in this build";
-  std::string error;
-  if (!EnsureDataDir(options.dataDir, error)) return error;
+    return Status::Error("no scene with build index " + std::to_string(options.startScene) +
+                         " in this build");
+  if (Status made = EnsureDataDir(options.dataDir); !made) return made;
   Random::InitState(options.seed);
   PlayerPrefs::Open(options.dataDir);
-  if (auto failure = Analytics::Open(options.dataDir.string())) {
+  if (Status opened = Analytics::Open(options.dataDir.string()); !opened) {
     PlayerPrefs::Close();
-    return *failure;
+    return std::move(opened).WithFix("choose a directory you can write to with --data-dir");
   }
   SdkHub::Start(options.seed, options.sdkSettings);
   InitPackages();

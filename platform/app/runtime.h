@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/sdk/sdk_hub.h"
+#include "platform/status/status.h"
 
 struct LaunchOptions {
   std::filesystem::path dataDir;
@@ -24,8 +25,8 @@ enum class QuitKind {
 class Runtime {
  public:
   // Seeds the run, opens the data dir's stores, starts the SDKs and the packages and loads the
-  // start scene at once. Returns an error naming what could not be opened.
-  static std::string Launch(const LaunchOptions& options);
+  // start scene at once. Fails, leaving nothing running, naming what could not be opened.
+  static Status Launch(const LaunchOptions& options);
   static void Quit(QuitKind kind);
   static bool Running();
 

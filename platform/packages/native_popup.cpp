@@ -11,8 +11,9 @@ void NativePopup::Show(std::string title, std::string message, std::vector<Popup
   stack.push_back({std::move(title), std::move(message), std::move(actions), std::move(onDismiss)});
 }
 
-std::optional<std::string> NativePopup::Press(std::string_view label) {
-  if (stack.empty()) return fmt::format("no native popup is open to press \"{}\"", label);
+Status NativePopup::Press(std::string_view label) {
+  if (stack.empty())
+    return Status::Error(fmt::format("no native popup is open to press \"{}\"", label));
   Popup& top = stack.back();
   std::function<void()> callback;
   bool found = false;
@@ -25,20 +26,20 @@ std::optional<std::string> NativePopup::Press(std::string_view label) {
     labels += fmt::format("{}\"{}\"", labels.empty() ? "" : ", ", action.label);
   }
   if (!found) {
-    return fmt::format("popup \"{}\" has no action \"{}\" (actions: {})", top.title, label,
-                       labels.empty() ? "none" : labels);
+    return Status::Error(fmt::format("popup \"{}\" has no action \"{}\" (actions: {})", top.title,
+                                     label, labels.empty() ? "none" : labels));
   }
   stack.pop_back();
   if (callback) callback();
-  return std::nullopt;
+  return {};
 }
 
-std::optional<std::string> NativePopup::Dismiss() {
-  if (stack.empty()) return "no native popup is open to dismiss";
+Status NativePopup::Dismiss() {
+  if (stack.empty()) return Status::Error("no native popup is open to dismiss");
   std::function<void()> onDismiss = std::move(stack.back().onDismiss);
   stack.pop_back();
   if (onDismiss) onDismiss();
-  return std::nullopt;
+  return {};
 }
 
 const Popup* NativePopup::Top() {

@@ -408,9 +408,8 @@ void Shut(Store& store) {
 void PlayerPrefs::Open(const std::filesystem::path& dataDir) {
   Close();
   Store& store = TheStore();
-  std::string error;
-  if (!EnsureDataDir(dataDir, error)) {
-    Debug::LogError(fmt::format("PlayerPrefs: {}; preferences will not be saved", error));
+  if (Status made = EnsureDataDir(dataDir); !made) {
+    Debug::LogError(fmt::format("PlayerPrefs: {}; preferences will not be saved", made.Message()));
     return;
   }
   std::lock_guard lock(store.mutex);

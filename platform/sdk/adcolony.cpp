@@ -1,5 +1,7 @@
 #include "platform/sdk/adcolony.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <map>
 #include <mutex>
@@ -77,7 +79,7 @@ struct AdsSimulator {
     Ads::OnExpiring.Invoke(ad);
   }
 
-  static std::optional<std::string> ExpireNewest(AdFormat format) {
+  static Status ExpireNewest(AdFormat format) {
     std::string id;
     {
       std::lock_guard lock(mutex);
@@ -87,28 +89,31 @@ struct AdsSimulator {
         if (!newest || entry.number > newest->number) newest = &entry;
       }
       if (!newest) {
-        return "no delivered adcolony " + std::string(NameOf(format)) + " ad is waiting to expire";
+        return Status::Error(
+            fmt::format("no delivered adcolony {} ad is waiting to expire", NameOf(format)), {},
+            "deliver one first");
       }
       id = newest->ad->Id;
       Channel().Cancel(newest->expiry);
     }
     Channel().RunNow([id] { Expire(id); });
-    return std::nullopt;
+    return {};
   }
 
-  static std::optional<std::string> DeliverUnrequested(AdFormat format) {
+  static Status DeliverUnrequested(AdFormat format) {
     std::string zoneId;
     {
       std::lock_guard lock(mutex);
-      if (!configured) return "adcolony is not configured";
+      if (!configured)
+        return Status::Error("adcolony is not configured", {}, "wait until the game configures it");
       const size_t index = format == AdFormat::Interstitial ? 0 : 1;
       if (zoneIds.size() <= index) {
-        return "adcolony has no " + std::string(NameOf(format)) + " zone configured";
+        return Status::Error(fmt::format("adcolony has no {} zone configured", NameOf(format)));
       }
       zoneId = zoneIds[index];
     }
     Channel().RunNow([zoneId] { Answer(zoneId, true); });
-    return std::nullopt;
+    return {};
   }
 
   static void Finish(const InterstitialAdPtr& ad, bool rewarded, AdEvent event) {

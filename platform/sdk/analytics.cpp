@@ -26,35 +26,37 @@ std::string SystemError() {
 
 // Writes the whole text and forces it to disk, so an event is never lost to a crash. On failure
 // the file is cut back to where it was, so a half-written line never stays in it, and the
-// error is returned.
-std::optional<std::string> WriteDurably(const std::string& text) {
+// failure is returned.
+Status WriteDurably(const std::string& text) {
   struct stat before {};
-  if (::fstat(fd, &before) != 0) return fmt::format("cannot inspect {}: {}", path, SystemError());
-  std::optional<std::string> error;
-  size_t written = 0;
-  while (!error && written < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
+  if (::fstat(fd, &before) != 0) return Status::Error("cannot inspect: " + SystemError(), path);
+  Status written;
+  size_t done = 0;
+  while (written && done < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) error = fmt::format("cannot write {}: {}", path, SystemError());
-    if (n > 0) written += static_cast<size_t>(n);
+    if (n < 0) written = Status::Error("cannot write: " + SystemError(), path);
+    if (n > 0) done += static_cast<size_t>(n);
   }
   // A full disk may take the write and refuse it only here.
-  if (!error && ::fdatasync(fd) != 0)
-    error = fmt::format("cannot flush {}: {}", path, SystemError());
+  if (written && ::fdatasync(fd) != 0)
+    written = Status::Error("cannot flush: " + SystemError(), path);
   // Should even that fail, the torn tail stays and the retried line ends up after it.
-  if (error) (void)!::ftruncate(fd, before.st_size);
-  return error;
+  if (!written && ::ftruncate(fd, before.st_size) != 0)
+    written = Status::Error(
+        written.What() + ", and cannot cut the torn line back: " + SystemError(), path);
+  return written;
 }
 
 // Writes the kept lines in order and stops at the first the disk refuses.
 void WriteUnwritten() {
   if (fd < 0) return;
   while (!unwritten.empty()) {
-    if (auto error = WriteDurably(unwritten.front())) {
+    if (Status written = WriteDurably(unwritten.front()); !written) {
       if (!failing)
         Debug::LogWarning(fmt::format(
             "analytics: {}; keeping events in memory and writing them when the disk takes them",
-            *error));
+            written.Message()));
       failing = true;
       return;
     }
@@ -65,25 +67,25 @@ void WriteUnwritten() {
 }
 }  // namespace
 
-std::optional<std::string> Analytics::Open(const std::string& dataDir) {
+Status Analytics::Open(const std::string& dataDir) {
   Close();
   path = dataDir + "/analytics.jsonl";
   fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-  if (fd < 0) return fmt::format("cannot open {}: {}", path, SystemError());
+  if (fd < 0) return Status::Error("cannot open: " + SystemError(), path);
   struct stat info {};
   char last = '\n';
   if (::fstat(fd, &info) == 0 && info.st_size > 0 && ::pread(fd, &last, 1, info.st_size - 1) != 1) {
-    const std::string error = fmt::format("cannot read {}: {}", path, SystemError());
+    Status unreadable = Status::Error("cannot read: " + SystemError(), path);
     Close();
-    return error;
+    return unreadable;
   }
   if (last != '\n') {
-    if (auto error = WriteDurably("\n")) {
+    if (Status ended = WriteDurably("\n"); !ended) {
       Close();
-      return error;
+      return ended;
     }
   }
-  return std::nullopt;
+  return {};
 }
 
 void Analytics::Close() {

@@ -5,10 +5,11 @@
 #pragma once
 
 #include <nlohmann/json.hpp>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/status/status.h"
 
 enum class AnalyticsResult { Ok, NotInitialized };
 
@@ -19,9 +20,9 @@ struct AnalyticsEvent {
 
 class Analytics {
  public:
-  // Opens (creating if needed) DIR/analytics.jsonl for appending; returns an error naming the
-  // file when it cannot. A torn last line left by a crash is ended first, so it stays alone.
-  static std::optional<std::string> Open(const std::string& dataDir);
+  // Opens (creating if needed) DIR/analytics.jsonl for appending; fails naming the file when it
+  // cannot. A torn last line left by a crash is ended first, so it stays alone.
+  static Status Open(const std::string& dataDir);
   // Tries once more to write the lines still kept in memory, then closes the file.
   static void Close();
   // Recorded in memory unless it throws; written to the file only while open. A write the disk

@@ -80,18 +80,22 @@ void Finish(const std::string& placementId, AdEvent event) {
   }
 }
 
-std::optional<std::string> DeliverUnrequested(AdFormat format) {
+Status DeliverUnrequested(AdFormat format) {
   std::string placementId;
   {
     std::lock_guard lock(mutex);
-    if (!initialized) return "lumen is not initialized";
+    if (!initialized)
+      return Status::Error("lumen is not initialized", {}, "wait until the game initializes it");
     auto found = std::find_if(placements.begin(), placements.end(), [format](const auto& entry) {
       return entry.second.format == format;
     });
     if (found == placements.end()) {
-      return std::string("lumen has no ") + std::string(NameOf(format)) + " placement";
+      return Status::Error(std::string("lumen has no ") + std::string(NameOf(format)) +
+                           " placement");
     }
-    if (found->second.ready) return "lumen placement \"" + found->first + "\" is already ready";
+    if (found->second.ready)
+      return Status::Error("lumen placement \"" + found->first + "\" is already ready", {},
+                           "show it before delivering another");
     Channel().Cancel(found->second.retry);
     found->second.retry = 0;
     found->second.ready = true;
@@ -100,7 +104,7 @@ std::optional<std::string> DeliverUnrequested(AdFormat format) {
   Channel().RunNow([placementId] {
     for (ILumenListener* listener : Listeners()) listener->OnLumenAdsReady(placementId);
   });
-  return std::nullopt;
+  return {};
 }
 
 void Reset() {

@@ -197,8 +197,9 @@ void SdkChannel::Script(AdFormat format, AdAnswer answer) {
   scripts[IndexOf(format)] = answer;
 }
 
-std::optional<std::string> SdkChannel::Raise(AdNetwork network, AdFormat format, AdEvent event) {
-  if (!thread.Running()) return "the SDKs are not running";
+Status SdkChannel::Raise(AdNetwork network, AdFormat format, AdEvent event) {
+  if (!thread.Running())
+    return Status::Error("the SDKs are not running", {}, "start the game first");
   const std::string what = fmt::format("{} {}", NameOf(network), NameOf(format));
   switch (event) {
     case AdEvent::Deliver: {
@@ -215,18 +216,20 @@ std::optional<std::string> SdkChannel::Raise(AdNetwork network, AdFormat format,
       }
       if (answer) {
         thread.RunNow([&answer] { answer(true); });
-        return std::nullopt;
+        return {};
       }
       if (hooks.deliverUnrequested) return hooks.deliverUnrequested(format);
-      return fmt::format("no {} load is pending to deliver", what);
+      return Status::Error(fmt::format("no {} load is pending to deliver", what), {},
+                           "wait until the game requests one");
     }
     case AdEvent::Expire:
       if (hooks.expire) return hooks.expire(format);
-      return fmt::format("{} ads do not expire (only adcolony ones do)", NameOf(network));
+      return Status::Error(
+          fmt::format("{} ads do not expire (only adcolony ones do)", NameOf(network)));
     case AdEvent::ActivityDestroyed:
       if (network != AdNetwork::Facebook) {
-        return fmt::format("{} has no activity-destroyed event (only facebook has)",
-                           NameOf(network));
+        return Status::Error(
+            fmt::format("{} has no activity-destroyed event (only facebook has)", NameOf(network)));
       }
       break;
     case AdEvent::Close:
@@ -248,7 +251,7 @@ std::optional<std::string> SdkChannel::Raise(AdNetwork network, AdFormat format,
     if (newest == showings.rend()) {
       // Nothing on screen: the event is a late or repeated one from the ad shown last.
       react = lastShown[IndexOf(format)];
-      if (!react) return std::nullopt;  // no ad of that format was ever shown to send it
+      if (!react) return {};  // no ad of that format was ever shown to send it
     } else if (event == AdEvent::Click) {
       react = newest->second.react;
     } else {
@@ -258,18 +261,18 @@ std::optional<std::string> SdkChannel::Raise(AdNetwork network, AdFormat format,
     }
   }
   thread.RunNow([&react, event] { react(event); });
-  return std::nullopt;
+  return {};
 }
 
-std::optional<std::string> SdkChannel::FailNext(std::string_view call) {
+Status SdkChannel::FailNext(std::string_view call) {
   if (!callNames.contains(call)) {
     std::string known;
     for (const auto& name : callNames) known += (known.empty() ? "" : ", ") + name;
-    return fmt::format("{} has no call named \"{}\" (calls: {})", name, call, known);
+    return Status::Error(fmt::format("{} has no call named \"{}\" (calls: {})", name, call, known));
   }
   std::lock_guard lock(mutex);
   failNext.emplace(call);
-  return std::nullopt;
+  return {};
 }
 
 uint64_t SdkChannel::Requests(AdFormat format) const {

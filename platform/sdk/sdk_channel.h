@@ -36,8 +36,8 @@ class SdkChannel {
   // What an SDK adds to the generic handling of Raise, and how it forgets its state at Stop.
   struct Hooks {
     // Deliver with nothing pending; unset means that is an error.
-    std::function<std::optional<std::string>(AdFormat)> deliverUnrequested;
-    std::function<std::optional<std::string>(AdFormat)> expire;
+    std::function<Status(AdFormat)> deliverUnrequested;
+    std::function<Status(AdFormat)> expire;
     std::function<void()> reset;
     // Forgets what survives a stop (scripts, logs); called by SdkHub::Reset.
     std::function<void()> clearRecords;
@@ -87,8 +87,8 @@ class SdkChannel {
   void WaitIdle() { thread.WaitIdle(); }
   bool Running() const { return thread.Running(); }
   void Script(AdFormat format, AdAnswer answer);
-  std::optional<std::string> Raise(AdNetwork network, AdFormat format, AdEvent event);
-  std::optional<std::string> FailNext(std::string_view call);
+  Status Raise(AdNetwork network, AdFormat format, AdEvent event);
+  Status FailNext(std::string_view call);
   uint64_t Requests(AdFormat format) const;
   uint64_t Shown(AdFormat format) const;
   void AppendOnScreen(AdNetwork network, std::vector<OnScreenAd>& out) const;

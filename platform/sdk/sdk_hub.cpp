@@ -123,28 +123,29 @@ bool SdkHub::Supports(AdNetwork network, AdFormat format) {
 }
 
 namespace {
-std::optional<std::string> Unsupported(AdNetwork network, AdFormat format) {
-  if (SdkHub::Supports(network, format)) return std::nullopt;
-  return fmt::format("{} has no {} ads", NameOf(network), NameOf(format));
+Status Unsupported(AdNetwork network, AdFormat format) {
+  if (SdkHub::Supports(network, format)) return {};
+  return Status::Error(fmt::format("{} has no {} ads", NameOf(network), NameOf(format)), {},
+                       "only admob shows banners");
 }
 }  // namespace
 
-std::optional<std::string> SdkHub::Script(AdNetwork network, AdFormat format, AdAnswer answer) {
-  if (auto error = Unsupported(network, format)) return error;
+Status SdkHub::Script(AdNetwork network, AdFormat format, AdAnswer answer) {
+  if (Status unsupported = Unsupported(network, format); !unsupported) return unsupported;
   SdkChannel::For(network).Script(format, answer);
-  return std::nullopt;
+  return {};
 }
 
-std::optional<std::string> SdkHub::Raise(AdNetwork network, AdFormat format, AdEvent event) {
-  if (auto error = Unsupported(network, format)) return error;
+Status SdkHub::Raise(AdNetwork network, AdFormat format, AdEvent event) {
+  if (Status unsupported = Unsupported(network, format); !unsupported) return unsupported;
   return SdkChannel::For(network).Raise(network, format, event);
 }
 
-std::optional<std::string> SdkHub::FailNext(AdNetwork network, std::string_view call) {
+Status SdkHub::FailNext(AdNetwork network, std::string_view call) {
   return SdkChannel::For(network).FailNext(call);
 }
 
-std::optional<std::string> SdkHub::FailNextSocial(std::string_view call) {
+Status SdkHub::FailNextSocial(std::string_view call) {
   return SdkChannel::Social().FailNext(call);
 }
 

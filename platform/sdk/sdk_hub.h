@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/status/status.h"
+
 enum class AdNetwork { Admob, Lumen, Facebook, AdColony };
 enum class AdFormat { Interstitial, Rewarded, Banner };
 
@@ -88,15 +90,16 @@ class SdkHub {
   static bool Running();
   static double Now();
 
-  // --- control, for the scenario runner and tests; all return an error text on failure ---
-  static std::optional<std::string> Script(AdNetwork network, AdFormat format, AdAnswer answer);
+  // --- control, for the scenario runner and tests; each refuses a request the SDKs cannot
+  // carry out with a failure that says why ---
+  static Status Script(AdNetwork network, AdFormat format, AdAnswer answer);
   // Raises the event now: on the SDK's own thread, returning once its callbacks have run.
   // Rethrows what a callback threw.
-  static std::optional<std::string> Raise(AdNetwork network, AdFormat format, AdEvent event);
+  static Status Raise(AdNetwork network, AdFormat format, AdEvent event);
   // The next call named `call` (e.g. "LoadAd", "Show", "RequestInterstitialAd") on that SDK
   // throws std::runtime_error. Unknown call names are an error.
-  static std::optional<std::string> FailNext(AdNetwork network, std::string_view call);
-  static std::optional<std::string> FailNextSocial(std::string_view call);
+  static Status FailNext(AdNetwork network, std::string_view call);
+  static Status FailNextSocial(std::string_view call);
 
   // Counters that only grow (until Reset): load requests made and ads shown.
   static uint64_t Requests(AdNetwork network, AdFormat format);
@@ -109,8 +112,8 @@ class SdkHub {
   // Social: answers a pending initialisation at once and every later one (default: Ok after
   // initLatency). Hide/Show raise the hide-game callback with false/true at once.
   static void ScriptSocialInit(SocialAnswer answer);
-  static std::optional<std::string> SocialHide();
-  static std::optional<std::string> SocialShow();
+  static Status SocialHide();
+  static Status SocialShow();
   static std::vector<SocialAppEvent> SocialEvents();
 
   static bool Supports(AdNetwork network, AdFormat format);

@@ -34,16 +34,19 @@ void Answer(bool ok) {
   if (callback) callback();
 }
 
-std::optional<std::string> RaiseHide(bool isGameShown) {
+Status RaiseHide(bool isGameShown) {
   HideUnityDelegate callback;
   {
     std::lock_guard lock(mutex);
-    if (!Channel().Running()) return "the SDKs are not running";
-    if (!onHideUnity) return "the social SDK has no hide-game callback (Init was not called)";
+    if (!Channel().Running())
+      return Status::Error("the SDKs are not running", {}, "start the game first");
+    if (!onHideUnity)
+      return Status::Error("the social SDK has no hide-game callback (Init was not called)", {},
+                           "wait until the game initializes it");
     callback = onHideUnity;
   }
   Channel().RunNow([callback, isGameShown] { callback(isGameShown); });
-  return std::nullopt;
+  return {};
 }
 
 void Reset() {
@@ -128,11 +131,11 @@ void SdkHub::ScriptSocialInit(SocialAnswer answer) {
   }
 }
 
-std::optional<std::string> SdkHub::SocialHide() {
+Status SdkHub::SocialHide() {
   return social::RaiseHide(false);
 }
 
-std::optional<std::string> SdkHub::SocialShow() {
+Status SdkHub::SocialShow() {
   return social::RaiseHide(true);
 }
 

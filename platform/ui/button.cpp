@@ -2,8 +2,8 @@
 
 REGISTER_CLASS(Button);
 
-std::string Button::Click() {
-  if (auto reason = RefuseReason(); !reason.empty()) return reason;
+Status Button::Click() {
+  if (Status usable = Usable(); !usable) return usable;
   onClick.Invoke(this, "onClick");
   return {};
 }

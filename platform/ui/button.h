@@ -9,10 +9,13 @@ class Button : public Selectable {
  public:
   UIEvent<> onClick;
 
-  // The player's click: runs the listeners and returns empty, or refuses with the reason.
-  std::string Click();
-  // A pointer released over the button it pressed clicks it, when the button can be used.
-  void OnPointerClick(const PointerEvent&) override { Click(); }
+  // The player's click: runs the listeners, or fails with the reason the button cannot be used.
+  Status Click();
+  // A pointer released over the button it pressed clicks it; on a button that cannot be used now
+  // (greyed, locked) the press does nothing, as a player expects.
+  void OnPointerClick(const PointerEvent&) override {
+    if (Usable()) onClick.Invoke(this, "onClick");
+  }
 
   static void Describe(ClassBuilder<Button>& c) { DescribeSelectable(c); }
 };

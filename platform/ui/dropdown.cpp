@@ -20,11 +20,13 @@ void Dropdown::SetValueWithoutNotify(int index) {
   value = Constrain(index);
 }
 
-std::string Dropdown::Choose(int index) {
-  if (auto reason = RefuseReason(); !reason.empty()) return reason;
+Status Dropdown::Choose(int index) {
+  if (Status usable = Usable(); !usable) return usable;
   if (index < 0 || index >= static_cast<int>(options.size()))
-    return "Dropdown \"" + gameObject()->Path() + "\" has no option " + std::to_string(index) +
-           " (it has " + std::to_string(options.size()) + ")";
+    return Status::Error(
+        "Dropdown \"" + gameObject()->Path() + "\" has no option " + std::to_string(index) +
+            " (it has " + std::to_string(options.size()) + ")",
+        {}, options.empty() ? "" : "choose 0 to " + std::to_string(options.size() - 1));
   SetValue(index);
   return {};
 }
@@ -35,5 +37,5 @@ std::string Dropdown::CurrentText() const {
 }
 
 void Dropdown::OnPointerClick(const PointerEvent&) {
-  if (RefuseReason().empty() && !options.empty()) PointerDispatch::Expand(this);
+  if (Usable() && !options.empty()) PointerDispatch::Expand(this);
 }

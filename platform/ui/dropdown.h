@@ -18,7 +18,7 @@ class Dropdown : public Selectable {
   void SetValue(int index);
   void SetValueWithoutNotify(int index);
   // The player's choice: refused when the drop-down cannot be used or has no such option.
-  std::string Choose(int index);
+  Status Choose(int index);
   std::string CurrentText() const;
   // A click opens the list of options over everything (see UiOverlays); a choice closes it.
   void OnPointerClick(const PointerEvent&) override;

@@ -147,7 +147,7 @@ void PointerDispatch::Leave() {
 
 Dropdown* PointerDispatch::ExpandedDropdown() {
   Dropdown* dropdown = S().expanded.get();
-  if (dropdown && !dropdown->RefuseReason().empty()) {
+  if (dropdown && !dropdown->Usable()) {
     S().expanded = nullptr;
     return nullptr;
   }

@@ -2,10 +2,10 @@
 
 REGISTER_CLASS(Selectable);
 
-std::string Selectable::RefuseReason() const {
+Status Selectable::Usable() const {
   std::string what = GetClassInfo().name + " \"" + gameObject()->Path() + "\"";
-  if (!gameObject()->activeInHierarchy()) return what + " is not active";
-  if (!enabled()) return what + " is disabled";
-  if (!interactable) return what + " is not interactable";
+  if (!gameObject()->activeInHierarchy()) return Status::Error(what + " is not active");
+  if (!enabled()) return Status::Error(what + " is disabled");
+  if (!interactable) return Status::Error(what + " is not interactable");
   return {};
 }

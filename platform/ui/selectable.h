@@ -2,9 +2,8 @@
 // player can use one now, and the reason when not. Each takes the pointer presses that reach it.
 #pragma once
 
-#include <string>
-
 #include "platform/object/game_object.h"
+#include "platform/status/status.h"
 #include "platform/ui/pointer_dispatch.h"
 #include "platform/ui/property.h"
 
@@ -13,8 +12,9 @@ class Selectable : public Component, public PointerTarget {
  public:
   bool interactable = true;
 
-  // Empty when the widget is active, enabled and interactable; otherwise what stops it.
-  std::string RefuseReason() const;
+  // Success when the widget is active, enabled and interactable; otherwise a failure naming the
+  // widget and what stops it.
+  Status Usable() const;
 
   template <class T>
   static void DescribeSelectable(ClassBuilder<T>& c) {

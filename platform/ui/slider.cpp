@@ -26,15 +26,16 @@ void Slider::SetValueWithoutNotify(float newValue) {
   value = Constrain(newValue);
 }
 
-std::string Slider::Slide(float newValue) {
-  if (auto reason = RefuseReason(); !reason.empty()) return reason;
+Status Slider::Slide(float newValue) {
+  if (Status usable = Usable(); !usable) return usable;
   SetValue(newValue);
   return {};
 }
 
 void Slider::SlideTo(Vector2 pointer) {
+  if (!Usable()) return;
   auto element = UiLayout::Find(*gameObject());
   if (!element || !(element->rect.width > 0)) return;
   float along = std::clamp((pointer.x - element->rect.x) / element->rect.width, 0.0f, 1.0f);
-  Slide(minValue + along * (maxValue - minValue));
+  SetValue(minValue + along * (maxValue - minValue));
 }

@@ -17,9 +17,9 @@ class Slider : public Selectable {
   void SetValue(float newValue);
   void SetValueWithoutNotify(float newValue);
   // The player's drag to a value: refused like a click when the slider cannot be used.
-  std::string Slide(float newValue);
+  Status Slide(float newValue);
   // A press jumps the value to the pointer along the slider's width; a drag then follows it,
-  // even past the ends (where it stays at the limit).
+  // even past the ends (where it stays at the limit). A slider that cannot be used stays put.
   void OnPointerDown(const PointerEvent& event) override { SlideTo(event.position); }
   void OnDrag(const PointerEvent& event) override { SlideTo(event.position); }
 

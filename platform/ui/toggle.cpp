@@ -8,8 +8,8 @@ void Toggle::SetIsOn(bool on) {
   onValueChanged.Invoke(this, "onValueChanged", isOn);
 }
 
-std::string Toggle::Switch(bool on) {
-  if (auto reason = RefuseReason(); !reason.empty()) return reason;
+Status Toggle::Switch(bool on) {
+  if (Status usable = Usable(); !usable) return usable;
   SetIsOn(on);
   return {};
 }

@@ -14,8 +14,11 @@ class Toggle : public Selectable {
   void SetIsOn(bool on);
   void SetIsOnWithoutNotify(bool on) { isOn = on; }
   // The player's tap to a state: refused like a click when the switch cannot be used.
-  std::string Switch(bool on);
-  void OnPointerClick(const PointerEvent&) override { Switch(!isOn); }
+  Status Switch(bool on);
+  // A press on a switch that cannot be used does nothing.
+  void OnPointerClick(const PointerEvent&) override {
+    if (Usable()) SetIsOn(!isOn);
+  }
 
   static void Describe(ClassBuilder<Toggle>& c) {
     DescribeSelectable(c);

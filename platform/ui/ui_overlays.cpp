@@ -6,6 +6,7 @@
 #include <cmath>
 #include <map>
 
+#include "platform/log/log.h"
 #include "platform/packages/native_popup.h"
 #include "platform/sdk/sdk_hub.h"
 #include "platform/time/time.h"
@@ -23,6 +24,12 @@ struct AdvertClock {
 std::map<int, AdvertClock>& Clocks() {
   static std::map<int, AdvertClock> clocks;
   return clocks;
+}
+
+// The overlays stand in for the SDKs' own screens; a tap the simulated SDK refuses (it stopped,
+// the popup went) changes nothing, and the log says so, since the player saw the tap land.
+void WarnIfRefused(const Status& status, const std::string& what) {
+  if (!status) Debug::LogWarning(fmt::format("{} did nothing: {}", what, status.Message()));
 }
 
 int KeyOf(const OnScreenAd& ad) {
@@ -112,7 +119,9 @@ void AddDropdownList(const Placer& at, std::vector<OverlayItem>& items) {
                      true,
                      [ref, index] {
                        PointerDispatch::CollapseDropdown();
-                       if (ref) ref->Choose(index);
+                       if (!ref) return;
+                       if (Status chosen = ref->Choose(index); !chosen)
+                         Debug::LogWarning("the drop-down kept its value: " + chosen.Message());
                      },
                      owner + ", option " + std::to_string(i)});
   }
@@ -131,10 +140,14 @@ void AddAdverts(const Placer& at, std::vector<OverlayItem>& items) {
       ScreenRect strip = at.Centred({0, 0}, {768, 64});
       strip.y = at.screen.y - strip.height;
       strip = strip.Intersect(at.Whole());
-      items.push_back(
-          {"banner/" + key, OverlayRole::Banner, strip,
-           fmt::format("{} banner advert", NetworkName(ad.network)), 26 * at.scale, false, true,
-           [network] { SdkHub::Raise(network, AdFormat::Banner, AdEvent::Click); }, name});
+      items.push_back({"banner/" + key, OverlayRole::Banner, strip,
+                       fmt::format("{} banner advert", NetworkName(ad.network)), 26 * at.scale,
+                       false, true,
+                       [network, name] {
+                         WarnIfRefused(SdkHub::Raise(network, AdFormat::Banner, AdEvent::Click),
+                                       "a tap on " + name);
+                       },
+                       name});
       continue;
     }
     items.push_back({"advert/" + key, OverlayRole::AdvertScreen, at.Whole(), "", 0, false, true,
@@ -157,7 +170,10 @@ void AddAdverts(const Placer& at, std::vector<OverlayItem>& items) {
     ScreenRect close{at.screen.x - 84 * at.scale, 20 * at.scale, 64 * at.scale, 64 * at.scale};
     items.push_back({"advert/" + key + "/close", OverlayRole::Button, close, "X", 30 * at.scale,
                      false, true,
-                     [network, format] { SdkHub::Raise(network, format, AdEvent::Close); },
+                     [network, format, name] {
+                       WarnIfRefused(SdkHub::Raise(network, format, AdEvent::Close),
+                                     "the close button of " + name);
+                     },
                      "the close button of " + name});
   }
 }
@@ -185,10 +201,11 @@ void AddPopup(const Placer& at, std::vector<OverlayItem>& items) {
   for (size_t i = 0; i < count; ++i) {
     const std::string& label = popup->actions[i].label;
     float x = -row / 2 + buttonWidth / 2 + (buttonWidth + kGap) * static_cast<float>(i);
-    items.push_back({"popup/action/" + label, OverlayRole::Button,
-                     at.Centred({x, -140}, {buttonWidth, 72}), label, 26 * at.scale, false, true,
-                     [label] { NativePopup::Press(label); },
-                     "the button \"" + label + "\" of " + name});
+    items.push_back(
+        {"popup/action/" + label, OverlayRole::Button, at.Centred({x, -140}, {buttonWidth, 72}),
+         label, 26 * at.scale, false, true,
+         [label] { WarnIfRefused(NativePopup::Press(label), "the button \"" + label + "\""); },
+         "the button \"" + label + "\" of " + name});
   }
 }
 }  // namespace
@@ -213,7 +230,8 @@ void UiOverlays::Step() {
     if (ad.format == AdFormat::Rewarded && !std::isfinite(ad.secondsLeft) && !clock.finished &&
         SecondsLeft(ad) <= 0) {
       clock.finished = true;
-      SdkHub::Raise(ad.network, AdFormat::Rewarded, AdEvent::Finish);
+      WarnIfRefused(SdkHub::Raise(ad.network, AdFormat::Rewarded, AdEvent::Finish),
+                    "the end of the rewarded advert's countdown");
     }
   }
   Clocks() = std::move(still);

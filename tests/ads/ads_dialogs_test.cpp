@@ -60,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(Stored, ConsentTest,
 
 TEST_F(DialogsTest, OkStoresConsentSoTheNextStartDoesNotAsk) {
   CreateManager();
-  ASSERT_EQ(NativePopup::Press("Ok"), std::nullopt);
+  ASSERT_EQ(NativePopup::Press("Ok"), Status());
   EXPECT_EQ(PlayerPrefs::GetInt("consetGDPR", 0), 1);
   Engine::ResetWorld();
   CreateManager();
@@ -70,7 +70,7 @@ TEST_F(DialogsTest, OkStoresConsentSoTheNextStartDoesNotAsk) {
 TEST_F(DialogsTest, TermsOpensThePrivacyPageAndLeavesConsentUnstored) {
   Application::identifier = "com.quorin.maze";
   AdsManager* manager = CreateManager();
-  ASSERT_EQ(NativePopup::Press("Terms and Conditions"), std::nullopt);
+  ASSERT_EQ(NativePopup::Press("Terms and Conditions"), Status());
   EXPECT_EQ(Urls(), (std::vector<std::string>{manager->PublisherPrivacyPages[1]}));
   EXPECT_FALSE(PlayerPrefs::HasKey("consetGDPR"));
   Engine::ResetWorld();
@@ -94,7 +94,7 @@ TEST_F(DialogsTest, SureOpensThisAppsStorePage) {
   EXPECT_EQ(Top().message, "Did you like our game? Then rate our game.");
   EXPECT_EQ(Labels(Top()), (std::vector<std::string>{"Sure", "Not interested"}));
   Application::internetReachability = NetworkReachability::NotReachable;
-  ASSERT_EQ(NativePopup::Press("Sure"), std::nullopt);
+  ASSERT_EQ(NativePopup::Press("Sure"), Status());
   EXPECT_EQ(
       Urls(),
       (std::vector<std::string>{"https://store.example/store/apps/details?id=com.sample.maze"}));
@@ -103,9 +103,9 @@ TEST_F(DialogsTest, SureOpensThisAppsStorePage) {
 TEST_F(DialogsTest, TheRateDialogCanBeDeclinedOrDismissedAnyNumberOfTimes) {
   AdsManager* manager = StartedManager();
   manager->ShowRateDialoug();
-  ASSERT_EQ(NativePopup::Press("Not interested"), std::nullopt);
+  ASSERT_EQ(NativePopup::Press("Not interested"), Status());
   manager->ShowRateDialoug();
-  ASSERT_EQ(NativePopup::Dismiss(), std::nullopt);
+  ASSERT_EQ(NativePopup::Dismiss(), Status());
   EXPECT_EQ(CountLines("dismiss listener"), 1);
   EXPECT_TRUE(Urls().empty());
   EXPECT_EQ(NativePopup::Count(), 0u);
@@ -151,7 +151,7 @@ TEST_F(ExitDialogTest, AskingAgainWhileItIsOpenDoesNothing) {
 TEST_F(ExitDialogTest, NoClosesItAndTheNextRequestOpensItAndTheWaterfallAgain) {
   AdsManager* manager = Start();
   manager->ShowExitMenu();
-  ASSERT_EQ(NativePopup::Press("No"), std::nullopt);
+  ASSERT_EQ(NativePopup::Press("No"), Status());
   EXPECT_EQ(Field(manager, "DisplayExitDialoug"), false);
   Settle();
   manager->ShowExitMenu();
@@ -163,14 +163,14 @@ TEST_F(ExitDialogTest, NoClosesItAndTheNextRequestOpensItAndTheWaterfallAgain) {
 TEST_F(ExitDialogTest, YesQuitsTheApplication) {
   AdsManager* manager = Start();
   manager->ShowExitMenu();
-  ASSERT_EQ(NativePopup::Press("Yes"), std::nullopt);
+  ASSERT_EQ(NativePopup::Press("Yes"), Status());
   EXPECT_TRUE(Application::HasQuit());
 }
 
 TEST_F(ExitDialogTest, DismissingItWithoutAnAnswerLetsTheBackKeyOpenItAgain) {
   AdsManager* manager = Start();
   manager->ShowExitMenu();
-  ASSERT_EQ(NativePopup::Dismiss(), std::nullopt);
+  ASSERT_EQ(NativePopup::Dismiss(), Status());
   EXPECT_EQ(Field(manager, "DisplayExitDialoug"), false);
   manager->ShowExitMenu();
   EXPECT_EQ(Top().title, "Exit Game");
@@ -186,7 +186,7 @@ TEST_F(DialogsTest, TheNoInternetNoticeHasOneSilentOk) {
   EXPECT_EQ(Labels(Top()), (std::vector<std::string>{"Ok"}));
   EXPECT_FALSE(Top().onDismiss);
   Mark();
-  ASSERT_EQ(NativePopup::Press("Ok"), std::nullopt);
+  ASSERT_EQ(NativePopup::Press("Ok"), Status());
   EXPECT_TRUE(Lines().empty());
   EXPECT_TRUE(Urls().empty());
 }
@@ -205,7 +205,7 @@ TEST_F(DialogsTest, AnEmptyLinkOpensNothingAndWarns) {
   Application::identifier = "org.unknown.maze";
   AdsManager* manager = CreateManager();
   manager->OpenMoreApps();
-  ASSERT_EQ(NativePopup::Press("Terms and Conditions"), std::nullopt);
+  ASSERT_EQ(NativePopup::Press("Terms and Conditions"), Status());
   EXPECT_TRUE(Urls().empty());
   auto warnings = LinesContaining("link is empty; nothing was opened");
   ASSERT_EQ(warnings.size(), 2u);

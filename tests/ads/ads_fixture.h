@@ -92,7 +92,7 @@ class AdsFixture : public ::testing::Test {
   }
 
   void Script(AdNetwork network, AdFormat format, AdAnswer answer) {
-    ASSERT_EQ(SdkHub::Script(network, format, answer), std::nullopt);
+    ASSERT_EQ(SdkHub::Script(network, format, answer), Status());
   }
   void ScriptAll(AdAnswer answer) {
     for (AdNetwork network :
@@ -102,7 +102,7 @@ class AdsFixture : public ::testing::Test {
   }
   // Raises an SDK event and lets the manager handle it on the next frame.
   void Raise(AdNetwork network, AdFormat format, AdEvent event) {
-    ASSERT_EQ(SdkHub::Raise(network, format, event), std::nullopt);
+    ASSERT_EQ(SdkHub::Raise(network, format, event), Status());
     Frames(1);
   }
 

@@ -406,7 +406,7 @@ TEST_F(InterstitialTest, AFailingSdkCallEndsThePlacementAndReachesTheCaller) {
   AdsManager* manager = StartWith({false, false, true, false}, [](AdsManager& m) {
     m.LevelOver = Slots({0, 2, 4, 4, 4});
   });
-  ASSERT_EQ(SdkHub::FailNext(AdNetwork::Admob, "IsLoaded"), std::nullopt);
+  ASSERT_EQ(SdkHub::FailNext(AdNetwork::Admob, "IsLoaded"), Status());
   EXPECT_THROW(manager->ShowGameOverAd(), std::runtime_error);
   EXPECT_EQ(Requests(AdNetwork::Facebook, AdFormat::Interstitial), 0u);
   EXPECT_EQ(TotalShown(), 0u);

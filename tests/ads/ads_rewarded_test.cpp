@@ -193,10 +193,10 @@ TEST_F(RewardedTest, TheNotAvailablePopupOpensEveryTimeAndLogsItsAnswers) {
   const Popup* top = NativePopup::Top();
   ASSERT_EQ(top->actions.size(), 1u);
   EXPECT_EQ(top->actions[0].label, "Ok");
-  ASSERT_EQ(NativePopup::Press("Ok"), std::nullopt);
+  ASSERT_EQ(NativePopup::Press("Ok"), Status());
   EXPECT_TRUE(Logged("QX Ads SDK Logs: Rewarded ad not available"));
   EXPECT_FALSE(Logged("dismiss listener"));
-  ASSERT_EQ(NativePopup::Dismiss(), std::nullopt);
+  ASSERT_EQ(NativePopup::Dismiss(), Status());
   EXPECT_TRUE(Logged("dismiss listener"));
   Frames(1);
   EXPECT_EQ(*rewards, 0);
@@ -357,7 +357,7 @@ TEST_F(RewardedTest, RewardsAreRaisedOnTheMainThreadOnTheFrameAfterTheCallback) 
     ++raised;
   });
   manager->ShowRewardedAd();
-  ASSERT_EQ(SdkHub::Raise(AdNetwork::AdColony, AdFormat::Rewarded, AdEvent::Finish), std::nullopt);
+  ASSERT_EQ(SdkHub::Raise(AdNetwork::AdColony, AdFormat::Rewarded, AdEvent::Finish), Status());
   EXPECT_EQ(raised, 0);
   Frames(1);
   EXPECT_EQ(raised, 1);
@@ -368,7 +368,7 @@ TEST_F(RewardedTest, AFailingSdkCallEndsTheWalkWithoutThePopup) {
   AdsManager* manager = StartWith({}, [](AdsManager& m) {
     m.rewardedAds = RewardedSlots({1, 2, 4, 4, 4});
   });
-  ASSERT_EQ(SdkHub::FailNext(AdNetwork::AdColony, "RequestInterstitialAd"), std::nullopt);
+  ASSERT_EQ(SdkHub::FailNext(AdNetwork::AdColony, "RequestInterstitialAd"), Status());
   EXPECT_THROW(manager->ShowRewardedAd(), std::runtime_error);
   EXPECT_EQ(NativePopup::Count(), 0u);
   EXPECT_EQ(Requests(AdNetwork::Facebook, AdFormat::Rewarded), 0u);

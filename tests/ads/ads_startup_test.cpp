@@ -260,18 +260,18 @@ TEST_F(AdsStartupTest, AnAlreadyStartedSocialSdkIsOnlyActivated) {
 TEST_F(AdsStartupTest, TheSocialSdkHidingTheGameFreezesTimeOnTheMainLoop) {
   StartedManager();
   Settle();
-  ASSERT_EQ(SdkHub::SocialHide(), std::nullopt);
+  ASSERT_EQ(SdkHub::SocialHide(), Status());
   EXPECT_EQ(Time::timeScale, 1.0f)
       << "the callback is handled on the next frame, not on the SDK thread";
   Frames(1);
   EXPECT_EQ(Time::timeScale, 0.0f);
-  ASSERT_EQ(SdkHub::SocialShow(), std::nullopt);
+  ASSERT_EQ(SdkHub::SocialShow(), Status());
   Frames(1);
   EXPECT_EQ(Time::timeScale, 1.0f);
 }
 
 TEST_F(AdsStartupTest, AFailingSdkCallDuringStartUpLeavesTheLaterStepsUndone) {
-  ASSERT_EQ(SdkHub::FailNextSocial("Init"), std::nullopt);
+  ASSERT_EQ(SdkHub::FailNextSocial("Init"), Status());
   StartedManager();
   EXPECT_EQ(Requests(AdNetwork::Admob, AdFormat::Banner), 0u);
   EXPECT_EQ(Requests(AdNetwork::Admob, AdFormat::Interstitial), 0u);

@@ -90,7 +90,7 @@ TEST_F(AdsTraceTest, AWalkStoppedByAFailingSdkCallIsStillWritten) {
   AdsManager* manager = StartedManager([](AdsManager& m) { m.LevelOver = Slots({4, 0, 2, 4, 4}); });
   Settle();
   Mark();
-  ASSERT_EQ(SdkHub::FailNext(AdNetwork::Admob, "IsLoaded"), std::nullopt);
+  ASSERT_EQ(SdkHub::FailNext(AdNetwork::Admob, "IsLoaded"), Status());
   EXPECT_THROW(manager->ShowGameOverAd(), std::runtime_error);
   ASSERT_THAT(Walks("LevelOver"), SizeIs(1));
   EXPECT_THAT(Walks("LevelOver")[0], HasSubstr("[1 Tappx: no adapter] [2 Admob: ... threw]"));

@@ -44,8 +44,8 @@ TEST_F(SceneBindingsTest, EachButtonCallsItsOperationWithItsOwnArguments) {
   ApplyBindings(*root,
                 {{BindingEvent::Click, "Row/First", "", "BindingProbe", "Take", {1}},
                  {BindingEvent::Click, "Row/Second", "Target", "BindingProbe", "Take", {2}}});
-  EXPECT_EQ(root->FindChild("Row/Second")->GetComponent<Button>()->Click(), "");
-  EXPECT_EQ(root->FindChild("Row/First")->GetComponent<Button>()->Click(), "");
+  EXPECT_EQ(root->FindChild("Row/Second")->GetComponent<Button>()->Click(), Status());
+  EXPECT_EQ(root->FindChild("Row/First")->GetComponent<Button>()->Click(), Status());
   EXPECT_EQ(probe->received, (std::vector<int>{2, 1}));
 }
 

@@ -58,7 +58,7 @@ TEST_F(DialogPopupTest, OkPlaysTheClickShrinksThePanelAndTheDialogIsGoneAfterSca
   const double scaleSpeed = popup->ScaleSpeed;
   RunFor(scaleSpeed + 0.1);
 
-  ASSERT_EQ(popup->OkBtn->Click(), "");
+  ASSERT_EQ(popup->OkBtn->Click(), Status());
   EXPECT_TRUE(sound->ButtonAudioSource->isPlaying());
   RunFor(scaleSpeed / 2);
   ASSERT_TRUE(root);
@@ -77,12 +77,12 @@ TEST_F(DialogPopupTest, TwoOpenDialogsCloseEachOnItsOwnOk) {
   Ref<GameObject> firstRoot = first->gameObject();
   Ref<GameObject> secondRoot = second->gameObject();
   RunFor(1.0);
-  ASSERT_EQ(second->OkBtn->Click(), "");
+  ASSERT_EQ(second->OkBtn->Click(), Status());
   RunFor(second->ScaleSpeed + 0.1);
   EXPECT_TRUE(firstRoot);
   EXPECT_FALSE(secondRoot);
   EXPECT_FLOAT_EQ(PanelScale(first), 1.0f);
-  ASSERT_EQ(first->OkBtn->Click(), "");
+  ASSERT_EQ(first->OkBtn->Click(), Status());
   RunFor(first->ScaleSpeed + 0.1);
   EXPECT_FALSE(firstRoot);
 }
@@ -91,7 +91,7 @@ TEST_F(DialogPopupTest, OkBeforeTheGrowEndsTakesOverWithTheShrink) {
   DialougPopupHandler* popup = Open("Quick", "tap");
   Ref<GameObject> root = popup->gameObject();
   Frames(3);
-  ASSERT_EQ(popup->OkBtn->Click(), "");
+  ASSERT_EQ(popup->OkBtn->Click(), Status());
   RunFor(popup->ScaleSpeed + 0.1);
   EXPECT_FALSE(root);
 }
@@ -100,7 +100,7 @@ TEST_F(DialogPopupTest, TheShrinkCountsScaledTime) {
   DialougPopupHandler* popup = Open("Paused", "frozen game");
   Ref<GameObject> root = popup->gameObject();
   RunFor(1.0);
-  ASSERT_EQ(popup->OkBtn->Click(), "");
+  ASSERT_EQ(popup->OkBtn->Click(), Status());
   Time::timeScale = 0;
   RunFor(5.0);
   EXPECT_TRUE(root);

@@ -49,7 +49,7 @@ class MainSceneFixture : public ::testing::Test {
     options.dataDir = dataDir;
     options.seed = 1;
     options.sdkSettings.autoCloseSeconds = 0;
-    ASSERT_EQ(Runtime::Launch(options), "");
+    ASSERT_EQ(Runtime::Launch(options), Status());
     for (int i = 0; i < 600 && SceneManager::GetActiveSceneIndex() != 1; ++i) Frames(1);
     ASSERT_EQ(SceneManager::GetActiveSceneIndex(), 1);
     Frames(1);
@@ -87,7 +87,7 @@ class MainSceneFixture : public ::testing::Test {
     ASSERT_NE(object, nullptr);
     Button* button = object->GetComponent<Button>();
     ASSERT_NE(button, nullptr) << path << " is no button";
-    EXPECT_EQ(button->Click(), "") << "click on " << path << " refused";
+    EXPECT_EQ(button->Click(), Status()) << "click on " << path << " refused";
   }
   static GameState State() { return GameManager::gameManager->CurrentState; }
 

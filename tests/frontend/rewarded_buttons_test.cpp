@@ -35,12 +35,13 @@ bool MiniMapOpen() {
 
 const RewardedButton kRewardedButtons[] = {
     {"UnlockNextLevel", "Mode Selection/RewardedBtn",
-     [] { MainMenuUIHandler::mainMenuUIHandler->PlayBtn->Click(); },
+     [] { ASSERT_EQ(MainMenuUIHandler::mainMenuUIHandler->PlayBtn->Click(), Status()); },
      [] { return GameConstants::TotalLevelsUnlocked == 2; }},
     {"DarkNight", "Mode Selection/Reward Panel/WatchBtn",
      [] {
-       MainMenuUIHandler::mainMenuUIHandler->PlayBtn->Click();
-       GameObject::Find("Mode Selection/DarkNightAdBtn")->GetComponent<Button>()->Click();
+       ASSERT_EQ(MainMenuUIHandler::mainMenuUIHandler->PlayBtn->Click(), Status());
+       ASSERT_EQ(GameObject::Find("Mode Selection/DarkNightAdBtn")->GetComponent<Button>()->Click(),
+                 Status());
      },
      [] { return GameManager::gameManager->CurrentState == GameState::Gameplay; }},
     {"MiniMap", "HUD/MiniMapRewardedBtn",

@@ -52,7 +52,7 @@ TEST_F(SettingsTest, ChoosingAnEntrySetsItsQualityLevelWhichLastsUntilANewCanvas
   EXPECT_EQ(graphics.options.size(), 3u);
   for (const auto& [entry, level] : {std::pair{0, 5}, std::pair{2, 0}, std::pair{1, 3}}) {
     ClickSource().Stop();
-    EXPECT_EQ(graphics.Choose(entry), "");
+    EXPECT_EQ(graphics.Choose(entry), Status());
     EXPECT_EQ(QualitySettings::GetQualityLevel(), level) << "entry " << entry;
     EXPECT_TRUE(ClickSource().isPlaying());
   }
@@ -85,7 +85,7 @@ TEST_P(SettingsSliderTest, MovingTheSliderStoresFlushesAndAppliesTheLevel) {
   OpenSettings();
   ClickSource().Stop();
   Slider& slider = *GameObject::Find(std::string("Settings/") + c.slider)->GetComponent<Slider>();
-  EXPECT_EQ(slider.Slide(0.25f), "");
+  EXPECT_EQ(slider.Slide(0.25f), Status());
   EXPECT_TRUE(ClickSource().isPlaying());
   EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat(c.key, -1), 0.25f);
   const std::optional<Json> saved = PlayerPrefs::SavedValue(dataDir, c.key);
@@ -152,9 +152,9 @@ TEST_F(SettingsTest, TheSwitchFlipsThePostProcessingFlagFromTheStateItStartedWit
   Toggle& toggle = *Settings().PostProcessingToggle;
   EXPECT_EQ(GameConstants::PostProcessingStatus, toggle.isOn) << "start copies the switch";
   const bool before = GameConstants::PostProcessingStatus;
-  EXPECT_EQ(toggle.Switch(!toggle.isOn), "");
+  EXPECT_EQ(toggle.Switch(!toggle.isOn), Status());
   EXPECT_EQ(GameConstants::PostProcessingStatus, !before);
-  EXPECT_EQ(toggle.Switch(!toggle.isOn), "");
+  EXPECT_EQ(toggle.Switch(!toggle.isOn), Status());
   EXPECT_EQ(GameConstants::PostProcessingStatus, before);
 }
 

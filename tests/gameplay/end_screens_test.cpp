@@ -24,7 +24,7 @@ class EndScreens : public GameplayTest {
   PauseMenuUIHandler& Pause() { return *Gameplay().PauseMenu->GetComponent<PauseMenuUIHandler>(); }
   static void Click(const Ref<Button>& button) {
     ASSERT_TRUE(button);
-    EXPECT_EQ(button->Click(), "");
+    EXPECT_EQ(button->Click(), Status());
   }
   // Long enough for a screen to shrink away and act on its exit.
   void Close(ModalScreen& screen) { Wait(screen.ScaleSpeed); }

@@ -202,7 +202,7 @@ void UiPainter::DrawElement(const UiElement& element) {
     if (!image)
       drawList_->AddRectFilled(Min(rect), Max(rect), ToImColor({0.16f, 0.17f, 0.2f, 0.9f}, alpha),
                                rounding);
-    bool usable = button->RefuseReason().empty();
+    bool usable = button->Usable().Ok();
     if (usable && pressed_ == button)
       drawList_->AddRectFilled(Min(rect), Max(rect), IM_COL32(0, 0, 0, 70), rounding);
     else if (usable && hovered_ == button && !pressed_)

@@ -88,11 +88,10 @@ class EnsureDataDirTest : public ::testing::Test {
 
 TEST_F(EnsureDataDirTest, CreatesMissingParentsAllWithMode0700WhateverTheUmask) {
   const mode_t oldMask = umask(0277);
-  std::string error;
-  const bool made = EnsureDataDir(root / "a" / "b" / "c", error);
+  const Status made = EnsureDataDir(root / "a" / "b" / "c");
   umask(oldMask);
 
-  ASSERT_TRUE(made) << error;
+  ASSERT_EQ(made, Status());
   EXPECT_EQ(Mode(root / "a"), 0700u);
   EXPECT_EQ(Mode(root / "a" / "b"), 0700u);
   EXPECT_EQ(Mode(root / "a" / "b" / "c"), 0700u);
@@ -100,23 +99,21 @@ TEST_F(EnsureDataDirTest, CreatesMissingParentsAllWithMode0700WhateverTheUmask) 
 
 TEST_F(EnsureDataDirTest, LeavesTheModeOfAnExistingDirectoryAlone) {
   chmod(root.c_str(), 0755);
-  std::string error;
-  EXPECT_TRUE(EnsureDataDir(root, error)) << error;
-  EXPECT_TRUE(EnsureDataDir(root / "", error)) << error;
+  EXPECT_EQ(EnsureDataDir(root), Status());
+  EXPECT_EQ(EnsureDataDir(root / ""), Status());
   EXPECT_EQ(Mode(root), 0755u);
 }
 
-TEST_F(EnsureDataDirTest, NamesThePathWhenAFileIsInTheWay) {
+TEST_F(EnsureDataDirTest, NamesThePathAndTheFlagThatChoosesAnotherWhenAFileIsInTheWay) {
   std::ofstream(root / "taken") << "x";
-  std::string error;
-  EXPECT_FALSE(EnsureDataDir(root / "taken", error));
-  EXPECT_THAT(error, HasSubstr((root / "taken").string()));
-  EXPECT_THAT(error, HasSubstr("not a directory"));
+  Status made = EnsureDataDir(root / "taken");
+  EXPECT_THAT(made.Message(), HasSubstr((root / "taken").string()));
+  EXPECT_THAT(made.Message(), HasSubstr("not a directory"));
+  EXPECT_THAT(made.Fix(), HasSubstr("--data-dir"));
 
-  error.clear();
-  EXPECT_FALSE(EnsureDataDir(root / "taken" / "inside", error));
-  EXPECT_THAT(error, HasSubstr((root / "taken" / "inside").string()));
-  EXPECT_THAT(error, HasSubstr("Not a directory"));
+  made = EnsureDataDir(root / "taken" / "inside");
+  EXPECT_THAT(made.Message(), HasSubstr((root / "taken" / "inside").string()));
+  EXPECT_THAT(made.Message(), HasSubstr("Not a directory"));
 }
 
 }  // namespace

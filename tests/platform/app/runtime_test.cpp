@@ -1,6 +1,7 @@
 // Launch, quit and relaunch: a relaunch behaves like a new process on the same data dir.
 #include "platform/app/runtime.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -31,7 +32,7 @@ class RuntimeTest : public testing::Test {
 };
 
 TEST_F(RuntimeTest, LaunchLoadsTheStartSceneAtOnce) {
-  ASSERT_EQ(Runtime::Launch(options_), "");
+  ASSERT_EQ(Runtime::Launch(options_), Status());
   EXPECT_TRUE(Runtime::Running());
   EXPECT_EQ(SceneManager::GetActiveSceneIndex(), 90);
   EXPECT_NE(GameObject::Find("Probe"), nullptr);
@@ -39,13 +40,13 @@ TEST_F(RuntimeTest, LaunchLoadsTheStartSceneAtOnce) {
 
 TEST_F(RuntimeTest, LaunchRefusesASceneTheBuildDoesNotHave) {
   options_.startScene = 77;
-  EXPECT_EQ(Runtime::Launch(options_), "no scene with build index 77 in this build");
+  EXPECT_EQ(Runtime::Launch(options_).Message(), "no scene with build index 77 in this build");
   EXPECT_FALSE(Runtime::Running());
 }
 
 TEST_F(RuntimeTest, LaunchRefusesADataDirItCannotCreate) {
   options_.dataDir = "/proc/no-such-place/data";
-  EXPECT_NE(Runtime::Launch(options_), "");
+  EXPECT_THAT(Runtime::Launch(options_).Message(), testing::HasSubstr("/proc/no-such-place/data"));
   EXPECT_FALSE(Runtime::Running());
 }
 
@@ -54,20 +55,20 @@ TEST_F(RuntimeTest, RelaunchRestoresRegisteredStaticsAndRunsRelaunchHooks) {
   // The hook outlives the test (hooks are never removed), so it counts into a static.
   static int hookRuns = 0;
   Runtime::AddRelaunchHook([] { ++hookRuns; });
-  ASSERT_EQ(Runtime::Launch(options_), "");
+  ASSERT_EQ(Runtime::Launch(options_), Status());
   Json initial = counter->get();
   int runsBefore = hookRuns;
   ASSERT_EQ(counter->set(initial.get<int>() + 5), "");
   Runtime::Quit(QuitKind::Clean);
   EXPECT_EQ(counter->get(), initial.get<int>() + 5) << "statics stay until the next launch";
-  ASSERT_EQ(Runtime::Launch(options_), "");
+  ASSERT_EQ(Runtime::Launch(options_), Status());
   EXPECT_EQ(counter->get(), initial);
   EXPECT_EQ(hookRuns, runsBefore + 1);
   Runtime::Quit(QuitKind::Clean);
 }
 
 TEST_F(RuntimeTest, QuitEndsTheWorldAndForgetsTheQuitFlag) {
-  ASSERT_EQ(Runtime::Launch(options_), "");
+  ASSERT_EQ(Runtime::Launch(options_), Status());
   Application::Quit();
   Runtime::Quit(QuitKind::Clean);
   EXPECT_FALSE(Runtime::Running());
@@ -87,7 +88,7 @@ void PrintTo(const QuitCase& c, std::ostream* os) {
 class RuntimeQuit : public RuntimeTest, public testing::WithParamInterface<QuitCase> {};
 
 TEST_P(RuntimeQuit, SavesUnsavedPreferencesOnlyOnACleanQuit) {
-  ASSERT_EQ(Runtime::Launch(options_), "");
+  ASSERT_EQ(Runtime::Launch(options_), Status());
   PlayerPrefs::SetInt("Score", 12);
   Runtime::Quit(GetParam().kind);
   auto saved = PlayerPrefs::SavedValue(options_.dataDir, "Score");
@@ -95,7 +96,7 @@ TEST_P(RuntimeQuit, SavesUnsavedPreferencesOnlyOnACleanQuit) {
   if (saved) {
     EXPECT_EQ(*saved, 12);
   }
-  ASSERT_EQ(Runtime::Launch(options_), "");
+  ASSERT_EQ(Runtime::Launch(options_), Status());
   EXPECT_EQ(PlayerPrefs::HasKey("Score"), GetParam().saved);
 }
 

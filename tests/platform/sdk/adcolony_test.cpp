@@ -128,7 +128,7 @@ TEST_F(AdColonyTest, OnlyRewardedZonesGrantAndTheSuccessFlagTellsWhetherTheVideo
     recorded.Clear();
     Advance(0.1);
     const AdFormat format = c.zone == "rewarded-zone" ? AdFormat::Rewarded : AdFormat::Interstitial;
-    ASSERT_FALSE(SdkHub::Raise(AdNetwork::AdColony, format, c.event));
+    ASSERT_EQ(SdkHub::Raise(AdNetwork::AdColony, format, c.event), Status());
     EXPECT_THAT(recorded.Entries(), ElementsAreArray(std::vector<std::string>(
                                         c.expected.begin() + 1, c.expected.end())));
   }
@@ -181,20 +181,20 @@ TEST_F(AdColonyTest, ExpireRaisesTheExpiryOfTheNewestWaitingAdOfThatFormat) {
   Ads::RequestInterstitialAd("rewarded-zone");
   Advance(1);
   recorded.Clear();
-  ASSERT_FALSE(SdkHub::Raise(AdNetwork::AdColony, AdFormat::Interstitial, AdEvent::Expire));
+  ASSERT_EQ(SdkHub::Raise(AdNetwork::AdColony, AdFormat::Interstitial, AdEvent::Expire), Status());
   EXPECT_THAT(recorded.Entries(), ElementsAre("expiring simple-zone"));
-  auto error = SdkHub::Raise(AdNetwork::AdColony, AdFormat::Interstitial, AdEvent::Expire);
-  ASSERT_TRUE(error);
-  EXPECT_THAT(*error, HasSubstr("no delivered adcolony interstitial ad"));
+  Status error = SdkHub::Raise(AdNetwork::AdColony, AdFormat::Interstitial, AdEvent::Expire);
+  ASSERT_FALSE(error);
+  EXPECT_THAT(error.Message(), HasSubstr("no delivered adcolony interstitial ad"));
   EXPECT_FALSE(Held()->Expired());  // the rewarded one, delivered last, still waits
 }
 
 TEST_F(AdColonyTest, DeliverCreatesAnAdForTheZoneOfThatFormatEvenUnrequested) {
-  ASSERT_FALSE(SdkHub::Script(AdNetwork::AdColony, AdFormat::Rewarded, AdAnswer::NoFill));
+  ASSERT_EQ(SdkHub::Script(AdNetwork::AdColony, AdFormat::Rewarded, AdAnswer::NoFill), Status());
   Configure();
   Ads::RequestInterstitialAd("rewarded-zone");
   Advance(1);
-  ASSERT_FALSE(SdkHub::Raise(AdNetwork::AdColony, AdFormat::Rewarded, AdEvent::Deliver));
+  ASSERT_EQ(SdkHub::Raise(AdNetwork::AdColony, AdFormat::Rewarded, AdEvent::Deliver), Status());
   EXPECT_THAT(recorded.Entries(), ElementsAre("failed rewarded-zone", "delivered rewarded-zone"));
   Ads::ShowAd(Held());
   Advance(0.1);
@@ -203,9 +203,9 @@ TEST_F(AdColonyTest, DeliverCreatesAnAdForTheZoneOfThatFormatEvenUnrequested) {
 
 TEST_F(AdColonyTest, DeliverNeedsAZoneForItsFormat) {
   Ads::Configure("app-1", {}, {"only-zone"});
-  auto error = SdkHub::Raise(AdNetwork::AdColony, AdFormat::Rewarded, AdEvent::Deliver);
-  ASSERT_TRUE(error);
-  EXPECT_EQ(*error, "adcolony has no rewarded zone configured");
+  Status error = SdkHub::Raise(AdNetwork::AdColony, AdFormat::Rewarded, AdEvent::Deliver);
+  ASSERT_FALSE(error);
+  EXPECT_EQ(error.What(), "adcolony has no rewarded zone configured");
 }
 
 }  // namespace

@@ -47,8 +47,8 @@ TEST_F(AdmobInterstitialTest, AShownAdStaysUntilTheScenarioEndsIt) {
     recorded.Clear();
     LoadAndShow();
     EXPECT_FALSE(ad->IsLoaded());
-    ASSERT_FALSE(SdkHub::Raise(AdNetwork::Admob, AdFormat::Interstitial, AdEvent::Click));
-    ASSERT_FALSE(SdkHub::Raise(AdNetwork::Admob, AdFormat::Interstitial, event));
+    ASSERT_EQ(SdkHub::Raise(AdNetwork::Admob, AdFormat::Interstitial, AdEvent::Click), Status());
+    ASSERT_EQ(SdkHub::Raise(AdNetwork::Admob, AdFormat::Interstitial, event), Status());
     EXPECT_THAT(recorded.Entries(), ElementsAre("loaded", "opening", "leaving", "closed"));
     Advance(10);  // its auto-close was cancelled
     EXPECT_EQ(recorded.Entries().size(), 4u);
@@ -87,10 +87,10 @@ TEST_F(AdmobInterstitialTest, AReplacedAdStillOnScreenKeepsRaisingItsOwnEvents) 
   LoadAndShow();
   std::weak_ptr<admob::InterstitialAd> shown = ad;
   ad = std::make_shared<admob::InterstitialAd>("unit");  // the owner lets go of it
-  ASSERT_FALSE(SdkHub::Raise(AdNetwork::Admob, AdFormat::Interstitial, AdEvent::Close));
+  ASSERT_EQ(SdkHub::Raise(AdNetwork::Admob, AdFormat::Interstitial, AdEvent::Close), Status());
   EXPECT_THAT(recorded.Entries(), ElementsAre("loaded", "opening", "closed"));
   // The SDK keeps the ad it showed last, so a late callback can still come from it...
-  ASSERT_FALSE(SdkHub::Raise(AdNetwork::Admob, AdFormat::Interstitial, AdEvent::Close));
+  ASSERT_EQ(SdkHub::Raise(AdNetwork::Admob, AdFormat::Interstitial, AdEvent::Close), Status());
   EXPECT_THAT(recorded.Entries(), ElementsAre("loaded", "opening", "closed", "closed"));
   // ...until the next ad of its format is shown.
   ad->LoadAd(Request());
@@ -146,7 +146,7 @@ TEST_F(AdmobRewardedTest, OnlyAVideoWatchedToTheEndRewards) {
     ASSERT_TRUE(video.IsLoaded());
     video.Show();
     EXPECT_FALSE(video.IsLoaded());
-    ASSERT_FALSE(SdkHub::Raise(AdNetwork::Admob, AdFormat::Rewarded, c.event));
+    ASSERT_EQ(SdkHub::Raise(AdNetwork::Admob, AdFormat::Rewarded, c.event), Status());
     EXPECT_THAT(recorded.Entries(), ElementsAreArray(c.expected));
   }
 }
@@ -195,7 +195,7 @@ TEST_F(AdmobBannerTest, ABannerShowsOnlyOnceLoadedAndStaysUntilHidden) {
 }
 
 TEST_F(AdmobBannerTest, AFailedLoadRaisesTheFailureEvent) {
-  ASSERT_FALSE(SdkHub::Script(AdNetwork::Admob, AdFormat::Banner, AdAnswer::NoFill));
+  ASSERT_EQ(SdkHub::Script(AdNetwork::Admob, AdFormat::Banner, AdAnswer::NoFill), Status());
   banner->OnAdFailedToLoad += [this](auto&, auto& args) { recorded.Add(args.Message); };
   banner->LoadAd(Request());
   Advance(1);
@@ -219,7 +219,7 @@ TEST_F(AdmobBannerTest, ClosingTheBannerFromTheScenarioHidesIt) {
   banner->LoadAd(Request());
   Advance(1);
   banner->Show();
-  ASSERT_FALSE(SdkHub::Raise(AdNetwork::Admob, AdFormat::Banner, AdEvent::Close));
+  ASSERT_EQ(SdkHub::Raise(AdNetwork::Admob, AdFormat::Banner, AdEvent::Close), Status());
   EXPECT_FALSE(banner->IsVisible());
   banner->Show();
   EXPECT_TRUE(banner->IsVisible());

@@ -45,7 +45,7 @@ class AnalyticsTest : public ::testing::Test {
 };
 
 TEST_F(AnalyticsTest, EachEventIsOneParsableLineOnDiskAtOnce) {
-  ASSERT_FALSE(Analytics::Open(dir.string()));
+  ASSERT_EQ(Analytics::Open(dir.string()), Status());
   EXPECT_EQ(Analytics::CustomEvent("User Completed Level: 3"), AnalyticsResult::Ok);
   // Read while still open: nothing waits in a buffer.
   ASSERT_EQ(Lines().size(), 1u);
@@ -63,10 +63,10 @@ TEST_F(AnalyticsTest, EachEventIsOneParsableLineOnDiskAtOnce) {
 }
 
 TEST_F(AnalyticsTest, ReopeningAppendsToTheEventsOfEarlierRuns) {
-  ASSERT_FALSE(Analytics::Open(dir.string()));
+  ASSERT_EQ(Analytics::Open(dir.string()), Status());
   Analytics::CustomEvent("first run");
   Analytics::Close();
-  ASSERT_FALSE(Analytics::Open(dir.string()));
+  ASSERT_EQ(Analytics::Open(dir.string()), Status());
   Analytics::CustomEvent("second run");
   const auto lines = Lines();
   ASSERT_EQ(lines.size(), 2u);
@@ -76,7 +76,7 @@ TEST_F(AnalyticsTest, ReopeningAppendsToTheEventsOfEarlierRuns) {
 
 TEST_F(AnalyticsTest, ALineTornByACrashStaysAloneAndTheNextEventStillParses) {
   std::ofstream(dir / "analytics.jsonl") << "{\"event\":\"ok\",\"params\":{}}\n{\"event\":\"tor";
-  ASSERT_FALSE(Analytics::Open(dir.string()));
+  ASSERT_EQ(Analytics::Open(dir.string()), Status());
   Analytics::CustomEvent("after crash");
   const auto lines = Lines();
   ASSERT_EQ(lines.size(), 3u);
@@ -92,9 +92,9 @@ TEST_F(AnalyticsTest, EventsAreRecordedInMemoryEvenWithoutAFile) {
 }
 
 TEST_F(AnalyticsTest, ADirectoryThatCannotBeOpenedIsAnErrorNamingTheFile) {
-  auto error = Analytics::Open((dir / "missing").string());
-  ASSERT_TRUE(error);
-  EXPECT_THAT(*error, HasSubstr((dir / "missing" / "analytics.jsonl").string()));
+  Status error = Analytics::Open((dir / "missing").string());
+  ASSERT_FALSE(error);
+  EXPECT_THAT(error.Message(), HasSubstr((dir / "missing" / "analytics.jsonl").string()));
 }
 
 std::vector<std::string> WarningsSince(uint64_t sequence) {
@@ -114,7 +114,7 @@ std::vector<std::string> EventNames(const std::vector<std::string>& lines) {
 // the file once, in order, with one warning for the whole run of failures, and nothing throws.
 void SendThroughAnOutage(const fs::path& dir, const std::function<void(bool)>& diskRefuses,
                          std::vector<std::string> lines) {
-  ASSERT_FALSE(Analytics::Open(dir.string()));
+  ASSERT_EQ(Analytics::Open(dir.string()), Status());
   EXPECT_EQ(Analytics::CustomEvent("before"), AnalyticsResult::Ok);
   diskRefuses(true);
   const uint64_t logStart = Log::NextSequence();
@@ -181,7 +181,7 @@ TEST_F(AnalyticsTest, EveryEventReachesTheFileOnceAFullDiskHasSpaceAgain) {
 }
 
 TEST_F(AnalyticsTest, AnInjectedFailureThrowsOnceAndRecordsNothing) {
-  ASSERT_FALSE(Analytics::Open(dir.string()));
+  ASSERT_EQ(Analytics::Open(dir.string()), Status());
   Analytics::FailNext();
   EXPECT_THROW(Analytics::CustomEvent("lost"), std::runtime_error);
   Analytics::CustomEvent("kept");

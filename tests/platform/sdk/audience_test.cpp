@@ -56,15 +56,15 @@ TEST_F(AudienceRewardedTest, TheCallbacksOfOneVideoComeInTheSdksOrder) {
     ASSERT_TRUE(ad->Show());
     EXPECT_FALSE(ad->IsValid());
     Advance(0.1);
-    ASSERT_FALSE(SdkHub::Raise(AdNetwork::Facebook, AdFormat::Rewarded, AdEvent::Click));
-    ASSERT_FALSE(SdkHub::Raise(AdNetwork::Facebook, AdFormat::Rewarded, c.end));
+    ASSERT_EQ(SdkHub::Raise(AdNetwork::Facebook, AdFormat::Rewarded, AdEvent::Click), Status());
+    ASSERT_EQ(SdkHub::Raise(AdNetwork::Facebook, AdFormat::Rewarded, c.end), Status());
     EXPECT_THAT(recorded.Entries(), ElementsAreArray(c.expected));
     EXPECT_TRUE(SdkHub::OnScreen().empty());
   }
 }
 
 TEST_F(AudienceRewardedTest, AFailedLoadReportsItsError) {
-  ASSERT_FALSE(SdkHub::Script(AdNetwork::Facebook, AdFormat::Rewarded, AdAnswer::NoFill));
+  ASSERT_EQ(SdkHub::Script(AdNetwork::Facebook, AdFormat::Rewarded, AdAnswer::NoFill), Status());
   ad->LoadAd();
   Advance(1);
   EXPECT_THAT(recorded.Entries(), ElementsAre("did fail with error No fill"));
@@ -94,7 +94,7 @@ TEST_F(AudienceRewardedTest, AReplacementLoadedWhileTheOldVideoIsOnScreenIsIndep
   next->RewardedVideoAdDidLoad = [this] { recorded.Add("next did load"); };
   next->LoadAd();
   Advance(1);
-  ASSERT_FALSE(SdkHub::Raise(AdNetwork::Facebook, AdFormat::Rewarded, AdEvent::Close));
+  ASSERT_EQ(SdkHub::Raise(AdNetwork::Facebook, AdFormat::Rewarded, AdEvent::Close), Status());
   EXPECT_THAT(recorded.Entries(),
               ElementsAre("did load", "will log impression", "next did load", "did close"));
   EXPECT_TRUE(next->IsValid());
@@ -119,7 +119,7 @@ TEST_F(AudienceInterstitialTest, AnInterstitialLoadsShowsAndCloses) {
   Advance(1);
   EXPECT_TRUE(ad->Show());
   EXPECT_FALSE(ad->Show());
-  ASSERT_FALSE(SdkHub::Raise(AdNetwork::Facebook, AdFormat::Interstitial, AdEvent::Click));
+  ASSERT_EQ(SdkHub::Raise(AdNetwork::Facebook, AdFormat::Interstitial, AdEvent::Click), Status());
   Advance(3);
   EXPECT_THAT(recorded.Entries(),
               ElementsAre("did load", "will log impression", "did click", "did close"));

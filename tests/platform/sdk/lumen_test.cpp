@@ -76,12 +76,12 @@ TEST_F(LumenTest, ASecondInitializeChangesNothing) {
 }
 
 TEST_F(LumenTest, APlacementWithoutFillReportsAnErrorAndRetriesLater) {
-  ASSERT_FALSE(SdkHub::Script(AdNetwork::Lumen, AdFormat::Interstitial, AdAnswer::NoFill));
+  ASSERT_EQ(SdkHub::Script(AdNetwork::Lumen, AdFormat::Interstitial, AdAnswer::NoFill), Status());
   lumen::Lumen::Initialize("game-1", false);
   AdvanceTo(0.5);
   EXPECT_THAT(recorded.Entries(),
               ElementsAre("ready rewardedVideo", "error No fill for placement video"));
-  ASSERT_FALSE(SdkHub::Script(AdNetwork::Lumen, AdFormat::Interstitial, AdAnswer::Fill));
+  ASSERT_EQ(SdkHub::Script(AdNetwork::Lumen, AdFormat::Interstitial, AdAnswer::Fill), Status());
   AdvanceTo(5.9);  // retry after 5 s, answered 0.5 s later
   EXPECT_FALSE(lumen::Lumen::IsReady("video"));
   AdvanceTo(6.0);
@@ -107,8 +107,8 @@ TEST_F(LumenTest, AShowReportsItsStartAndHowItEnded) {
     ASSERT_TRUE(lumen::Lumen::IsReady("rewardedVideo"));
     lumen::Lumen::Show("rewardedVideo");
     EXPECT_FALSE(lumen::Lumen::IsReady("rewardedVideo"));
-    ASSERT_FALSE(SdkHub::Raise(AdNetwork::Lumen, AdFormat::Rewarded, AdEvent::Click));
-    ASSERT_FALSE(SdkHub::Raise(AdNetwork::Lumen, AdFormat::Rewarded, c.event));
+    ASSERT_EQ(SdkHub::Raise(AdNetwork::Lumen, AdFormat::Rewarded, AdEvent::Click), Status());
+    ASSERT_EQ(SdkHub::Raise(AdNetwork::Lumen, AdFormat::Rewarded, c.event), Status());
     Advance(1);  // the placement reloads after the show
     EXPECT_THAT(recorded.Entries(),
                 ElementsAre("start rewardedVideo", c.finish, "ready rewardedVideo"));
@@ -135,19 +135,19 @@ TEST_F(LumenTest, ShowingAPlacementThatIsNotReadyFails) {
 }
 
 TEST_F(LumenTest, DeliverMakesAPlacementReadyEvenWithNoLoadPending) {
-  ASSERT_FALSE(SdkHub::Script(AdNetwork::Lumen, AdFormat::Interstitial, AdAnswer::NoFill));
+  ASSERT_EQ(SdkHub::Script(AdNetwork::Lumen, AdFormat::Interstitial, AdAnswer::NoFill), Status());
   lumen::Lumen::Initialize("game-1", false);
   Advance(1);
   recorded.Clear();
-  ASSERT_FALSE(SdkHub::Raise(AdNetwork::Lumen, AdFormat::Interstitial, AdEvent::Deliver));
+  ASSERT_EQ(SdkHub::Raise(AdNetwork::Lumen, AdFormat::Interstitial, AdEvent::Deliver), Status());
   EXPECT_THAT(recorded.Entries(), ElementsAre("ready video"));
   EXPECT_TRUE(lumen::Lumen::IsReady("video"));
   Advance(10);  // the retry it replaced does not come
   EXPECT_THAT(recorded.Entries(), ElementsAre("ready video"));
 
-  auto error = SdkHub::Raise(AdNetwork::Lumen, AdFormat::Interstitial, AdEvent::Deliver);
-  ASSERT_TRUE(error);
-  EXPECT_EQ(*error, "lumen placement \"video\" is already ready");
+  Status error = SdkHub::Raise(AdNetwork::Lumen, AdFormat::Interstitial, AdEvent::Deliver);
+  ASSERT_FALSE(error);
+  EXPECT_EQ(error.What(), "lumen placement \"video\" is already ready");
 }
 
 TEST_F(LumenTest, ARemovedListenerHearsNothing) {

@@ -35,11 +35,11 @@ TEST_F(NativePopupTest, PopupsStackAndTheTopmostIsTheNewest) {
 TEST_F(NativePopupTest, PressingRunsThatActionOnlyAndClosesTheTopmost) {
   ShowExit();
   NativePopup::Show("Terms and Conditions", "text", {{"Ok", Note("ok")}});
-  ASSERT_FALSE(NativePopup::Press("Ok"));
+  ASSERT_EQ(NativePopup::Press("Ok"), Status());
   EXPECT_THAT(calls, ElementsAre("ok"));
   ASSERT_EQ(NativePopup::Count(), 1u);
   EXPECT_EQ(NativePopup::Top()->title, "Exit Game");
-  ASSERT_FALSE(NativePopup::Press("No"));
+  ASSERT_EQ(NativePopup::Press("No"), Status());
   EXPECT_THAT(calls, ElementsAre("ok", "no"));
   EXPECT_EQ(NativePopup::Count(), 0u);
 }
@@ -47,32 +47,32 @@ TEST_F(NativePopupTest, PressingRunsThatActionOnlyAndClosesTheTopmost) {
 TEST_F(NativePopupTest, DismissRunsTheDismissCallbackIfAnyAndCloses) {
   ShowExit();  // no dismiss callback
   NativePopup::Show("Rate Us", "m", {{"Sure", Note("sure")}}, Note("dismissed"));
-  ASSERT_FALSE(NativePopup::Dismiss());
-  ASSERT_FALSE(NativePopup::Dismiss());
+  ASSERT_EQ(NativePopup::Dismiss(), Status());
+  ASSERT_EQ(NativePopup::Dismiss(), Status());
   EXPECT_THAT(calls, ElementsAre("dismissed"));
   EXPECT_EQ(NativePopup::Count(), 0u);
 }
 
 TEST_F(NativePopupTest, AnActionMayOpenTheNextPopup) {
   NativePopup::Show("First", "m", {{"Next", [] { NativePopup::Show("Second", "m", {}); }}});
-  ASSERT_FALSE(NativePopup::Press("Next"));
+  ASSERT_EQ(NativePopup::Press("Next"), Status());
   ASSERT_EQ(NativePopup::Count(), 1u);
   EXPECT_EQ(NativePopup::Top()->title, "Second");
 }
 
 TEST_F(NativePopupTest, AnActionWithoutCallbackStillCloses) {
   NativePopup::Show("Request Timed Out", "m", {{"Ok", nullptr}});
-  ASSERT_FALSE(NativePopup::Press("Ok"));
+  ASSERT_EQ(NativePopup::Press("Ok"), Status());
   EXPECT_EQ(NativePopup::Count(), 0u);
 }
 
 TEST_F(NativePopupTest, MistakesAreErrorsThatLeaveThePopupOpen) {
-  EXPECT_EQ(NativePopup::Press("Ok"), "no native popup is open to press \"Ok\"");
-  EXPECT_EQ(NativePopup::Dismiss(), "no native popup is open to dismiss");
+  EXPECT_EQ(NativePopup::Press("Ok").Message(), "no native popup is open to press \"Ok\"");
+  EXPECT_EQ(NativePopup::Dismiss().Message(), "no native popup is open to dismiss");
   ShowExit();
-  EXPECT_EQ(NativePopup::Press("Maybe"),
+  EXPECT_EQ(NativePopup::Press("Maybe").Message(),
             "popup \"Exit Game\" has no action \"Maybe\" (actions: \"Yes\", \"No\")");
-  EXPECT_EQ(NativePopup::Press("yes"),
+  EXPECT_EQ(NativePopup::Press("yes").Message(),
             "popup \"Exit Game\" has no action \"yes\" (actions: \"Yes\", \"No\")");
   EXPECT_EQ(NativePopup::Count(), 1u);
   EXPECT_TRUE(calls.empty());

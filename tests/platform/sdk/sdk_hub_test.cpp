@@ -166,12 +166,12 @@ TEST_F(SdkScriptTest, AScriptedAnswerHoldsForEveryLaterRequestUntilChanged) {
   coinFlip.fillProbability = 0.5;
   Restart(coinFlip);
   auto ad = RecordedInterstitial(recorded);
-  ASSERT_FALSE(SdkHub::Script(AdNetwork::Admob, AdFormat::Interstitial, AdAnswer::NoFill));
+  ASSERT_EQ(SdkHub::Script(AdNetwork::Admob, AdFormat::Interstitial, AdAnswer::NoFill), Status());
   for (int i = 0; i < 5; ++i) {
     ad->LoadAd(admob::AdRequest::Builder().Build());
     Advance(1);
   }
-  ASSERT_FALSE(SdkHub::Script(AdNetwork::Admob, AdFormat::Interstitial, AdAnswer::Fill));
+  ASSERT_EQ(SdkHub::Script(AdNetwork::Admob, AdFormat::Interstitial, AdAnswer::Fill), Status());
   for (int i = 0; i < 5; ++i) {
     ad->LoadAd(admob::AdRequest::Builder().Build());
     Advance(1);
@@ -183,7 +183,7 @@ TEST_F(SdkScriptTest, AScriptedAnswerHoldsForEveryLaterRequestUntilChanged) {
 }
 
 TEST_F(SdkScriptTest, AScriptAppliesToItsOwnFormatOnly) {
-  ASSERT_FALSE(SdkHub::Script(AdNetwork::Admob, AdFormat::Rewarded, AdAnswer::NoFill));
+  ASSERT_EQ(SdkHub::Script(AdNetwork::Admob, AdFormat::Rewarded, AdAnswer::NoFill), Status());
   auto ad = RecordedInterstitial(recorded);
   ad->LoadAd(admob::AdRequest::Builder().Build());
   Advance(1);
@@ -191,7 +191,7 @@ TEST_F(SdkScriptTest, AScriptAppliesToItsOwnFormatOnly) {
 }
 
 TEST_F(SdkScriptTest, ScriptsSurviveAStopButNotAReset) {
-  ASSERT_FALSE(SdkHub::Script(AdNetwork::Admob, AdFormat::Interstitial, AdAnswer::NoFill));
+  ASSERT_EQ(SdkHub::Script(AdNetwork::Admob, AdFormat::Interstitial, AdAnswer::NoFill), Status());
   Restart(FixedSettings());
   auto ad = RecordedInterstitial(recorded);
   ad->LoadAd(admob::AdRequest::Builder().Build());
@@ -207,11 +207,11 @@ TEST_F(SdkScriptTest, ScriptsSurviveAStopButNotAReset) {
 
 TEST_F(SdkScriptTest, BannersExistOnlyOnAdmob) {
   for (AdNetwork network : {AdNetwork::Lumen, AdNetwork::Facebook, AdNetwork::AdColony}) {
-    auto error = SdkHub::Script(network, AdFormat::Banner, AdAnswer::Fill);
-    ASSERT_TRUE(error.has_value()) << NameOf(network);
-    EXPECT_THAT(*error, HasSubstr("has no banner ads"));
+    Status error = SdkHub::Script(network, AdFormat::Banner, AdAnswer::Fill);
+    ASSERT_FALSE(error) << NameOf(network);
+    EXPECT_THAT(error.Message(), HasSubstr("has no banner ads"));
   }
-  EXPECT_FALSE(SdkHub::Script(AdNetwork::Admob, AdFormat::Banner, AdAnswer::Fill));
+  EXPECT_EQ(SdkHub::Script(AdNetwork::Admob, AdFormat::Banner, AdAnswer::Fill), Status());
 }
 
 class SdkCounterTest : public SdkTest {};
@@ -263,7 +263,7 @@ class SdkFailureTest : public SdkTest {};
 
 TEST_F(SdkFailureTest, AnInjectedFailureThrowsFromTheNamedCallOnce) {
   auto ad = std::make_shared<admob::InterstitialAd>("unit");
-  ASSERT_FALSE(SdkHub::FailNext(AdNetwork::Admob, "LoadAd"));
+  ASSERT_EQ(SdkHub::FailNext(AdNetwork::Admob, "LoadAd"), Status());
   ad->IsLoaded();  // another call is untouched
   EXPECT_THROW(ad->LoadAd(admob::AdRequest::Builder().Build()), std::runtime_error);
   EXPECT_NO_THROW(ad->LoadAd(admob::AdRequest::Builder().Build()));
@@ -299,23 +299,23 @@ TEST_F(SdkFailureTest, EverySdkCanFailEachOfItsCalls) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(NameOf(c.network)) + " " + c.call);
-    ASSERT_FALSE(SdkHub::FailNext(c.network, c.call));
+    ASSERT_EQ(SdkHub::FailNext(c.network, c.call), Status());
     EXPECT_THROW(c.invoke(), std::runtime_error);
     EXPECT_NO_THROW(c.invoke());
   }
 }
 
 TEST_F(SdkFailureTest, TheSocialSdkCanFailToo) {
-  ASSERT_FALSE(SdkHub::FailNextSocial("Init"));
+  ASSERT_EQ(SdkHub::FailNextSocial("Init"), Status());
   EXPECT_THROW(social::FB::Init(nullptr), std::runtime_error);
 }
 
 TEST_F(SdkFailureTest, AnUnknownCallNameIsAnErrorThatListsTheKnownOnes) {
-  auto error = SdkHub::FailNext(AdNetwork::AdColony, "Show");
-  ASSERT_TRUE(error);
-  EXPECT_THAT(*error, HasSubstr("adcolony has no call named \"Show\""));
-  EXPECT_THAT(*error, HasSubstr("ShowAd"));
-  EXPECT_TRUE(SdkHub::FailNextSocial("Login"));
+  Status error = SdkHub::FailNext(AdNetwork::AdColony, "Show");
+  ASSERT_FALSE(error);
+  EXPECT_THAT(error.Message(), HasSubstr("adcolony has no call named \"Show\""));
+  EXPECT_THAT(error.Message(), HasSubstr("ShowAd"));
+  EXPECT_FALSE(SdkHub::FailNextSocial("Login"));
 }
 
 TEST_F(SdkFailureTest, CallsWhileTheSdksAreStoppedFailClearly) {
@@ -366,24 +366,24 @@ TEST_F(SdkRaiseTest, RaisingWithNothingToActOnNamesWhatWasMissing) {
       {AdNetwork::Lumen, AdFormat::Banner, AdEvent::Close, "lumen has no banner ads"},
   };
   for (const auto& c : cases) {
-    auto error = SdkHub::Raise(c.network, c.format, c.event);
-    ASSERT_TRUE(error.has_value()) << c.error;
-    EXPECT_THAT(*error, HasSubstr(c.error));
+    Status error = SdkHub::Raise(c.network, c.format, c.event);
+    ASSERT_FALSE(error) << c.error;
+    EXPECT_THAT(error.Message(), HasSubstr(c.error));
   }
 }
 
 TEST_F(SdkRaiseTest, RaisingWhileStoppedIsAnError) {
   SdkHub::Stop();
-  auto error = SdkHub::Raise(AdNetwork::Admob, AdFormat::Interstitial, AdEvent::Close);
-  ASSERT_TRUE(error);
-  EXPECT_THAT(*error, HasSubstr("not running"));
+  Status error = SdkHub::Raise(AdNetwork::Admob, AdFormat::Interstitial, AdEvent::Close);
+  ASSERT_FALSE(error);
+  EXPECT_THAT(error.Message(), HasSubstr("not running"));
 }
 
 TEST_F(SdkRaiseTest, DeliverAnswersThePendingLoadAtOnceAndItsLaterAnswerNeverComes) {
-  ASSERT_FALSE(SdkHub::Script(AdNetwork::Admob, AdFormat::Interstitial, AdAnswer::NoFill));
+  ASSERT_EQ(SdkHub::Script(AdNetwork::Admob, AdFormat::Interstitial, AdAnswer::NoFill), Status());
   auto ad = RecordedInterstitial(recorded);
   ad->LoadAd(admob::AdRequest::Builder().Build());
-  ASSERT_FALSE(SdkHub::Raise(AdNetwork::Admob, AdFormat::Interstitial, AdEvent::Deliver));
+  ASSERT_EQ(SdkHub::Raise(AdNetwork::Admob, AdFormat::Interstitial, AdEvent::Deliver), Status());
   EXPECT_THAT(recorded.Entries(), ElementsAre("loaded"));
   EXPECT_NE(recorded.Threads()[0], std::this_thread::get_id());
   Advance(5);
@@ -397,7 +397,7 @@ TEST_F(SdkRaiseTest, ARaisedEventComesAfterTheEventsAlreadyDueNow) {
   ad->LoadAd(admob::AdRequest::Builder().Build());
   Advance(1);
   ad->Show();
-  ASSERT_FALSE(SdkHub::Raise(AdNetwork::Admob, AdFormat::Interstitial, AdEvent::Close));
+  ASSERT_EQ(SdkHub::Raise(AdNetwork::Admob, AdFormat::Interstitial, AdEvent::Close), Status());
   EXPECT_THAT(recorded.Entries(), ElementsAre("loaded", "opening", "closed"));
 }
 

@@ -51,12 +51,12 @@ TEST_F(SocialTest, AScriptAnswersAPendingInitAtOnce) {
 }
 
 TEST_F(SocialTest, HideAndShowRaiseTheHideGameCallback) {
-  auto error = SdkHub::SocialHide();
-  ASSERT_TRUE(error);
-  EXPECT_THAT(*error, HasSubstr("Init was not called"));
+  Status error = SdkHub::SocialHide();
+  ASSERT_FALSE(error);
+  EXPECT_THAT(error.Message(), HasSubstr("Init was not called"));
   Init();
-  ASSERT_FALSE(SdkHub::SocialHide());
-  ASSERT_FALSE(SdkHub::SocialShow());
+  ASSERT_EQ(SdkHub::SocialHide(), Status());
+  ASSERT_EQ(SdkHub::SocialShow(), Status());
   EXPECT_THAT(recorded.Entries(), ElementsAre("hidden", "shown"));
 }
 
@@ -86,7 +86,7 @@ TEST_F(SocialTest, AStopForgetsTheInitialisationAndTheCallbacks) {
   Advance(1);
   Restart(FixedSettings());
   EXPECT_FALSE(FB::IsInitialized());
-  EXPECT_TRUE(SdkHub::SocialHide());
+  EXPECT_FALSE(SdkHub::SocialHide());
   EXPECT_THAT(recorded.Entries(), ElementsAre("init ok"));
 }
 

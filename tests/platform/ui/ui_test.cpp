@@ -55,7 +55,7 @@ TEST_F(UiModelTest, ButtonRefusesClicksItCannotTakeAndRunsNoListener) {
     int clicks = 0;
     button->onClick.AddListener([&] { ++clicks; });
     c.spoil(*canvas, *object, *button);
-    std::string error = button->Click();
+    const std::string error = button->Click().Message();
     EXPECT_THAT(error, HasSubstr("Canvas/PlayBtn"));
     EXPECT_THAT(error, HasSubstr(c.reason));
     EXPECT_EQ(clicks, 0);
@@ -72,7 +72,7 @@ TEST_F(UiModelTest, ButtonClickRunsListenersInOrderAndAThrowingOneIsLoggedWhileT
   });
   button->onClick.AddListener([&] { order.push_back(3); });
 
-  EXPECT_EQ(button->Click(), "");
+  EXPECT_EQ(button->Click(), Status());
   EXPECT_THAT(order, ElementsAre(1, 2, 3));
   ASSERT_EQ(Errors().size(), 1u);
   EXPECT_THAT(Errors()[0], HasSubstr("PlayBtn/Button.onClick failed: boom"));
@@ -83,8 +83,8 @@ TEST_F(UiModelTest, ListenerThatClearsTheListenersLetsThisClickFinishAndStopsThe
   int later = 0;
   button->onClick.AddListener([&] { button->onClick.RemoveAllListeners(); });
   button->onClick.AddListener([&] { ++later; });
-  button->Click();
-  button->Click();
+  ASSERT_EQ(button->Click(), Status());
+  ASSERT_EQ(button->Click(), Status());
   EXPECT_EQ(later, 1);
   EXPECT_EQ(button->onClick.ListenerCount(), 0u);
 }
@@ -132,10 +132,10 @@ TEST_F(UiModelTest, SliderClampsRoundsAndFiresOnlyOnChange) {
 TEST_F(UiModelTest, SlideIsRefusedOnANonInteractableSliderAndLeavesTheValue) {
   auto* slider = GameObject::Create("Music")->AddComponent<Slider>();
   slider->interactable = false;
-  EXPECT_THAT(slider->Slide(0.8f), HasSubstr("is not interactable"));
+  EXPECT_THAT(slider->Slide(0.8f).Message(), HasSubstr("is not interactable"));
   EXPECT_EQ(slider->value, 0);
   slider->interactable = true;
-  EXPECT_EQ(slider->Slide(0.8f), "");
+  EXPECT_EQ(slider->Slide(0.8f), Status());
   EXPECT_FLOAT_EQ(slider->value, 0.8f);
 }
 
@@ -145,10 +145,10 @@ TEST_F(UiModelTest, ToggleReportsEachChangeOnceWithTheNewState) {
   toggle->onValueChanged.AddListener([&](bool on) { heard.push_back(on); });
   toggle->SetIsOn(true);
   toggle->SetIsOn(true);
-  EXPECT_EQ(toggle->Switch(false), "");
+  EXPECT_EQ(toggle->Switch(false), Status());
   EXPECT_THAT(heard, ElementsAre(true, false));
   toggle->gameObject()->SetActive(false);
-  EXPECT_THAT(toggle->Switch(true), HasSubstr("is not active"));
+  EXPECT_THAT(toggle->Switch(true).Message(), HasSubstr("is not active"));
   EXPECT_FALSE(toggle->isOn);
 }
 
@@ -158,10 +158,10 @@ TEST_F(UiModelTest, DropdownChoosesOnlyExistingOptionsAndClampsCodeWrites) {
   std::vector<int> heard;
   dropdown->onValueChanged.AddListener([&](int i) { heard.push_back(i); });
 
-  EXPECT_EQ(dropdown->Choose(2), "");
+  EXPECT_EQ(dropdown->Choose(2), Status());
   EXPECT_EQ(dropdown->CurrentText(), "High");
-  EXPECT_THAT(dropdown->Choose(3), HasSubstr("has no option 3 (it has 3)"));
-  EXPECT_THAT(dropdown->Choose(-1), HasSubstr("has no option -1"));
+  EXPECT_THAT(dropdown->Choose(3).Message(), HasSubstr("has no option 3 (it has 3)"));
+  EXPECT_THAT(dropdown->Choose(-1).Message(), HasSubstr("has no option -1"));
   dropdown->SetValue(-4);
   EXPECT_EQ(dropdown->value, 0);
   dropdown->SetValue(0);
@@ -404,10 +404,10 @@ TEST_F(UiModelTest, BoundWidgetsCallTheirTargetsOperationsByName) {
   Bind(toggle, receiver, "SetPostFx");
   Bind(dropdown, receiver, "SetQuality");
 
-  button->Click();
-  slider->Slide(0.5f);
-  toggle->Switch(true);
-  dropdown->Choose(1);
+  ASSERT_EQ(button->Click(), Status());
+  ASSERT_EQ(slider->Slide(0.5f), Status());
+  ASSERT_EQ(toggle->Switch(true), Status());
+  ASSERT_EQ(dropdown->Choose(1), Status());
   EXPECT_THAT(receiver->calls, ElementsAre("PlayLevel 3 night", "SetMusic 0.500000", "SetPostFx on",
                                            "SetQuality 1"));
   EXPECT_TRUE(Errors().empty());
@@ -417,7 +417,7 @@ TEST_F(UiModelTest, BoundCallToADestroyedTargetOrWithABadArgumentIsLogged) {
   auto* first = GameObject::Create("Handler")->AddComponent<Receiver>();
   auto* button = GameObject::Create("Btn")->AddComponent<Button>();
   Bind(button, first, "PlayLevel", {"three", "night"});
-  button->Click();
+  ASSERT_EQ(button->Click(), Status());
   ASSERT_EQ(Errors().size(), 1u);
   EXPECT_THAT(Errors()[0],
               HasSubstr("Receiver on \"Handler\".PlayLevel: argument 1: expected int"));
@@ -426,7 +426,7 @@ TEST_F(UiModelTest, BoundCallToADestroyedTargetOrWithABadArgumentIsLogged) {
   button->onClick.RemoveAllListeners();
   Bind(button, first, "SetMusic", {1});
   DestroyImmediate(first->gameObject());
-  button->Click();
+  ASSERT_EQ(button->Click(), Status());
   ASSERT_EQ(Errors().size(), 2u);
   EXPECT_THAT(Errors()[1], HasSubstr("SetMusic called on a destroyed target"));
 }

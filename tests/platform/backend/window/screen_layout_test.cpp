@@ -67,7 +67,7 @@ class EveryScreen : public testing::Test {
     options.dataDir = data_;
     options.seed = 1;
     options.startScene = scene;
-    ASSERT_EQ(Runtime::Launch(options), "");
+    ASSERT_EQ(Runtime::Launch(options), Status());
   }
   static void Frames(int count) {
     for (int i = 0; i < count; ++i) Engine::Frame(1.0 / 60);
@@ -159,7 +159,7 @@ class EveryScreen : public testing::Test {
 TEST_F(EveryScreen, MenusFitAndKeepTheirButtonsApart) {
   Launch(0);
   ASSERT_TRUE(RunUntil([] { return NativePopup::Count() > 0; }));
-  NativePopup::Press("Ok");
+  ASSERT_EQ(NativePopup::Press("Ok"), Status());
   ASSERT_TRUE(RunUntil(
       [] { return GameObject::Find("Main Menu Canvas") && !GameObject::Find("Loading-Screen"); }));
   // The menu with the thank-you popup over it and the fold-out open.
@@ -189,7 +189,7 @@ TEST_F(EveryScreen, MenusFitAndKeepTheirButtonsApart) {
 TEST_F(EveryScreen, GameplayScreensFitAndKeepTheirButtonsApart) {
   Launch(0);
   ASSERT_TRUE(RunUntil([] { return NativePopup::Count() > 0; }));
-  NativePopup::Press("Ok");
+  ASSERT_EQ(NativePopup::Press("Ok"), Status());
   ASSERT_TRUE(RunUntil([] { return MenuHandler::menuHandler.get() != nullptr; }));
   MenuHandler::menuHandler->StartGameplay();
   ASSERT_TRUE(RunUntil([] { return !GameObject::Find("Loading-Screen"); }));

@@ -46,14 +46,14 @@ class WindowInput : public testing::Test {
     Application::identifier = "com.nb.nightcamp";
     Application::internetReachability = NetworkReachability::ReachableViaLocalAreaNetwork;
     // The adverts answer as scripted, so the run is the same every time.
-    SdkHub::Script(AdNetwork::Admob, AdFormat::Banner, AdAnswer::Fill);
+    ASSERT_EQ(SdkHub::Script(AdNetwork::Admob, AdFormat::Banner, AdAnswer::Fill), Status());
     for (AdNetwork network :
          {AdNetwork::Admob, AdNetwork::Lumen, AdNetwork::Facebook, AdNetwork::AdColony})
-      SdkHub::Script(network, AdFormat::Interstitial, AdAnswer::NoFill);
+      ASSERT_EQ(SdkHub::Script(network, AdFormat::Interstitial, AdAnswer::NoFill), Status());
     LaunchOptions launch;
     launch.dataDir = data_;
     launch.seed = 1;
-    ASSERT_EQ(Runtime::Launch(launch), "");
+    ASSERT_EQ(Runtime::Launch(launch), Status());
   }
   void TearDown() override {
     if (!opened_) return;
