@@ -70,21 +70,23 @@ class MediationDebuggerWindow : public testing::Test {
     if (!HasFailure()) fs::remove_all(dir);
   }
 
-  // The game in a window on the ads test scene, running `scenario` from tests/platform/backend/window/.
+  // The game in a window on the ads test scene, running `scenario` from
+  // tests/platform/backend/window/.
   void Launch(const std::string& scenario, std::vector<std::string> extra = {}) {
     const fs::path source =
         std::getenv("NIGHTCAMP_SOURCE_DIR") ? std::getenv("NIGHTCAMP_SOURCE_DIR") : ".";
-    std::vector<std::string> args = {NIGHTCAMP_GAME_BINARY,
-                                     "--data-dir",
-                                     (dir / "data").string(),
-                                     "--seed",
-                                     "1",
-                                     "--start-scene",
-                                     "92",
-                                     "--verbose",
-                                     "--ads-trace",
-                                     "--scenario",
-                                     (source / "tests/platform/backend/window" / (scenario + ".scn")).string()};
+    std::vector<std::string> args = {
+        NIGHTCAMP_GAME_BINARY,
+        "--data-dir",
+        (dir / "data").string(),
+        "--seed",
+        "1",
+        "--start-scene",
+        "92",
+        "--verbose",
+        "--ads-trace",
+        "--scenario",
+        (source / "tests/platform/backend/window" / (scenario + ".scn")).string()};
     args.insert(args.end(), extra.begin(), extra.end());
     std::vector<char*> argv;
     for (auto& arg : args) argv.push_back(arg.data());

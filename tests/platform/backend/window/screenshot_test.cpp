@@ -2,12 +2,13 @@
 // each picture is checked for what must be seen where.
 #include <gtest/gtest.h>
 #include <stb_image.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
+#include <vector>
+
+#include "tests/support/game_binary.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -84,30 +85,31 @@ class Screenshot : public testing::Test {
     return (source / "tests/platform/backend/window" / (scenario + ".scn")).string();
   }
 
-  // Runs the game with the arguments, writing the picture to `png`; returns its exit code.
-  // Each picture on a data dir of its own: a first launch each time.
-  int Shoot(const fs::path& png, const std::string& arguments) {
-    std::string command = std::string("'") + NIGHTCAMP_GAME_BINARY + "' --screenshot '" +
-                          png.string() + "' --data-dir '" +
-                          (dir_ / ("data-" + png.stem().string())).string() + "' --seed 1 " +
-                          arguments + " > '" + (dir_ / "log").string() + "' 2>&1";
-    int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  // Runs the game with the arguments, writing the picture to `png`; returns its exit code and
+  // keeps what it printed for GameLog(). Each picture on a data dir of its own: a first launch
+  // each time.
+  int Shoot(const fs::path& png, const std::vector<std::string>& arguments) {
+    std::vector<std::string> launch = {
+        "--screenshot", png.string(),
+        "--data-dir",   (dir_ / ("data-" + png.stem().string())).string(),
+        "--seed",       "1"};
+    launch.insert(launch.end(), arguments.begin(), arguments.end());
+    const testsupport::GameRun run = testsupport::RunGame(std::move(launch));
+    log_ = run.out;
+    return run.exitCode;
   }
 
-  std::string GameLog() const {
-    std::ifstream in(dir_ / "log");
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
+  const std::string& GameLog() const { return log_; }
 
   // Runs the game in a window through the scenario and returns the path of its last frame.
   fs::path Take(const std::string& scenario) {
     fs::path png = dir_ / (scenario + ".png");
-    EXPECT_EQ(Shoot(png, "--scenario '" + ScenarioPath(scenario) + "'"), 0) << GameLog();
+    EXPECT_EQ(Shoot(png, {"--scenario", ScenarioPath(scenario)}), 0) << GameLog();
     return png;
   }
 
   fs::path dir_;
+  std::string log_;
 };
 
 TEST_F(Screenshot, MainMenuShowsItsButtonsOverTheNightCamp) {
@@ -276,7 +278,7 @@ TEST_F(Screenshot, WithoutAScenarioSavesFrameNOfThePlayersLaunch) {
   // Half way through the publisher's splash: its title card, not a black screen. The default
   // identifier is the publisher's with the green emblem.
   fs::path splash = dir_ / "splash.png";
-  ASSERT_EQ(Shoot(splash, "--frames 90"), 0) << GameLog();
+  ASSERT_EQ(Shoot(splash, {"--frames", "90"}), 0) << GameLog();
   Shot card(splash);
   ASSERT_TRUE(card.loaded());
   Rgb emblem = card.Mean(0.44, 0.3, 0.56, 0.32);
@@ -286,7 +288,7 @@ TEST_F(Screenshot, WithoutAScenarioSavesFrameNOfThePlayersLaunch) {
 
   // After the splash, the terms popup a first launch opens: a light dialog on a dark screen.
   fs::path png = dir_ / "launch.png";
-  ASSERT_EQ(Shoot(png, "--frames 240"), 0) << GameLog();
+  ASSERT_EQ(Shoot(png, {"--frames", "240"}), 0) << GameLog();
   Shot shot(png);
   ASSERT_TRUE(shot.loaded());
   EXPECT_GT(shot.Mean(0.3, 0.45, 0.7, 0.5).Luminance(), 200);
@@ -295,14 +297,14 @@ TEST_F(Screenshot, WithoutAScenarioSavesFrameNOfThePlayersLaunch) {
 
 TEST_F(Screenshot, FailsWhenTheScenarioEndsBeforeTheAskedFrame) {
   fs::path png = dir_ / "late.png";
-  EXPECT_EQ(Shoot(png, "--frames 100000 --scenario '" + ScenarioPath("main_menu") + "'"), 1);
+  EXPECT_EQ(Shoot(png, {"--frames", "100000", "--scenario", ScenarioPath("main_menu")}), 1);
   EXPECT_NE(GameLog().find("before frame 100000 was drawn"), std::string::npos) << GameLog();
   EXPECT_FALSE(fs::exists(png));
 }
 
 TEST_F(Screenshot, NamesAFileItCannotWrite) {
   fs::path png = dir_ / "no-such-dir" / "shot.png";
-  EXPECT_EQ(Shoot(png, "--frames 3"), 1);
+  EXPECT_EQ(Shoot(png, {"--frames", "3"}), 1);
   EXPECT_NE(GameLog().find("cannot write the screenshot"), std::string::npos) << GameLog();
 }
 

@@ -3,11 +3,11 @@
 // reaches the game as a shot.
 #include "platform/packages/first_person/first_person_view.h"
 
-#include "tests/platform/packages/first_person/first_person_fixture.h"
 #include "platform/app/application.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
+#include "tests/platform/packages/first_person/first_person_fixture.h"
 #include "tests/support/ui_canvas.h"
 
 namespace fpstest {
