@@ -31,6 +31,10 @@ struct BadFile {
   const char* message;  // after "<path>: "
 };
 
+void PrintTo(const BadFile& c, std::ostream* os) {
+  *os << c.name << ", message=\"" << c.message << "\"";
+}
+
 class LevelFiles : public ::testing::TestWithParam<BadFile> {};
 
 TEST_P(LevelFiles, ABadFileIsRefusedNamingFileAndKeyAndTheTableStays) {

@@ -103,6 +103,11 @@ struct EndOrder {
   bool sameFrame;
 };
 
+void PrintTo(const EndOrder& c, std::ostream* os) {
+  *os << "completeFirst=" << testsupport::Printed(c.completeFirst)
+      << ", sameFrame=" << testsupport::Printed(c.sameFrame);
+}
+
 class EndsOnce : public GameplayTest, public ::testing::WithParamInterface<EndOrder> {};
 
 TEST_P(EndsOnce, TheFirstEndScreenStaysTheOnlyOne) {

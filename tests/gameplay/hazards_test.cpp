@@ -253,6 +253,11 @@ struct HeldCase {
   bool loading;
 };
 
+void PrintTo(const HeldCase& c, std::ostream* os) {
+  *os << "state=" << testsupport::Printed(c.state)
+      << ", loading=" << testsupport::Printed(c.loading);
+}
+
 class HazardsOutOfPlay : public HazardsTest, public ::testing::WithParamInterface<HeldCase> {};
 
 TEST_P(HazardsOutOfPlay, NeitherBiteNorFreezeNorDrownThePlayer) {

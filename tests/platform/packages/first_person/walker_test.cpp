@@ -255,6 +255,12 @@ struct GateCase {
   bool falls;
 };
 
+void PrintTo(const GateCase& c, std::ostream* os) {
+  *os << "takesInput=" << testsupport::Printed(c.takesInput)
+      << ", simulated=" << testsupport::Printed(c.simulated)
+      << ", walks=" << testsupport::Printed(c.walks) << ", falls=" << testsupport::Printed(c.falls);
+}
+
 class WalkerGate : public WalkerTest, public ::testing::WithParamInterface<GateCase> {};
 
 TEST_P(WalkerGate, FollowsTheGamesHooks) {
