@@ -31,10 +31,16 @@ GameObject* AddScreen(GameObject& root, std::string name, std::string title, Gam
   return screen;
 }
 
-void AddCoinLabels(GameObject& dialog, CoinScreen& screen) {
-  screen.CoinsEarned = AddText(dialog, "CoinsEarned", "coins earned:", {0, 90}, {560, 60}, 32);
-  screen.TotalCoinEarned =
-      AddText(dialog, "TotalCoinEarned", "total coins:", {0, 30}, {560, 60}, 32);
+// An end screen run by a `Handler`: its titled dialog with the coin labels; the caller adds
+// the buttons to `dialog`.
+template <class Handler>
+Handler& AddEndScreen(GameObject& root, const char* name, const char* title, GameObject*& dialog) {
+  auto* handler = AddScreen(root, name, title, dialog)->AddComponent<Handler>();
+  handler->DialougRef = dialog;
+  handler->CoinsEarned = AddText(*dialog, "CoinsEarned", "coins earned:", {0, 90}, {560, 60}, 32);
+  handler->TotalCoinEarned =
+      AddText(*dialog, "TotalCoinEarned", "total coins:", {0, 30}, {560, 60}, 32);
+  return *handler;
 }
 
 // The pause screen: its buttons on the left, the controls on the right.
@@ -66,25 +72,21 @@ GameObject* BuildPauseMenu(GameObject& root) {
 
 GameObject* BuildLevelCompleteMenu(GameObject& root) {
   GameObject* dialog = nullptr;
-  GameObject* screen = AddScreen(root, "LevelCompleteMenu", "LEVEL COMPLETE", dialog);
-  auto* handler = screen->AddComponent<LevelCompleteMenuUIHandler>();
-  handler->DialougRef = dialog;
-  AddCoinLabels(*dialog, *handler);
-  handler->NextBtn = AddButton(*dialog, "NextBtn", "NEXT", {0, -70});
-  handler->RestartBtn = AddButton(*dialog, "RestartBtn", "RESTART", {-160, -170}, {280, 72});
-  handler->HomeBtn = AddButton(*dialog, "HomeBtn", "HOME", {160, -170}, {280, 72});
-  return screen;
+  auto& handler =
+      AddEndScreen<LevelCompleteMenuUIHandler>(root, "LevelCompleteMenu", "LEVEL COMPLETE", dialog);
+  handler.NextBtn = AddButton(*dialog, "NextBtn", "NEXT", {0, -70});
+  handler.RestartBtn = AddButton(*dialog, "RestartBtn", "RESTART", {-160, -170}, {280, 72});
+  handler.HomeBtn = AddButton(*dialog, "HomeBtn", "HOME", {160, -170}, {280, 72});
+  return handler.gameObject();
 }
 
 GameObject* BuildLevelFailMenu(GameObject& root) {
   GameObject* dialog = nullptr;
-  GameObject* screen = AddScreen(root, "LevelFailMenu", "LEVEL FAILED", dialog);
-  auto* handler = screen->AddComponent<LevelFailMenuUIHandler>();
-  handler->DialougRef = dialog;
-  AddCoinLabels(*dialog, *handler);
-  handler->RestartBtn = AddButton(*dialog, "RestartBtn", "RESTART", {0, -70});
-  handler->HomeBtn = AddButton(*dialog, "HomeBtn", "HOME", {0, -170});
-  return screen;
+  auto& handler =
+      AddEndScreen<LevelFailMenuUIHandler>(root, "LevelFailMenu", "LEVEL FAILED", dialog);
+  handler.RestartBtn = AddButton(*dialog, "RestartBtn", "RESTART", {0, -70});
+  handler.HomeBtn = AddButton(*dialog, "HomeBtn", "HOME", {0, -170});
+  return handler.gameObject();
 }
 }  // namespace
 

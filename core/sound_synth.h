@@ -70,24 +70,4 @@ Score LevelCompleteJingleScore();
 Score LevelFailJingleScore();
 Score OwlHootScore();
 
-// Each score rendered.
-inline std::vector<float> ButtonClick() {
-  return ButtonClickScore().Render();
-}
-inline std::vector<float> MenuMusic() {
-  return MenuMusicScore().Render();
-}
-inline std::vector<float> GameplayMusic() {
-  return GameplayMusicScore().Render();
-}
-inline std::vector<float> LevelCompleteJingle() {
-  return LevelCompleteJingleScore().Render();
-}
-inline std::vector<float> LevelFailJingle() {
-  return LevelFailJingleScore().Render();
-}
-inline std::vector<float> OwlHoot() {
-  return OwlHootScore().Render();
-}
-
 }  // namespace SoundSynth

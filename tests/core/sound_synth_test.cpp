@@ -101,7 +101,7 @@ TEST(SoundSynthNormalize, ScalesToThePeakAndLeavesSilenceAlone) {
 
 struct ClipCase {
   const char* name;
-  std::function<std::vector<float>()> make;
+  SoundSynth::Score (*score)();
   double minSeconds;
   double maxSeconds;
   bool loops;
@@ -114,13 +114,13 @@ void PrintTo(const ClipCase& clip, std::ostream* out) {
 class GameClip : public ::testing::TestWithParam<ClipCase> {};
 
 TEST_P(GameClip, HasAFittingLengthIsLoudButNeverClipsAndRepeatsExactly) {
-  const auto samples = GetParam().make();
+  const auto samples = GetParam().score().Render();
   EXPECT_GE(Seconds(samples), GetParam().minSeconds);
   EXPECT_LE(Seconds(samples), GetParam().maxSeconds);
   EXPECT_LE(Peak(samples), 0.9f);
   EXPECT_GE(Peak(samples), 0.5f);
   for (float s : samples) ASSERT_TRUE(std::isfinite(s));
-  EXPECT_EQ(samples, GetParam().make());
+  EXPECT_EQ(samples, GetParam().score().Render());
   // Every clip ends in silence: a jingle does not cut off, and a loop has no click at the seam.
   const size_t tail = SoundSynth::kSampleRate / 500;
   EXPECT_LT(Peak({samples.end() - tail, samples.end()}), 0.05f);
@@ -136,19 +136,20 @@ TEST_P(GameClip, IsRegisteredWithItsLengthAndSynthesisedOnFirstUse) {
   AudioClipPtr clip = AudioClips::Find(GetParam().name);
   ASSERT_NE(clip, nullptr);
   EXPECT_TRUE(clip->samples.empty());
-  EXPECT_EQ(clip->Samples(), GetParam().make());
+  EXPECT_EQ(clip->Samples(), GetParam().score().Render());
   EXPECT_FALSE(clip->samples.empty());
   EXPECT_NEAR(clip->length, Seconds(clip->Samples()), 1e-9);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Clips, GameClip,
-    ::testing::Values(ClipCase{"Button Click", SoundSynth::ButtonClick, 0.03, 0.2, false},
-                      ClipCase{"Menu Music", SoundSynth::MenuMusic, 6.0, 30.0, true},
-                      ClipCase{"Gameplay Music", SoundSynth::GameplayMusic, 8.0, 60.0, true},
-                      ClipCase{"Level Complete", SoundSynth::LevelCompleteJingle, 1.0, 4.0, false},
-                      ClipCase{"Level Fail", SoundSynth::LevelFailJingle, 1.0, 4.0, false},
-                      ClipCase{"Owl Hoot", SoundSynth::OwlHoot, 0.5, 3.0, false}),
+    ::testing::Values(ClipCase{"Button Click", SoundSynth::ButtonClickScore, 0.03, 0.2, false},
+                      ClipCase{"Menu Music", SoundSynth::MenuMusicScore, 6.0, 30.0, true},
+                      ClipCase{"Gameplay Music", SoundSynth::GameplayMusicScore, 8.0, 60.0, true},
+                      ClipCase{"Level Complete", SoundSynth::LevelCompleteJingleScore, 1.0, 4.0,
+                               false},
+                      ClipCase{"Level Fail", SoundSynth::LevelFailJingleScore, 1.0, 4.0, false},
+                      ClipCase{"Owl Hoot", SoundSynth::OwlHootScore, 0.5, 3.0, false}),
     [](const auto& info) {
       std::string name = info.param.name;
       std::erase(name, ' ');
