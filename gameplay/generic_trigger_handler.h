@@ -13,10 +13,8 @@ class GenericTriggerHandler : public TriggerHandlerBase {
   std::string CollisionTag;
 
   static void Describe(ClassBuilder<GenericTriggerHandler>& c) {
-    c.Field("isInRoot", &GenericTriggerHandler::isInRoot)
-        .Field("withTag", &GenericTriggerHandler::withTag)
-        .Field("withComponent", &GenericTriggerHandler::withComponent)
-        .Field("CollisionWith", &GenericTriggerHandler::CollisionWith)
+    DescribeTests(c);
+    c.Field("CollisionWith", &GenericTriggerHandler::CollisionWith)
         .Field("CollisionTag", &GenericTriggerHandler::CollisionTag);
   }
 

@@ -13,10 +13,8 @@ class SimpleTriggerHandler : public TriggerHandlerBase {
   std::string collisionTag;
 
   static void Describe(ClassBuilder<SimpleTriggerHandler>& c) {
-    c.Field("isInRoot", &SimpleTriggerHandler::isInRoot)
-        .Field("withTag", &SimpleTriggerHandler::withTag)
-        .Field("withComponent", &SimpleTriggerHandler::withComponent)
-        .Field("collisionWith", &SimpleTriggerHandler::collisionWith)
+    DescribeTests(c);
+    c.Field("collisionWith", &SimpleTriggerHandler::collisionWith)
         .Field("collisionTag", &SimpleTriggerHandler::collisionTag);
   }
 

@@ -21,6 +21,13 @@ class TriggerHandlerBase : public Component {
   void OnTriggerExit(Collider& other) override;
 
  protected:
+  // The fields both kinds spell alike, first in each one's table.
+  template <class T>
+  static void DescribeTests(ClassBuilder<T>& c) {
+    c.Field("isInRoot", &T::isInRoot)
+        .Field("withTag", &T::withTag)
+        .Field("withComponent", &T::withComponent);
+  }
   // The test as this component's fields set it.
   virtual TriggerFilter Filter() const = 0;
   TriggerFilter FilterWith(const Component* component, const std::string& tag) const {

@@ -19,22 +19,23 @@ class Carrier : public Component {
   COMPONENT(Carrier)
 };
 
-// Both handler kinds answer the same way; only two field names differ.
-void Configure(GenericTriggerHandler& h, bool root, bool tag, bool component, Component* with,
-               std::string withTag) {
-  h.isInRoot = root;
-  h.withTag = tag;
-  h.withComponent = component;
+// Both handler kinds answer the same way; only their component and tag fields are spelled
+// apart.
+void SetCollision(GenericTriggerHandler& h, Component* with, std::string tag) {
   h.CollisionWith = with;
-  h.CollisionTag = std::move(withTag);
+  h.CollisionTag = std::move(tag);
 }
-void Configure(SimpleTriggerHandler& h, bool root, bool tag, bool component, Component* with,
+void SetCollision(SimpleTriggerHandler& h, Component* with, std::string tag) {
+  h.collisionWith = with;
+  h.collisionTag = std::move(tag);
+}
+template <class Handler>
+void Configure(Handler& h, bool root, bool tag, bool component, Component* with,
                std::string withTag) {
   h.isInRoot = root;
   h.withTag = tag;
   h.withComponent = component;
-  h.collisionWith = with;
-  h.collisionTag = std::move(withTag);
+  SetCollision(h, with, std::move(withTag));
 }
 
 // Who touches: a root "Body" and its child "Hand" (which carries the collider), each with a tag
