@@ -11,20 +11,10 @@ fi
 cpack=$1
 build=$(cd "$2" && pwd) || exit 2
 version=$3
-work=$(mktemp -d "${TMPDIR:-/tmp}/nightcamp-deb.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
+# shellcheck source=tests/packaging/checks.sh
+source "$(dirname "${BASH_SOURCE[0]}")/checks.sh" deb
 
-if ! (cd "$build" && "$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$work") \
-  >"$work/cpack.log" 2>&1; then
-  cat "$work/cpack.log" >&2
-  echo "FAIL: cpack -G DEB" >&2
-  exit 1
-fi
+step "cpack -G DEB" env -C "$build" "$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$work"
 deb=$(find "$work" -maxdepth 1 -name '*.deb')
 if [[ $(wc -l <<<"$deb") != 1 || -z "$deb" ]]; then
   echo "FAIL: cpack made no single .deb in $work: $deb" >&2
@@ -64,14 +54,7 @@ for program in nightcamp nightcamp-window; do
     fail "/usr/bin/$program is shipped with its symbol table"
   fi
 done
-if ! env -u DISPLAY -u WAYLAND_DISPLAY "$work/root/usr/bin/nightcamp" --headless --autoplay \
-  --levels 1 --data-dir "$work/data" >"$work/out" 2>&1 ||
-  ! grep -q '^autoplay summary: 1 of 1 levels completed' "$work/out"; then
-  fail "the packaged game did not play a level: $(tail -n 5 "$work/out")"
-fi
+plays_a_level "$work/root/usr/bin/nightcamp" "the packaged game"
 
-if ((failures > 0)); then
-  echo "$failures check(s) failed" >&2
-  exit 1
-fi
+finish
 echo "$(basename "$deb"): Depends: $depends"

@@ -13,19 +13,10 @@ cmake=$1
 build=$2
 source=$3
 mode=${4:-headless}
-work=$(mktemp -d "${TMPDIR:-/tmp}/nightcamp-install.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
+# shellcheck source=tests/packaging/checks.sh
+source "$(dirname "${BASH_SOURCE[0]}")/checks.sh" install
 
-if ! "$cmake" --install "$build" --prefix "$work/prefix" >"$work/install.log" 2>&1; then
-  cat "$work/install.log" >&2
-  echo "FAIL: cmake --install into $work/prefix" >&2
-  exit 1
-fi
+step "cmake --install into $work/prefix" "$cmake" --install "$build" --prefix "$work/prefix"
 # A copy somewhere else, the original gone: nothing may point back at the build or the install.
 cp -a "$work/prefix" "$work/moved"
 rm -rf "$work/prefix"
@@ -47,7 +38,7 @@ if [[ "$mode" == window ]]; then
   ((status == 0)) || fail "the moved install did not draw in a window (exit $status): $(tail -n 5 "$work/out")"
   [[ -f "$work/shot.png" && -n $(png_size "$work/shot.png") ]] ||
     fail "the moved install's window wrote no picture"
-  ((failures == 0)) || exit 1
+  finish
   echo "the moved install opened its window and drew a $(png_size "$work/shot.png") frame"
   exit 0
 fi
@@ -95,10 +86,7 @@ run() {
   env -u DISPLAY -u WAYLAND_DISPLAY "$root/bin/nightcamp" "$@" >"$work/out" 2>"$work/err"
   status=$?
 }
-run --headless --autoplay --levels 1 --data-dir "$work/data"
-if ((status != 0)) || ! grep -q '^autoplay summary: 1 of 1 levels completed' "$work/out"; then
-  fail "the moved install did not play a level (exit $status): $(tail -n 5 "$work/out" "$work/err")"
-fi
+plays_a_level "$root/bin/nightcamp" "the moved install"
 
 # The moved copy's config is the one read: spoil it and the game names that very file; remove it
 # and the game says where it looked.
@@ -116,8 +104,5 @@ if [[ -f "$config" ]]; then
     fail "a missing config does not say where the game looked: $(cat "$work/err")"
 fi
 
-if ((failures > 0)); then
-  echo "$failures check(s) failed" >&2
-  exit 1
-fi
+finish
 echo "installed, moved and played from $root"
