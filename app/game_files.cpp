@@ -2,23 +2,39 @@
 
 namespace fs = std::filesystem;
 
-fs::path GameFilesRoot(const fs::path& executable) {
-  return (executable.parent_path() / ".." / "share" / "nightcamp").lexically_normal();
-}
+namespace {
+enum class Kind { File, Folder };
 
-ConfigLookup FindDefaultConfig(const fs::path& executable) {
+// `relative` under the game's files, as a file or a folder; `flag` is how a player names
+// another one instead.
+GameFileLookup Find(const fs::path& executable, const fs::path& relative, Kind kind,
+                    const std::string& what, const std::string& flag) {
   fs::path binary = executable;
   if (binary.empty()) {
     std::error_code error;
     binary = fs::read_symlink("/proc/self/exe", error);
     if (error)
       return {.error = "cannot tell where the game binary is (/proc/self/exe: " + error.message() +
-                       "), so its config/game.json cannot be found; give one with --config FILE"};
+                       "), so its " + what + " cannot be found; give " + flag};
   }
-  fs::path config = GameFilesRoot(binary) / "config" / "game.json";
+  fs::path found = GameFilesRoot(binary) / relative;
   std::error_code error;
-  if (fs::is_regular_file(config, error)) return {.path = config};
-  return {.error = "no config found: looked for " + config.string() +
-                   " (installed beside the binary's folder); reinstall the game or give one "
-                   "with --config FILE"};
+  if (kind == Kind::File ? fs::is_regular_file(found, error) : fs::is_directory(found, error))
+    return {.path = found};
+  return {.error = "no " + what + " found: looked for " + found.string() +
+                   " (installed beside the binary's folder); reinstall the game or give " + flag};
+}
+}  // namespace
+
+fs::path GameFilesRoot(const fs::path& executable) {
+  return (executable.parent_path() / ".." / "share" / "nightcamp").lexically_normal();
+}
+
+GameFileLookup FindDefaultConfig(const fs::path& executable) {
+  return Find(executable, fs::path("config") / "game.json", Kind::File, "config",
+              "one with --config FILE");
+}
+
+GameFileLookup FindDefaultLevelFolder(const fs::path& executable) {
+  return Find(executable, "levels", Kind::Folder, "level folder", "one with --level-dir DIR");
 }

@@ -196,7 +196,7 @@ int GameMain(int argc, char** argv) {
   Log::SetConsoleLevel(verbose ? LogLevel::Info : LogLevel::Warning);
   if (AdsManager::trace) Log::ShowOnConsole(AdsManager::kTracePrefix);
 
-  ConfigLookup config = configFile ? ConfigLookup{.path = *configFile} : FindDefaultConfig();
+  GameFileLookup config = configFile ? GameFileLookup{.path = *configFile} : FindDefaultConfig();
   if (!config.path) {
     std::cerr << config.error << "\n";
     return 2;
@@ -205,8 +205,12 @@ int GameMain(int argc, char** argv) {
     std::cerr << error << "\n";
     return 2;
   }
-  if (auto error = LoadLevelDesigns(levelDir ? fs::path(*levelDir) : DefaultLevelFolder());
-      !error.empty()) {
+  GameFileLookup levels = levelDir ? GameFileLookup{.path = *levelDir} : FindDefaultLevelFolder();
+  if (!levels.path) {
+    std::cerr << levels.error << "\n";
+    return 2;
+  }
+  if (auto error = LoadLevelDesigns(*levels.path); !error.empty()) {
     std::cerr << error << "\n";
     return 2;
   }

@@ -539,6 +539,8 @@ class Parser {
     for (size_t i = 0; i < c.arguments.size(); ++i)
       if (auto e = CheckArgument(c.arguments[i], method->parameterTypes[i]); !e.empty())
         return info->name + "." + c.name + " argument " + std::to_string(i + 1) + ": " + e;
+    if (auto e = CheckArgumentRanges(*method->ranges, c.arguments, nullptr); !e.empty())
+      return info->name + "." + c.name + " " + e;
     return {};
   }
 

@@ -10,12 +10,17 @@
 
 #include "app/autoplay.h"
 #include "bench/ratio_reporter.h"
+#include "bench/real_game.h"
 #include "platform/app/engine.h"
 
 namespace {
 
 void BM_AutoplayVirtualSecondsPerWallSecond(benchmark::State& state) {
   const auto dataDir = std::filesystem::temp_directory_path() / "nightcamp-bench-autoplay";
+  if (!realgame::LoadLevels()) {
+    state.SkipWithError("the level files cannot be read");
+    return;
+  }
   double virtualSeconds = 0, wallSeconds = 0;
   for (auto _ : state) {
     std::filesystem::remove_all(dataDir);

@@ -5,7 +5,10 @@
 #include <filesystem>
 #include <functional>
 #include <iostream>
+#include <string>
 
+#include "app/game_files.h"
+#include "content/levels_table.h"
 #include "platform/app/engine.h"
 #include "platform/app/runtime.h"
 #include "platform/packages/native_popup.h"
@@ -44,8 +47,17 @@ inline bool Active(const char* path) {
   return object && object->activeInHierarchy();
 }
 
+// The level files, from share/nightcamp beside the benchmark's folder as the game finds them.
+inline bool LoadLevels() {
+  GameFileLookup levels = FindDefaultLevelFolder();
+  std::string error = levels.path ? LoadLevelDesigns(*levels.path) : levels.error;
+  if (!error.empty()) std::cerr << error << "\n";
+  return error.empty();
+}
+
 // The main menu, consent given and the loading overlay gone.
 inline bool EnterMainMenu(const std::filesystem::path& dataDir) {
+  if (!LoadLevels()) return false;
   std::filesystem::remove_all(dataDir);
   LaunchOptions options;
   options.dataDir = dataDir;

@@ -83,25 +83,13 @@ std::string LoadLevelDesigns(const std::filesystem::path& folder) {
 }
 
 const std::vector<LevelDesign>& LevelDesigns() {
+  // Every program that builds a level loads the files first, from a folder it names: the game
+  // at start-up, the tests and benchmarks before their first case.
   if (Table().empty()) {
-    // The game loads its levels at start-up and stops on a bad file; tests and tools come
-    // here with the source tree's files, which must be sound.
-    if (auto error = LoadLevelDesigns(DefaultLevelFolder()); !error.empty()) {
-      std::fprintf(stderr, "%s\n", error.c_str());
-      std::abort();
-    }
+    std::fprintf(stderr, "the level files are not loaded: call LoadLevelDesigns first\n");
+    std::abort();
   }
   return Table();
-}
-
-std::filesystem::path DefaultLevelFolder() {
-  // The test programs run with the source tree named in the environment; the game and the
-  // benchmarks find share/nightcamp/levels beside their own folder, as an install lays it out.
-  if (const char* source = std::getenv("NIGHTCAMP_SOURCE_DIR"); source && *source)
-    return std::filesystem::path(source) / "content" / "levels";
-  std::error_code error;
-  const std::filesystem::path binary = std::filesystem::read_symlink("/proc/self/exe", error);
-  return (binary.parent_path() / ".." / "share" / "nightcamp" / "levels").lexically_normal();
 }
 
 std::string LevelFileName(int levelIndex) {

@@ -58,9 +58,13 @@ void StoreManager::Describe(ClassBuilder<StoreManager>& c) {
       .InstanceSlot("storeManager", &StoreManager::storeManager)
       .Method("GetTotalEarnedCoins", &StoreManager::GetTotalEarnedCoins)
       .Method("SetTotalEarnedCoins", &StoreManager::SetTotalEarnedCoins)
+      .ArgumentAtLeast(0, 0)
       .Method("GetRewardOfLevel", &StoreManager::GetRewardOfLevel)
+      .ArgumentBetween(0, 0, GameConstants::TotalLevelsInGame - 1)
       .Method("ReturnCostOfProduct", &StoreManager::ReturnCostOfProduct)
-      .Method("BuyCurrentProduct", &StoreManager::BuyCurrentProduct);
+      .ArgumentIndexOf(0, "CostOfProduct")
+      .Method("BuyCurrentProduct", &StoreManager::BuyCurrentProduct)
+      .ArgumentIndexOf(0, "CostOfProduct");
 }
 
 REGISTER_CLASS(StoreManager);

@@ -68,6 +68,7 @@ void LevelSelectionUIHandler::Describe(ClassBuilder<LevelSelectionUIHandler>& c)
       .Field("Levels", &LevelSelectionUIHandler::Levels)
       .Field("MainMenu", &LevelSelectionUIHandler::MainMenu);
   c.Method("PlayLevel", &LevelSelectionUIHandler::PlayLevel)
+      .ArgumentBetween(0, 0, GameConstants::TotalLevelsInGame - 1)
       .Method("PlayDarkNight", &LevelSelectionUIHandler::PlayDarkNight)
       .Method("UnlockNextLevel", &LevelSelectionUIHandler::UnlockNextLevel);
 }

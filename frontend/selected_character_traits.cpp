@@ -52,9 +52,13 @@ void SelectedCharacterTraits::Describe(ClassBuilder<SelectedCharacterTraits>& c)
       .MinEntries(1)
       .Field("SelectionCamera", &SelectedCharacterTraits::SelectionCamera);
   c.Method("CharacterDisplayStatus", &SelectedCharacterTraits::CharacterDisplayStatus)
+      .ArgumentIndexOf(0, "_CharacterAttributes")
       .Method("ReturnCharacterInfo", &SelectedCharacterTraits::ReturnCharacterInfo)
+      .ArgumentIndexOf(0, "_CharacterAttributes")
       .Method("ReturnCharacterName", &SelectedCharacterTraits::ReturnCharacterName)
-      .Method("ReturnCharacterPrice", &SelectedCharacterTraits::ReturnCharacterPrice);
+      .ArgumentIndexOf(0, "_CharacterAttributes")
+      .Method("ReturnCharacterPrice", &SelectedCharacterTraits::ReturnCharacterPrice)
+      .ArgumentIndexOf(0, "_CharacterAttributes");
 }
 
 REGISTER_CLASS(SelectedCharacterTraits);

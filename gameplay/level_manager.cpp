@@ -174,7 +174,8 @@ void LevelManager::Describe(ClassBuilder<LevelManager>& c) {
       .Field("Drumlock", &LevelManager::Drumlock);
   c.Method("GameStarter", &LevelManager::GameStarter)
       .Method("skipButton", &LevelManager::skipButton)
-      .Method("ShowSecondaryObjectives", &LevelManager::ShowSecondaryObjectives);
+      .Method("ShowSecondaryObjectives", &LevelManager::ShowSecondaryObjectives)
+      .ArgumentIndexOf(0, "SecondaryObjectives");
   Property<LevelManager, bool>(c, "playing", &LevelManager::playing);
 }
 

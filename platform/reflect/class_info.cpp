@@ -60,6 +60,37 @@ std::string FieldRange::Check(const Json& value) const {
   return {};
 }
 
+std::string ArgumentRange::Describe() const {
+  if (!indexOf.empty()) return "an index of " + indexOf;
+  if (min && max) return fmt::format("from {:g} to {:g}", *min, *max);
+  if (min) return fmt::format(">= {:g}", *min);
+  return max ? fmt::format("<= {:g}", *max) : "";
+}
+
+std::string ArgumentRange::Check(const Json& value, const void* instance) const {
+  if (!value.is_number()) return {};  // the type check names what is wrong with it
+  const double x = value.get<double>();
+  if (!indexOf.empty()) {
+    if (!instance) return (min && x < *min) ? "must be " + Describe() : "";
+    const size_t entries = indexed ? indexed(instance).size() : 0;
+    if (x < 0 || x >= static_cast<double>(entries))
+      return entries ? fmt::format("must be {} (0 to {})", Describe(), entries - 1)
+                     : fmt::format("must be {}, which is empty", Describe());
+    return {};
+  }
+  if ((min && x < *min) || (max && x > *max)) return "must be " + Describe();
+  return {};
+}
+
+std::string CheckArgumentRanges(const std::vector<std::optional<ArgumentRange>>& ranges,
+                                const std::vector<Json>& arguments, const void* instance) {
+  for (size_t i = 0; i < ranges.size() && i < arguments.size(); ++i)
+    if (ranges[i])
+      if (auto error = ranges[i]->Check(arguments[i], instance); !error.empty())
+        return fmt::format("argument {} is {}, {}", i + 1, ExcerptJson(arguments[i]), error);
+  return {};
+}
+
 std::string ClassInfo::CheckOrders(const void* instance) const {
   for (const FieldOrder& order : orders) {
     Json lower = FindField(order.lower)->get(instance);

@@ -50,10 +50,34 @@ struct FieldOrder {
   std::string upper;
 };
 
+// The sense range of an operation's argument: a number from `min` to `max` (either bound may be
+// left open), or an index of one of the class's array fields, which the live instance bounds.
+struct ArgumentRange {
+  std::optional<double> min = {};
+  std::optional<double> max = {};
+  std::string indexOf = {};                                // the array field it indexes, if any
+  std::function<Json(const void* instance)> indexed = {};  // reads that field
+
+  // "from 0 to 9", ">= 0", "an index of CostOfProduct" ...
+  std::string Describe() const;
+  // Empty when `value` lies inside. An index is checked only with an `instance` to read the
+  // array from.
+  std::string Check(const Json& value, const void* instance) const;
+};
+
+// Empty when every argument lies inside its range (one per argument, unset for none); without
+// an instance (a script being read) only the bounds that need none are checked. The error names
+// the argument.
+std::string CheckArgumentRanges(const std::vector<std::optional<ArgumentRange>>& ranges,
+                                const std::vector<Json>& arguments, const void* instance);
+
 struct MethodInfo {
   std::string name;
   std::vector<std::string> parameterTypes;
-  // Returns an error text (wrong argument count or type); empty when the call ran.
+  // One per parameter, unset where any value of the type makes sense. Shared with `invoke`,
+  // which refuses arguments outside them.
+  std::shared_ptr<std::vector<std::optional<ArgumentRange>>> ranges;
+  // Returns an error text (wrong argument count, type or range); empty when the call ran.
   std::function<std::string(void* instance, const std::vector<Json>& arguments)> invoke;
 };
 
@@ -200,6 +224,24 @@ struct ClassBuilder {
     return *this;
   }
 
+  // Sense ranges of the argument at `position` of the operation declared just before: a call
+  // from outside (a scenario's `call`) with a value outside is refused, and the scenario with it
+  // when it is read, for the bounds that need no live instance.
+  ClassBuilder& ArgumentBetween(size_t position, double min, double max) {
+    return LimitArgument(position, {.min = min, .max = max});
+  }
+  ClassBuilder& ArgumentAtLeast(size_t position, double min) {
+    return LimitArgument(position, {.min = min});
+  }
+  // The argument indexes the array field `field`, declared before: from 0 to its size - 1.
+  ClassBuilder& ArgumentIndexOf(size_t position, const std::string& field) {
+    const FieldInfo* array = nullptr;
+    for (const FieldInfo& declared : info.fields)
+      if (declared.name == field) array = &declared;
+    return LimitArgument(position,
+                         {.min = 0, .indexOf = field, .indexed = array ? array->get : nullptr});
+  }
+
   template <class R, class... A, class C>
   requires std::is_base_of_v<C, T> ClassBuilder& Method(std::string name, R (C::*fn)(A...)) {
     AddMethod<R, A...>(std::move(name), [fn](T* self, auto&&... args) {
@@ -266,16 +308,26 @@ struct ClassBuilder {
     return *this;
   }
 
+  ClassBuilder& LimitArgument(size_t position, ArgumentRange range) {
+    MethodInfo& method = info.methods.back();
+    method.ranges->at(position) = std::move(range);
+    return *this;
+  }
+
   template <class R, class... A, class F>
   void AddMethod(std::string name, F call) {
     MethodInfo method;
     method.name = std::move(name);
     (method.parameterTypes.push_back(Codec<std::decay_t<A>>::TypeName()), ...);
-    method.invoke = [call](void* instance, const std::vector<Json>& arguments) -> std::string {
+    method.ranges = std::make_shared<std::vector<std::optional<ArgumentRange>>>(sizeof...(A));
+    method.invoke = [call, ranges = method.ranges](
+                        void* instance, const std::vector<Json>& arguments) -> std::string {
       constexpr size_t arity = sizeof...(A);
       if (arguments.size() != arity)
         return "takes " + std::to_string(arity) + " argument(s), got " +
                std::to_string(arguments.size());
+      if (auto error = CheckArgumentRanges(*ranges, arguments, instance); !error.empty())
+        return error;
       std::tuple<std::decay_t<A>...> values{};
       return [&]<size_t... I>(std::index_sequence<I...>)->std::string {
         std::string error;

@@ -145,6 +145,17 @@ TEST_F(GameBinary, RefusesBadInputNamingThePlaceAndWritesNothing) {
        {"--scenario", "FILE:s.scn=config StoreManager.RewardPerLevel[3] -5\nexpect quit\n"},
        "s.scn:1: key \"StoreManager.RewardPerLevel[3]\" expects array of int, got "
        "[100,150,200,-5,300,350,400,450,500,600] ([3] is -5, must be >= 0)"},
+      // Operations called from a scenario with an argument outside its declared range.
+      {"scenario asks the reward of a level past the last",
+       {"--scenario", "FILE:s.scn=call StoreManager.GetRewardOfLevel 99\nexpect quit\n"},
+       "s.scn:1: StoreManager.GetRewardOfLevel argument 1 is 99, must be from 0 to 9"},
+      {"scenario plays a negative level",
+       {"--scenario", "FILE:s.scn=call LevelSelectionUIHandler.PlayLevel -1\nexpect quit\n"},
+       "s.scn:1: LevelSelectionUIHandler.PlayLevel argument 1 is -1, must be from 0 to 9"},
+      {"scenario asks the price of a negative product",
+       {"--scenario", "FILE:s.scn=call StoreManager.ReturnCostOfProduct -3\nexpect quit\n"},
+       "s.scn:1: StoreManager.ReturnCostOfProduct argument 1 is -3, must be an index of "
+       "CostOfProduct"},
       {"scenario is a directory",
        {"--scenario", "/tmp"},
        "/tmp: cannot read the scenario (it is a directory, not a regular file)"},

@@ -1,4 +1,4 @@
-// Finding the game's config from the binary's own place, and only from there.
+// Finding the game's config and level files from the binary's own place, and only from there.
 #include "app/game_files.h"
 
 #include <gtest/gtest.h>
@@ -32,9 +32,27 @@ class GameFiles : public testing::Test {
 
 TEST_F(GameFiles, TheConfigIsFoundInShareNightcampBesideTheBinarysFolder) {
   Put("usr/share/nightcamp/config/game.json");
-  ConfigLookup found = FindDefaultConfig(root_ / "usr" / "bin" / "nightcamp");
+  GameFileLookup found = FindDefaultConfig(root_ / "usr" / "bin" / "nightcamp");
   ASSERT_TRUE(found.path) << found.error;
   EXPECT_EQ(*found.path, root_ / "usr" / "share" / "nightcamp" / "config" / "game.json");
+}
+
+TEST_F(GameFiles, TheLevelFolderIsShareNightcampLevelsBesideTheBinarysFolder) {
+  Put("usr/share/nightcamp/levels/level01.json");
+  GameFileLookup found = FindDefaultLevelFolder(root_ / "usr" / "bin" / "nightcamp");
+  ASSERT_TRUE(found.path) << found.error;
+  EXPECT_EQ(*found.path, root_ / "usr" / "share" / "nightcamp" / "levels");
+}
+
+TEST_F(GameFiles, WithoutTheLevelFolderTheErrorSaysWhereTheGameLookedAndNamesTheFlag) {
+  Put("usr/bin/levels/level01.json");
+  Put("usr/share/nightcamp/levels.json");
+  GameFileLookup lookup = FindDefaultLevelFolder(root_ / "usr" / "bin" / "nightcamp");
+  EXPECT_FALSE(lookup.path) << *lookup.path;
+  EXPECT_NE(lookup.error.find("looked for " + (root_ / "usr/share/nightcamp/levels").string()),
+            std::string::npos)
+      << lookup.error;
+  EXPECT_NE(lookup.error.find("--level-dir DIR"), std::string::npos) << lookup.error;
 }
 
 // A checkout's config/game.json beside or above the binary belongs to the developer, not to the
@@ -49,7 +67,7 @@ TEST_F(GameFiles, AConfigAnywhereElseIsNotUsedAndTheErrorSaysWhereTheGameLooked)
   };
   for (const fs::path& place : elsewhere) Put(place);
   fs::create_directories(root_ / "usr/share/nightcamp/config/game.json");  // a folder, not a file
-  ConfigLookup lookup = FindDefaultConfig(root_ / "usr" / "bin" / "nightcamp");
+  GameFileLookup lookup = FindDefaultConfig(root_ / "usr" / "bin" / "nightcamp");
   EXPECT_FALSE(lookup.path) << *lookup.path;
   EXPECT_NE(
       lookup.error.find("looked for " + (root_ / "usr/share/nightcamp/config/game.json").string()),

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/scenario_script.h"
+#include "platform/reflect/class_info.h"
 #include "tests/support/print.h"
 
 namespace {
@@ -102,6 +103,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"call Probe.SetMode Asleep",
                 "s.scn:1: Probe.SetMode argument 1: expected ProbeMode (Idle|Busy|Done), got "
                 "\"Asleep\""},
+        BadLine{"call StoreManager.GetRewardOfLevel 10",
+                "s.scn:1: StoreManager.GetRewardOfLevel argument 1 is 10, must be from 0 to 9"},
+        BadLine{"call StoreManager.SetTotalEarnedCoins -499775",
+                "s.scn:1: StoreManager.SetTotalEarnedCoins argument 1 is -499775, must be >= 0"},
+        BadLine{"call SelectedCharacterTraits.ReturnCharacterName -1",
+                "s.scn:1: SelectedCharacterTraits.ReturnCharacterName argument 1 is -1, must be "
+                "an index of _CharacterAttributes"},
         BadLine{"config Probe.speed fast",
                 "s.scn:1: key \"Probe.speed\" expects float, got \"fast\" (expected float)"},
         BadLine{"config Probe.panel 1",
@@ -169,6 +177,33 @@ INSTANTIATE_TEST_SUITE_P(
                 "s.scn:1: frames: expected a whole number of frames from 0 to 1000000000, got " +
                     std::string(80, '9') + "..."},
         BadLine{"toggle \"Panel Toggle\" yes", "s.scn:1: expected on or off, got yes"}));
+
+// An operation's argument that indexes an array names a field of its class that is an array,
+// or the call would be refused whatever its argument.
+TEST(ScenarioParser, EveryIndexArgumentOfAnOperationNamesAnArrayFieldOfItsClass) {
+  int ranges = 0;
+  for (const auto& [name, info] : ClassRegistry::All())
+    for (const MethodInfo& method : info->methods)
+      for (const auto& range : *method.ranges) {
+        if (!range || range->indexOf.empty()) continue;
+        ++ranges;
+        const FieldInfo* field = info->FindField(range->indexOf);
+        ASSERT_NE(field, nullptr) << name << "." << method.name << ": " << range->indexOf;
+        EXPECT_EQ(field->typeName.rfind("array", 0), 0u)
+            << name << "." << method.name << ": " << range->indexOf << " is " << field->typeName;
+        EXPECT_TRUE(range->indexed) << name << "." << method.name;
+      }
+  EXPECT_GT(ranges, 0);
+}
+
+// The bounds themselves are calls a scenario may make.
+TEST(ScenarioParser, AcceptsArgumentsAtTheEdgesOfTheirRanges) {
+  for (const char* line :
+       {"call StoreManager.GetRewardOfLevel 0", "call StoreManager.GetRewardOfLevel 9",
+        "call LevelSelectionUIHandler.PlayLevel 9", "call StoreManager.ReturnCostOfProduct 0",
+        "call StoreManager.SetTotalEarnedCoins 0"})
+    EXPECT_EQ(ParseScenario("s.scn", line).error, "") << line;
+}
 
 TEST(ScenarioParser, StopsAtTheFirstBadLineAndKeepsNothingAfterIt) {
   ParseResult result = ParseScenario("s.scn", "frames 1\nframes x\nbogus\n");

@@ -9,18 +9,19 @@
 #include "content/levels_table.h"
 #include "tests/support/game_binary.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/source_files.h"
 
 namespace {
 namespace fs = std::filesystem;
 
 Json GoodLevel() {
-  std::ifstream in(DefaultLevelFolder() / LevelFileName(0));
+  std::ifstream in(testsupport::SourceLevelFolder() / LevelFileName(0));
   return Json::parse(in);
 }
 
 // A copy of the game's ten files with the first replaced by `first`.
 fs::path FolderWith(const testsupport::ScratchDir& scratch, const std::string& first) {
-  fs::copy(DefaultLevelFolder(), scratch.path(), fs::copy_options::recursive);
+  fs::copy(testsupport::SourceLevelFolder(), scratch.path(), fs::copy_options::recursive);
   std::ofstream(scratch.path() / LevelFileName(0)) << first;
   return scratch.path();
 }
@@ -92,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(LevelFolder, AMissingFileIsNamed) {
   const testsupport::ScratchDir scratch{"levels"};
-  fs::copy(DefaultLevelFolder(), scratch.path(), fs::copy_options::recursive);
+  fs::copy(testsupport::SourceLevelFolder(), scratch.path(), fs::copy_options::recursive);
   fs::remove(scratch.path() / LevelFileName(6));
   const std::string error = LoadLevelDesigns(scratch.path());
   EXPECT_EQ(error.rfind((scratch.path() / LevelFileName(6)).string() + ": cannot read", 0), 0u)
@@ -112,6 +113,21 @@ TEST(LevelFolder, TheGameRefusesABadLevelFileWithExitTwoAndStartsNothing) {
             std::string::npos)
       << run.out;
   EXPECT_FALSE(fs::exists(data));
+}
+
+// Which files the installed game reads is decided by where it is installed, not by a variable
+// anyone can set: one naming a tree of broken levels changes nothing.
+TEST(LevelFolder, NoEnvironmentVariableRedirectsTheGameToOtherLevelFiles) {
+  const testsupport::ScratchDir scratch{"levels"};
+  fs::create_directories(scratch.path() / "content" / "levels");
+  fs::copy(testsupport::SourceLevelFolder(), scratch.path() / "content" / "levels",
+           fs::copy_options::recursive);
+  std::ofstream(scratch.path() / "content" / "levels" / LevelFileName(0)) << "{\"title\": ";
+  const std::string data = (scratch.path() / "data").string();
+  testsupport::GameRun run =
+      testsupport::RunGame({.arguments = {"--headless", "--frames", "1", "--data-dir", data},
+                            .environment = {{"NIGHTCAMP_SOURCE_DIR", scratch.path().string()}}});
+  EXPECT_EQ(run.exitCode, 0) << run.out;
 }
 
 }  // namespace

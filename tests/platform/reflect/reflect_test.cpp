@@ -270,5 +270,65 @@ TEST_F(ClassTableTest, DefaultInstanceCarriesTheCompiledInValues) {
   EXPECT_EQ(ClassOf<Sample>().FindField("speed")->get(ClassOf<Sample>().cast(sample)), 4);
 }
 
+// A record with operations whose arguments have sense ranges: a number between bounds, and an
+// index of one of its arrays.
+struct Shelf {
+  RECORD(Shelf);
+  std::vector<int> items = {5, 6, 7};
+  int taken = -1;
+  float tilt = 0;
+  void Take(int index) { taken = items.at(index); }
+  void Tilt(float degrees) { tilt = degrees; }
+  static void Describe(ClassBuilder<Shelf>& c) {
+    c.Field("items", &Shelf::items)
+        .Method("Take", &Shelf::Take)
+        .ArgumentIndexOf(0, "items")
+        .Method("Tilt", &Shelf::Tilt)
+        .ArgumentBetween(0, -45, 45);
+  }
+};
+
+TEST(ArgumentRanges, ACallOutsideTheRangeIsRefusedNamingArgumentAndRangeAndNothingRuns) {
+  struct Case {
+    const char* method;
+    Json argument;
+    std::vector<int> items;
+    std::string error;  // empty: the call runs
+  };
+  const Case cases[] = {
+      {"Take", 0, {5, 6, 7}, ""},
+      {"Take", 2, {5, 6, 7}, ""},
+      {"Take", 3, {5, 6, 7}, "argument 1 is 3, must be an index of items (0 to 2)"},
+      {"Take", -1, {5, 6, 7}, "argument 1 is -1, must be an index of items (0 to 2)"},
+      {"Take", 0, {}, "argument 1 is 0, must be an index of items, which is empty"},
+      {"Tilt", -45, {}, ""},
+      {"Tilt", 45, {}, ""},
+      {"Tilt", 45.5, {}, "argument 1 is 45.5, must be from -45 to 45"},
+      {"Tilt", -90, {}, "argument 1 is -90, must be from -45 to 45"},
+  };
+  for (const Case& c : cases) {
+    Shelf shelf;
+    shelf.items = c.items;
+    const MethodInfo* method = ClassOf<Shelf>().FindMethod(c.method);
+    ASSERT_NE(method, nullptr);
+    EXPECT_EQ(method->invoke(&shelf, {c.argument}), c.error) << c.method << " " << c.argument;
+    const bool ran = shelf.taken != -1 || shelf.tilt != 0;
+    EXPECT_EQ(ran, c.error.empty()) << c.method << " " << c.argument;
+  }
+}
+
+// A script is checked before the game runs, with no instance to read an array's size from:
+// fixed bounds are checked then, an index only for its lower end.
+TEST(ArgumentRanges, WithoutAnInstanceOnlyTheBoundsThatNeedNoneAreChecked) {
+  const MethodInfo* take = ClassOf<Shelf>().FindMethod("Take");
+  const MethodInfo* tilt = ClassOf<Shelf>().FindMethod("Tilt");
+  EXPECT_EQ(CheckArgumentRanges(*take->ranges, {99}, nullptr), "");
+  EXPECT_EQ(CheckArgumentRanges(*take->ranges, {-1}, nullptr),
+            "argument 1 is -1, must be an index of items");
+  EXPECT_EQ(CheckArgumentRanges(*tilt->ranges, {46}, nullptr),
+            "argument 1 is 46, must be from -45 to 45");
+  EXPECT_EQ(CheckArgumentRanges(*tilt->ranges, {"steep"}, nullptr), "");  // the type check's
+}
+
 }  // namespace
 }  // namespace enginetest
