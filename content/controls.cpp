@@ -11,6 +11,8 @@ const std::vector<Control>& GameControls() {
       {"Flashlight", "F", "Y"},
       {"Head lamp", "L", "-"},
       {"Weapon", "1 to 9, Q for the next", "-"},
+      {"Map", "M", "-"},
+      {"Hint", "H, the next one each press", "-"},
       {"Pause, free the cursor", "Esc", "B, Back"},
       {"Full screen", "F11", "-"},
   };

@@ -6,16 +6,21 @@
 #include "ads/simple_rewarded_video_handler.h"
 #include "content/gameplay_screens.h"
 #include "content/scene_bindings.h"
+#include "content/scene_pieces.h"
 #include "content/ui_builder.h"
+#include "frontend/enable_disable_handler.h"
 #include "frontend/menu_handler.h"
 #include "frontend/simple_button_scale_ui_handler.h"
 #include "gameplay/fuel_bar_handler.h"
 #include "gameplay/health_bar.h"
+#include "gameplay/level_manager.h"
+#include "gameplay/mission_steps.h"
 #include "platform/packages/first_person/first_person_view.h"
 #include "platform/packages/minimap.h"
 #include "platform/scene/world.h"
 #include "platform/ui/animator.h"
 #include "platform/ui/button.h"
+#include "platform/ui/button_keys.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 
@@ -77,6 +82,21 @@ Ref<GameObject> ObjectOf(Button* button) {
   return button->gameObject();
 }
 
+// The spawned level's hint buttons hide and show with the HUD, once play has shown them.
+void ShowLevelHints(bool shown) {
+  LevelManager* level = MissionSteps::Level();
+  if (!level || (shown && !level->playing())) return;
+  if (GameObject* hints = level->gameObject()->FindChild(kLevelHintsPath)) hints->SetActive(shown);
+}
+
+// M works the map: it closes the open map, or presses the map button shown (the free one, or the
+// one that plays an advert for it), since a player looking around cannot point at them.
+void AddMapKey(GameObject& hud, Button& cross, Button& free, Button& rewarded) {
+  auto* mapKey = hud.AddComponent<ButtonKeys>();
+  mapKey->key = KeyCode::M;
+  mapKey->buttons = {&cross, &free, &rewarded};
+}
+
 void BuildGameplayCanvas(GameObject& root) {
   MakeCanvas(root, 10);
   // The view that takes the cursor for looking around: a layer under the level's own canvas,
@@ -90,11 +110,17 @@ void BuildGameplayCanvas(GameObject& root) {
   Button* fire = AddButton(*hud, "FireBtn", "FIRE", {520, -180}, {150, 150});
   Button* zoom = AddButton(*hud, "ZoomBtn", "ZOOM", {540, 0}, {110, 110});
   // In the corner beside the banner advert's strip along the bottom edge.
-  Button* jump = AddButton(*hud, "JumpBtn", "JUMP", {540, -300}, {120, 80});
-  Button* use = AddButton(*hud, "UseBtn", "USE", {360, -130}, {120, 100});
+  AddButton(*hud, "JumpBtn", "JUMP", {540, -300}, {120, 80});
+  AddButton(*hud, "UseBtn", "USE", {360, -130}, {120, 100});
   Button* swap = AddButton(*hud, "GunSwapBtn", "SWAP", {540, 140}, {110, 90});
   swap->gameObject()->SetActive(false);
 
+  // The whole HUD is what hides while the player watches (a cut-scene, the save interlude) and
+  // comes back for play: the menu handler's buttons to hide are the HUD itself, so that each
+  // part keeps its own state meanwhile (which map button shows, night vision, the gauges).
+  auto* follow = hud->AddComponent<EnableDisableHandler>();
+  follow->enableActions.AddListener([] { ShowLevelHints(true); });
+  follow->disableActions.AddListener([] { ShowLevelHints(false); });
   GameObject* miniMap = BuildMiniMap(*hud);
   Button* miniMapBtn = AddButton(*hud, "MiniMapBtn", "MAP", {-580, 300}, {100, 80});
   Button* rewardedMap = AddButton(*hud, "MiniMapRewardedBtn", "MAP (AD)", {-440, 300}, {140, 80});
@@ -103,6 +129,8 @@ void BuildGameplayCanvas(GameObject& root) {
       ->AddComponent<SimpleRewardedVideoHandler>()
       ->CurrentRewardedVideoAction = "MiniMap";
   rewardedMap->gameObject()->AddComponent<SimpleButtonScaleUIHandler>();
+  AddMapKey(*hud, *miniMap->FindChild("MapCrossBtn")->GetComponent<Button>(), *miniMapBtn,
+            *rewardedMap);
 
   GameObject* nightVision = AddBox(*hud, "NightVision", {-560, -150}, {110, 90});
   Button* on = AddButton(*nightVision, "ON", "NV ON", {0, 0}, {110, 90});
@@ -130,7 +158,7 @@ void BuildGameplayCanvas(GameObject& root) {
   if (!handler) return;
   handler->FireButton = ObjectOf(fire);
   handler->ZoomButton = ObjectOf(zoom);
-  handler->gpButtons = {ObjectOf(fire), ObjectOf(zoom), ObjectOf(jump), ObjectOf(use)};
+  handler->gpButtons = {hud};
   handler->GunSwaperButton = ObjectOf(swap);
   handler->MiniMapBG = miniMap;
   handler->MiniMapButton = ObjectOf(miniMapBtn);

@@ -56,7 +56,7 @@ GameObject* BuildPauseMenu(GameObject& root) {
   handler->HomeBtn = AddButton(*dialog, "HomeBtn", "HOME", {-370, -110});
   GameObject* list = AddBox(*dialog, "Controls", {150, -20}, {760, 440});
   const std::vector<Control>& controls = GameControls();
-  constexpr float kRow = 36;
+  constexpr float kRow = 32;
   float top = kRow * static_cast<float>(controls.size()) / 2;
   for (size_t i = 0; i < controls.size(); ++i) {
     float y = top - kRow * (static_cast<float>(i) + 0.5f);

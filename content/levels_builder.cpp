@@ -27,6 +27,7 @@
 #include "platform/render/particle_system.h"
 #include "platform/scene/world.h"
 #include "platform/ui/button.h"
+#include "platform/ui/button_keys.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
@@ -241,34 +242,43 @@ void BuildLevelUi(GameObject& root, const LevelDesign& level, LevelManager& mana
         *ui, "Completed " + std::to_string(i), level.completedNotices[i], {0, 160}, 32));
   ShowOneAtATime(manager.MissionsObjective);
   ShowOneAtATime(manager.MissionsCompletedObjective);
-  manager.SaveMissionPanel = AddPanel(*ui, "SaveMissionPanel", kPanelShade, Shown::Hidden);
-  AddText(*manager.SaveMissionPanel, "Label", "Saving progress...", {0, 0}, {600, 80}, 40);
-
   std::vector<SceneBinding> bindings = {
       {BindingEvent::Click, "Level UI/SkipBtn", "", "LevelManager", "skipButton", {}}};
+  // The hints belong to play: hidden through the opening, shown when play begins. H presses
+  // them one after the other, since a player looking around cannot point at them.
+  GameObject* hints = AddPanel(*ui, "Hints", {0, 0, 0, 0}, Shown::Hidden);
+  auto* hintKey = hints->AddComponent<ButtonKeys>();
+  hintKey->key = KeyCode::H;
+  hintKey->inTurn = true;
   for (size_t i = 0; i < level.secondaryObjectives.size(); ++i) {
     const std::string name = "HintBtn " + std::to_string(i + 1);
-    AddButton(*ui, name, "HINT " + std::to_string(i + 1), {-560, 200 - 90 * static_cast<float>(i)},
-              {140, 70});
+    hintKey->buttons.push_back(AddButton(*hints, name, "HINT " + std::to_string(i + 1),
+                                         {-560, 200 - 90 * static_cast<float>(i)}, {140, 70}));
     bindings.push_back({BindingEvent::Click,
-                        "Level UI/" + name,
+                        std::string(kLevelHintsPath) + "/" + name,
                         "",
                         "LevelManager",
                         "ShowSecondaryObjectives",
                         {static_cast<int>(i)}});
   }
+  // After the hints, so that it covers them while it shows.
+  manager.SaveMissionPanel = AddPanel(*ui, "SaveMissionPanel", kPanelShade, Shown::Hidden);
+  AddText(*manager.SaveMissionPanel, "Label", "Saving progress...", {0, 0}, {600, 80}, 40);
   ApplyBindings(root, bindings);
 
-  // Play has begun: the cut-scene's background, cards, camera and skip control go.
+  // Play has begun: the cut-scene's background, cards, camera and skip control go; the hints
+  // come.
   Ref<LevelManager> self = &manager;
   Ref<GameObject> skipRef = skip;
-  manager.OnCutSceneEndEvent.AddListener([self, skipRef] {
+  Ref<GameObject> hintsRef = hints;
+  manager.OnCutSceneEndEvent.AddListener([self, skipRef, hintsRef] {
     if (!self) return;
     for (const auto& card : self->CutSceneTexts)
       if (card) card->SetActive(false);
     if (self->BG) self->BG->SetActive(false);
     if (self->CutSceneCamera) self->CutSceneCamera->SetActive(false);
     if (skipRef) skipRef->SetActive(false);
+    if (hintsRef) hintsRef->SetActive(true);
   });
 }
 

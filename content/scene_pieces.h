@@ -12,3 +12,7 @@ inline GameObject* Place(GameObject& parent, std::string name, Vector3 position)
   object->transform.localPosition = position;
   return object;
 }
+
+// Where a level keeps its hint buttons: the HUD of the gameplay canvas hides and shows them
+// with itself.
+inline constexpr const char* kLevelHintsPath = "Level UI/Hints";

@@ -35,6 +35,13 @@ class MenuHandlerTest : public MainSceneFixture {
     Menu().StartGameplay();
     Frames(1);
   }
+  // Into play at once: the HUD hides through the opening cut-scene, so skip it.
+  void StartPlaying() {
+    StartGameplay();
+    ASSERT_NE(SpawnedLevel(), nullptr);
+    SpawnedLevel()->skipButton();
+    Frames(1);
+  }
 };
 
 TEST_F(MenuHandlerTest, MainSceneShowsTheMainMenuBehindTheOverlayWithMenuMusicAtFullVolume) {
@@ -143,7 +150,7 @@ TEST_F(MenuHandlerTest, HudButtonsAreHiddenAndShownTogether) {
 
 TEST_F(MenuHandlerTest, FreeAndRewardedMiniMapButtonsOpenThePanel) {
   LaunchToMenu();
-  StartGameplay();
+  StartPlaying();
   auto* animator = Menu().MiniMapBG->GetComponent<Animator>();
   Click("HUD/MiniMapBtn");
   EXPECT_TRUE(animator->GetBool("PopUp"));
@@ -176,7 +183,7 @@ TEST_F(MenuHandlerTest, FreeMiniMapButtonReturnsNinetySecondsAfterTheFirstOfTwoC
 
 TEST_F(MenuHandlerTest, NightVisionDrainsTheBatteryGaugeByAFixedStepPerFrame) {
   LaunchToMenu();
-  StartGameplay();
+  StartPlaying();
   Image* gauge = Menu().CellFillImage.get();
   ASSERT_NE(gauge, nullptr);
   // Night vision is offered once the camp is reached: the flashlight allows it from then on.

@@ -5,6 +5,8 @@
 #include <functional>
 
 #include "ads/ads_manager.h"
+#include "gameplay/gameplay_handler.h"
+#include "gameplay/level_manager.h"
 #include "main_scene_fixture.h"
 #include "platform/ui/animator.h"
 
@@ -47,6 +49,9 @@ const RewardedButton kRewardedButtons[] = {
     {"MiniMap", "HUD/MiniMapRewardedBtn",
      [] {
        MenuHandler::menuHandler->StartGameplay();
+       // The HUD shows once play begins: skip the opening once it runs.
+       testsupport::Frames(1);
+       MenuHandler::menuHandler->gameplayHandler->CurrentSpawnedLevel()->skipButton();
        MenuHandler::menuHandler->MiniMapBtn();
        MenuHandler::menuHandler->MapCrossBtn();
      },

@@ -1,0 +1,26 @@
+#include "platform/ui/button_keys.h"
+
+#include "platform/ui/button.h"
+#include "platform/ui/ui_visibility.h"
+
+REGISTER_CLASS(ButtonKeys);
+
+bool ButtonKeys::Pressable(Button* button) {
+  return button && button->RefuseReason().empty() &&
+         UiVisibility::WhyHidden(*button->gameObject()).empty();
+}
+
+void ButtonKeys::Update() {
+  if (buttons.empty() || !Input::GetKeyDown(key)) return;
+  const size_t count = buttons.size();
+  const size_t first = inTurn ? next_ % count : 0;
+  for (size_t step = 0; step < count; ++step) {
+    const size_t index = (first + step) % count;
+    Button* button = buttons[index].get();
+    if (!Pressable(button)) continue;
+    next_ = index + 1;
+    // Pressable has checked what Click checks, so it is not refused.
+    (void)button->Click();
+    return;
+  }
+}
