@@ -5,9 +5,8 @@
 
 REGISTER_CLASS(ButtonKeys);
 
-bool ButtonKeys::Pressable(Button* button) {
-  return button && button->RefuseReason().empty() &&
-         UiVisibility::WhyHidden(*button->gameObject()).empty();
+bool ButtonKeys::Shown(Button* button) {
+  return button && UiVisibility::WhyHidden(*button->gameObject()).empty();
 }
 
 void ButtonKeys::Update() {
@@ -17,10 +16,9 @@ void ButtonKeys::Update() {
   for (size_t step = 0; step < count; ++step) {
     const size_t index = (first + step) % count;
     Button* button = buttons[index].get();
-    if (!Pressable(button)) continue;
+    // A button shown but greyed out refuses the click, and the next one is tried.
+    if (!Shown(button) || !button->Click()) continue;
     next_ = index + 1;
-    // Pressable has checked what Click checks, so it is not refused.
-    (void)button->Click();
     return;
   }
 }

@@ -21,7 +21,7 @@ class ButtonKeys : public Component {
   void Update() override;
 
  private:
-  // Whether the player could click this button where it is drawn now.
-  static bool Pressable(Button* button);
+  // Whether the player sees this button and could point at it where it is drawn now.
+  static bool Shown(Button* button);
   size_t next_ = 0;  // where an in-turn search starts
 };
