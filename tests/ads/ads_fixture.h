@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,8 @@ class AdsFixture : public ::testing::Test {
   static constexpr double kFrame = testsupport::kFrame;
   // Every load answers this long after its request.
   static constexpr double kLatency = 0.1;
+  static constexpr std::array<AdNetwork, 4> kNetworks = {AdNetwork::Admob, AdNetwork::Lumen,
+                                                         AdNetwork::Facebook, AdNetwork::AdColony};
 
   void SetUp() override {
     static const bool clockHooked = [] {
@@ -83,6 +87,41 @@ class AdsFixture : public ::testing::Test {
     return manager;
   }
 
+  // Starts a manager whose networks hold an ad of `format` as `holds` says (in AdNetwork order);
+  // every other format never fills, so AdColony's shared ad can only come from `format`'s zone.
+  AdsManager* StartHolding(AdFormat format, const std::array<bool, 4>& holds,
+                           const std::function<void(AdsManager&)>& configure) {
+    ScriptAll(AdAnswer::NoFill);
+    for (AdNetwork network : kNetworks)
+      Script(network, format, holds[int(network)] ? AdAnswer::Fill : AdAnswer::NoFill);
+    AdsManager* manager = StartedManager(configure);
+    Settle();
+    Mark();
+    return manager;
+  }
+
+  std::vector<std::string> SlotLines() const { return LinesContaining("QX AD Stuff : "); }
+
+  // What one waterfall walk of `format` leaves: the log line of the slot that showed (none when
+  // `shownSlot` is 0), one show by `shownBy` alone, `requests` loads of each network (in
+  // AdNetwork order), and no load of the other format.
+  void ExpectWalk(AdFormat format, int shownSlot, std::optional<AdNetwork> shownBy,
+                  const std::array<uint64_t, 4>& requests) const {
+    const bool rewarded = format == AdFormat::Rewarded;
+    const char* ordinals[] = {"", "1st", "2nd", "3rd", "4th", "5th"};
+    std::vector<std::string> slotLines;
+    if (shownSlot != 0)
+      slotLines.push_back(std::string("QX AD Stuff : ") + ordinals[shownSlot] +
+                          (rewarded ? " Rewarded" : "") + " Priority Ad on Element was sucessfull");
+    EXPECT_EQ(SlotLines(), slotLines);
+    const AdFormat other = rewarded ? AdFormat::Interstitial : AdFormat::Rewarded;
+    for (AdNetwork network : kNetworks) {
+      EXPECT_EQ(Shown(network, format), shownBy == network ? 1u : 0u) << NameOf(network);
+      EXPECT_EQ(Requests(network, format), requests[int(network)]) << NameOf(network);
+      EXPECT_EQ(Requests(network, other), 0u) << NameOf(network);
+    }
+  }
+
   static void Frames(int count) { testsupport::Frames(count); }
 
   // Long enough for every load issued so far to answer, and its callback to be handled.
@@ -95,8 +134,7 @@ class AdsFixture : public ::testing::Test {
     ASSERT_EQ(SdkHub::Script(network, format, answer), Status());
   }
   void ScriptAll(AdAnswer answer) {
-    for (AdNetwork network :
-         {AdNetwork::Admob, AdNetwork::Lumen, AdNetwork::Facebook, AdNetwork::AdColony})
+    for (AdNetwork network : kNetworks)
       for (AdFormat format : {AdFormat::Interstitial, AdFormat::Rewarded, AdFormat::Banner})
         if (SdkHub::Supports(network, format)) Script(network, format, answer);
   }

@@ -35,22 +35,10 @@ AdsDisplayProperties AllTappx() {
 
 class InterstitialFixture : public AdsFixture {
  protected:
-  // Starts a manager whose networks hold an interstitial exactly as `loaded` says; rewarded
-  // formats never fill here, so AdColony's shared ad can only come from the interstitial zone.
   AdsManager* StartWith(Loaded loaded, const std::function<void(AdsManager&)>& configure = {}) {
-    auto answer = [](bool fill) { return fill ? AdAnswer::Fill : AdAnswer::NoFill; };
-    ScriptAll(AdAnswer::NoFill);
-    Script(AdNetwork::Admob, AdFormat::Interstitial, answer(loaded.admob));
-    Script(AdNetwork::Lumen, AdFormat::Interstitial, answer(loaded.lumen));
-    Script(AdNetwork::Facebook, AdFormat::Interstitial, answer(loaded.facebook));
-    Script(AdNetwork::AdColony, AdFormat::Interstitial, answer(loaded.adcolony));
-    AdsManager* manager = StartedManager(configure);
-    Settle();
-    Mark();
-    return manager;
+    return StartHolding(AdFormat::Interstitial,
+                        {loaded.admob, loaded.lumen, loaded.facebook, loaded.adcolony}, configure);
   }
-
-  std::vector<std::string> SlotLines() const { return LinesContaining("QX AD Stuff : "); }
 };
 
 struct WaterfallCase {
@@ -73,23 +61,7 @@ TEST_P(InterstitialWaterfallTest, TheFirstSlotWhoseNetworkHoldsAnAdShowsIt) {
   const WaterfallCase& c = GetParam();
   AdsManager* manager = StartWith(c.loaded, [&](AdsManager& m) { m.LevelOver = Slots(c.slots); });
   manager->ShowGameOverAd();
-
-  const char* ordinals[] = {"", "1st", "2nd", "3rd", "4th", "5th"};
-  if (c.shownSlot == 0) {
-    EXPECT_TRUE(SlotLines().empty());
-  } else {
-    EXPECT_EQ(SlotLines(),
-              (std::vector<std::string>{std::string("QX AD Stuff : ") + ordinals[c.shownSlot] +
-                                        " Priority Ad on Element was sucessfull"}));
-  }
-  for (AdNetwork network :
-       {AdNetwork::Admob, AdNetwork::Lumen, AdNetwork::Facebook, AdNetwork::AdColony}) {
-    EXPECT_EQ(Shown(network, AdFormat::Interstitial), c.shownBy == network ? 1u : 0u)
-        << NameOf(network);
-    EXPECT_EQ(Requests(network, AdFormat::Interstitial), c.requests[int(network)])
-        << NameOf(network);
-    EXPECT_EQ(Requests(network, AdFormat::Rewarded), 0u) << NameOf(network);
-  }
+  ExpectWalk(AdFormat::Interstitial, c.shownSlot, c.shownBy, c.requests);
 }
 
 INSTANTIATE_TEST_SUITE_P(

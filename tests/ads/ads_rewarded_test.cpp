@@ -31,23 +31,11 @@ RewardedAds RewardedSlots(std::array<int, 5> values) {
 
 class RewardedFixture : public AdsFixture {
  protected:
-  // Starts a manager whose networks hold a rewarded video exactly as `loaded` says; no
-  // interstitial fills, so AdColony's shared ad can only come from the rewarded zone.
   AdsManager* StartWith(RewardedLoaded loaded,
                         const std::function<void(AdsManager&)>& configure = {}) {
-    auto answer = [](bool fill) { return fill ? AdAnswer::Fill : AdAnswer::NoFill; };
-    ScriptAll(AdAnswer::NoFill);
-    Script(AdNetwork::Lumen, AdFormat::Rewarded, answer(loaded.lumen));
-    Script(AdNetwork::AdColony, AdFormat::Rewarded, answer(loaded.adcolony));
-    Script(AdNetwork::Facebook, AdFormat::Rewarded, answer(loaded.facebook));
-    Script(AdNetwork::Admob, AdFormat::Rewarded, answer(loaded.admob));
-    AdsManager* manager = StartedManager(configure);
-    Settle();
-    Mark();
-    return manager;
+    return StartHolding(AdFormat::Rewarded,
+                        {loaded.admob, loaded.lumen, loaded.facebook, loaded.adcolony}, configure);
   }
-
-  std::vector<std::string> SlotLines() const { return LinesContaining("QX AD Stuff : "); }
 
   bool NotAvailablePopupOnTop() const {
     const Popup* top = NativePopup::Top();
@@ -77,23 +65,11 @@ TEST_P(RewardedWaterfallTest, TheFirstSlotWhoseNetworkHoldsAVideoShowsIt) {
   AdsManager* manager =
       StartWith(c.loaded, [&](AdsManager& m) { m.rewardedAds = RewardedSlots(c.slots); });
   manager->ShowRewardedAd();
-
-  const char* ordinals[] = {"", "1st", "2nd", "3rd", "4th", "5th"};
+  ExpectWalk(AdFormat::Rewarded, c.shownSlot, c.shownBy, c.requests);
   if (c.shownSlot == 0) {
-    EXPECT_TRUE(SlotLines().empty());
     EXPECT_TRUE(NotAvailablePopupOnTop());
   } else {
-    EXPECT_EQ(SlotLines(),
-              (std::vector<std::string>{std::string("QX AD Stuff : ") + ordinals[c.shownSlot] +
-                                        " Rewarded Priority Ad on Element was sucessfull"}));
     EXPECT_EQ(NativePopup::Count(), 0u);
-  }
-  for (AdNetwork network :
-       {AdNetwork::Admob, AdNetwork::Lumen, AdNetwork::Facebook, AdNetwork::AdColony}) {
-    EXPECT_EQ(Shown(network, AdFormat::Rewarded), c.shownBy == network ? 1u : 0u)
-        << NameOf(network);
-    EXPECT_EQ(Requests(network, AdFormat::Rewarded), c.requests[int(network)]) << NameOf(network);
-    EXPECT_EQ(Requests(network, AdFormat::Interstitial), 0u) << NameOf(network);
   }
 }
 
