@@ -15,6 +15,7 @@
 #include "platform/object/game_object.h"
 #include "platform/scene/world.h"
 #include "platform/time/time.h"
+#include "tests/support/frames.h"
 
 namespace enginetest {
 
@@ -107,9 +108,7 @@ class EngineTest : public ::testing::Test {
     TakeEvents();
   }
 
-  static void Frames(int count, double delta = kStep) {
-    for (int i = 0; i < count; ++i) Engine::Frame(delta);
-  }
+  static void Frames(int count, double delta = kStep) { testsupport::Frames(count, delta); }
   std::vector<std::string> Errors() const { return LogLinesSince(logStart, LogLevel::Error); }
   std::vector<std::string> Warnings() const { return LogLinesSince(logStart, LogLevel::Warning); }
 

@@ -1,6 +1,6 @@
-// Running the engine for a while in tests: a number of frames, or enough whole frames to cover
-// a span of seconds. There is one rounding rule, so a wait that ends on a frame boundary ends in
-// the same frame under every fixture.
+// Running the engine for a while in tests: a number of frames, frames until something holds, or
+// enough whole frames to cover a span of seconds. There is one rounding rule, so a wait that ends
+// on a frame boundary ends in the same frame under every fixture.
 #pragma once
 
 #include <algorithm>
@@ -22,6 +22,13 @@ inline int FramesCovering(double seconds, double delta = kFrame) {
 
 inline void Frames(int count, double delta = kFrame) {
   for (int i = 0; i < count; ++i) Engine::Frame(delta);
+}
+
+// Runs frames until `done()` holds, `limit` frames at the most; whether it holds.
+template <class Done>
+bool FramesUntil(Done done, int limit, double delta = kFrame) {
+  for (int i = 0; i < limit && !done(); ++i) Engine::Frame(delta);
+  return done();
 }
 
 // Runs FramesCovering(seconds, delta) frames of `delta`.

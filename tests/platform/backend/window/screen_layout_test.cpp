@@ -22,6 +22,7 @@
 #include "platform/ui/pointer_dispatch.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_layout.h"
+#include "tests/support/frames.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -69,13 +70,11 @@ class EveryScreen : public testing::Test {
     options.startScene = scene;
     ASSERT_EQ(Runtime::Launch(options), Status());
   }
-  static void Frames(int count) {
-    for (int i = 0; i < count; ++i) Engine::Frame(1.0 / 60);
-  }
+  static void Frames(int count) { testsupport::Frames(count); }
+  // Frames until `done()` holds, for 20 s of game time at the most.
   template <class Done>
-  static bool RunUntil(Done done, int frames = 1200) {
-    for (int i = 0; i < frames && !done(); ++i) Frames(1);
-    return done();
+  static bool RunUntil(Done done) {
+    return testsupport::FramesUntil(done, 1200);
   }
   static GameObject* Find(const std::string& path) {
     GameObject* found = GameObject::Find(path);

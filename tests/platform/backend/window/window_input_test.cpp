@@ -26,6 +26,7 @@
 #include "platform/ui/slider.h"
 #include "platform/ui/ui_layout.h"
 #include "platform/ui/ui_overlays.h"
+#include "tests/support/frames.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -63,13 +64,11 @@ class WindowInput : public testing::Test {
   }
 
   // Each engine frame ends with the window's event pump, which reads the events pushed.
-  static void Frames(int count) {
-    for (int i = 0; i < count; ++i) Engine::Frame(1.0 / 60);
-  }
+  static void Frames(int count) { testsupport::Frames(count); }
+  // Frames until `done()` holds, for 20 s of game time at the most.
   template <class Done>
-  static bool RunUntil(Done done, int frames = 1200) {
-    for (int i = 0; i < frames && !done(); ++i) Frames(1);
-    return done();
+  static bool RunUntil(Done done) {
+    return testsupport::FramesUntil(done, 1200);
   }
 
   static void Push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
