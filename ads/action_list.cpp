@@ -3,16 +3,17 @@
 #include "platform/log/log.h"
 #include "platform/scene/world.h"
 
-std::string ActionList::Bind(Component* target, std::string_view operation,
-                             std::vector<Json> arguments) {
-  if (!target) return "cannot bind \"" + std::string(operation) + "\" to a missing component";
+Status ActionList::Bind(Component* target, std::string_view operation,
+                        std::vector<Json> arguments) {
+  if (!target)
+    return Status::Error("cannot bind \"" + std::string(operation) + "\" to a missing component");
   const ClassInfo& info = target->GetClassInfo();
   const MethodInfo* method = info.FindMethod(operation, arguments.size());
   if (!method) {
     if (info.FindMethod(operation))
-      return info.name + " has no operation \"" + std::string(operation) + "\" taking " +
-             std::to_string(arguments.size()) + " argument(s)";
-    return info.name + " has no operation \"" + std::string(operation) + "\"";
+      return Status::Error(info.name + " has no operation \"" + std::string(operation) +
+                           "\" taking " + std::to_string(arguments.size()) + " argument(s)");
+    return Status::Error(info.name + " has no operation \"" + std::string(operation) + "\"");
   }
   entries.push_back({Ref<Component>(target), method, std::move(arguments), nullptr});
   return {};

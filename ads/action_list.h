@@ -9,12 +9,13 @@
 
 #include "platform/object/component.h"
 #include "platform/reflect/class_info.h"
+#include "platform/status/status.h"
 
 class ActionList {
  public:
-  // Resolved at once: returns an error naming the class and operation when the target's class
-  // declares no such operation; nothing is added then.
-  std::string Bind(Component* target, std::string_view operation, std::vector<Json> arguments = {});
+  // Resolved at once: fails naming the class and operation when the target's class declares no
+  // such operation; nothing is added then.
+  Status Bind(Component* target, std::string_view operation, std::vector<Json> arguments = {});
   void AddListener(std::function<void()> listener);
   // Calls every entry once, in the order added. An entry whose target was destroyed is skipped;
   // a failing entry is logged and the rest still run.

@@ -245,16 +245,16 @@ int GameMain(int argc, char** argv) {
 #ifdef NIGHTCAMP_WINDOW_BACKEND
   if (windowed) {
     WindowOptions window{.fps = fps, .frames = frames, .screenshot = screenshot.value_or("")};
-    if (auto error = GameWindow::Open(window); !error.empty()) {
-      std::cerr << error << "\n";
+    if (Status opened = GameWindow::Open(window); !opened) {
+      std::cerr << opened.Message() << "\n";
       if (screenshot) return 1;
       std::cerr << "running headless\n";
     } else {
       int code = 0;
       if (script) {
         code = RunScenario(*script, options, std::cout, std::cerr);
-        if (auto failure = GameWindow::FinishScreenshot(); !failure.empty()) {
-          std::cerr << failure << "\n";
+        if (Status written = GameWindow::FinishScreenshot(); !written) {
+          std::cerr << written.Message() << "\n";
           code = code ? code : 1;
         }
       } else if (Status launched = Runtime::Launch(options); !launched) {

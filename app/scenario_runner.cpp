@@ -183,7 +183,7 @@ class Runner {
         EnsureStarted();
         return;
       case CommandKind::AdsScript:
-        return SdkError(SdkHub::Script(c.network, c.format, c.answer), c);
+        return Accepted(SdkHub::Script(c.network, c.format, c.answer), c);
       case CommandKind::SocialInit:
         SdkHub::ScriptSocialInit(c.socialAnswer);
         return;
@@ -261,15 +261,15 @@ class Runner {
         PlayerHooks::selectWeapon(static_cast<int>(c.count));
         return;
       case CommandKind::AdsRaise:
-        return SdkError(SdkHub::Raise(c.network, c.format, c.event), c);
+        return Accepted(SdkHub::Raise(c.network, c.format, c.event), c);
       case CommandKind::SocialHide:
-        return SdkError(SdkHub::SocialHide(), c);
+        return Accepted(SdkHub::SocialHide(), c);
       case CommandKind::SocialShow:
-        return SdkError(SdkHub::SocialShow(), c);
+        return Accepted(SdkHub::SocialShow(), c);
       case CommandKind::PopupPress:
-        return SdkError(NativePopup::Press(c.name), c);
+        return Accepted(NativePopup::Press(c.name), c);
       case CommandKind::PopupDismiss:
-        return SdkError(NativePopup::Dismiss(), c);
+        return Accepted(NativePopup::Dismiss(), c);
       case CommandKind::Restart:
         return Relaunch(QuitKind::Clean);
       case CommandKind::Crash:
@@ -307,7 +307,7 @@ class Runner {
     PointerDispatch::Up();
   }
 
-  static void SdkError(const Status& accepted, const Command& c) {
+  static void Accepted(const Status& accepted, const Command& c) {
     if (!accepted) throw Failure{"`" + c.text + "` to be accepted", accepted.Message()};
   }
 
@@ -339,10 +339,10 @@ class Runner {
       throw Failure{
           "a player collider (an object tagged \"Player\")",
           player ? Describe(player) + " without a collider" : "no object tagged \"Player\""};
-    auto error = Physics::ForceOverlap(
-        trigger, body,
-        c.kind == CommandKind::Enter ? ForcedOverlap::Inside : ForcedOverlap::Released);
-    if (!error.empty()) throw Failure{"`" + c.text + "` to be accepted", error};
+    Accepted(Physics::ForceOverlap(
+                 trigger, body,
+                 c.kind == CommandKind::Enter ? ForcedOverlap::Inside : ForcedOverlap::Released),
+             c);
   }
 
   static void Use(const Command& c) {

@@ -26,8 +26,8 @@ void BM_WindowLevelFrame(benchmark::State& state) {
     state.SkipWithError("could not reach the first level");
     return;
   }
-  if (auto error = GameWindow::Open({}); !error.empty()) {
-    state.SkipWithError(error.c_str());
+  if (Status opened = GameWindow::Open({}); !opened) {
+    state.SkipWithError(opened.Message().c_str());
     Runtime::Quit(QuitKind::Clean);
     return;
   }

@@ -2,6 +2,7 @@
 // the action name "Coins", and a counter that the button's reward increments.
 #include "ads/ads_manager.h"
 #include "ads/simple_rewarded_video_handler.h"
+#include "platform/log/log.h"
 #include "platform/object/game_object.h"
 #include "platform/scene/world.h"
 
@@ -27,8 +28,8 @@ void BuildAdsTestScene() {
   auto* counter = GameObject::Create("RewardCounter")->AddComponent<AdsTestRewardCounter>();
   auto* button = GameObject::Create("RewardedButton")->AddComponent<SimpleRewardedVideoHandler>();
   button->CurrentRewardedVideoAction = "Coins";
-  [[maybe_unused]] std::string error = button->RewardedAction.Bind(counter, "AddReward");
-  assert(error.empty() && "the ads test scene binds a missing operation");
+  if (Status bound = button->RewardedAction.Bind(counter, "AddReward"); !bound)
+    Debug::LogError("the ads test scene's reward button is not bound: " + bound.Message());
 }
 
 [[maybe_unused]] const bool registered = [] {

@@ -59,9 +59,10 @@ void ApplyBindings(GameObject& root, const std::vector<SceneBinding>& table) {
         auto* handler = source->GetComponent<SimpleRewardedVideoHandler>();
         if (!handler)
           Fault(root, binding, "\"" + binding.source + "\" has no SimpleRewardedVideoHandler");
-        if (auto error = handler->RewardedAction.Bind(target, binding.operation, binding.arguments);
-            !error.empty())
-          Fault(root, binding, error);
+        if (Status bound =
+                handler->RewardedAction.Bind(target, binding.operation, binding.arguments);
+            !bound)
+          Fault(root, binding, bound.Message());
         break;
       }
     }

@@ -219,11 +219,12 @@ bool Physics::Touching(const Collider* a, const Collider* b) {
   return FindContact(a, b) != nullptr;
 }
 
-std::string Physics::ForceOverlap(Collider* trigger, Collider* other, ForcedOverlap state) {
-  if (!trigger || !other) return "no collider to overlap";
+Status Physics::ForceOverlap(Collider* trigger, Collider* other, ForcedOverlap state) {
+  if (!trigger || !other) return Status::Error("no collider to overlap");
   if (!trigger->isTrigger && !other->isTrigger)
-    return "neither \"" + trigger->gameObject()->Path() + "\" nor \"" +
-           other->gameObject()->Path() + "\" has a trigger collider";
+    return Status::Error("neither \"" + trigger->gameObject()->Path() + "\" nor \"" +
+                             other->gameObject()->Path() + "\" has a trigger collider",
+                         {}, "overlap a trigger volume");
   std::erase_if(forced,
                 [&](const Pair& p) { return !p.first || !p.second || Same(p, trigger, other); });
   if (state == ForcedOverlap::Inside) forced.push_back(Ordered(trigger, other));

@@ -16,6 +16,7 @@
 
 #include "platform/object/math.h"
 #include "platform/physics/shape.h"
+#include "platform/status/status.h"
 
 class Collider;
 class GameObject;
@@ -35,9 +36,9 @@ enum class ForcedOverlap { Inside, Released };
 class Physics {
  public:
   // Makes the pair count as overlapping (Inside) until Released, whatever their shapes say. The
-  // reports follow on the next fixed steps like any overlap. Returns an error when neither
-  // collider is a trigger.
-  static std::string ForceOverlap(Collider* trigger, Collider* other, ForcedOverlap state);
+  // reports follow on the next fixed steps like any overlap. Fails, changing nothing, when a
+  // collider is missing or neither is a trigger.
+  static Status ForceOverlap(Collider* trigger, Collider* other, ForcedOverlap state);
   // Nearest box or sphere collider hit within maxDistance; character controllers are not hit.
   static bool Raycast(Vector3 origin, Vector3 direction, float maxDistance, RaycastHit& hit,
                       QueryTriggers triggers = QueryTriggers::Collide);

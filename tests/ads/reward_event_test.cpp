@@ -75,7 +75,7 @@ class RewardedHandlerTest : public AdsFixture {
     handler->CurrentRewardedVideoAction = action;
     handler->ButtonClickedAction = std::move(clicked);
     auto* target = object->AddComponent<Rewarded>();
-    EXPECT_EQ(handler->RewardedAction.Bind(target, "Pay"), "");
+    EXPECT_EQ(handler->RewardedAction.Bind(target, "Pay"), Status());
     return handler;
   }
 
@@ -188,9 +188,9 @@ TEST_F(RewardedHandlerTest, TheBoundOperationsRunInOrderWithTheirArguments) {
   GameObject* object = GameObject::Create("Shop");
   auto* handler = object->AddComponent<SimpleRewardedVideoHandler>();
   auto* target = object->AddComponent<Rewarded>();
-  ASSERT_EQ(handler->RewardedAction.Bind(target, "PayAmount", {Json(50)}), "");
+  ASSERT_EQ(handler->RewardedAction.Bind(target, "PayAmount", {Json(50)}), Status());
   handler->RewardedAction.AddListener([] { Rewarded::payments.push_back("listener"); });
-  ASSERT_EQ(handler->RewardedAction.Bind(target, "Pay"), "");
+  ASSERT_EQ(handler->RewardedAction.Bind(target, "Pay"), Status());
   handler->RewardedAction.Invoke();
   EXPECT_EQ(Rewarded::payments, (std::vector<std::string>{"Shop:50", "listener", "Shop:1"}));
 }
@@ -200,7 +200,8 @@ TEST_F(RewardedHandlerTest, BindingAnUnknownOperationIsRefusedWithItsName) {
   GameObject* object = GameObject::Create("Shop");
   auto* handler = object->AddComponent<SimpleRewardedVideoHandler>();
   auto* target = object->AddComponent<Rewarded>();
-  EXPECT_EQ(handler->RewardedAction.Bind(target, "Payy"), "Rewarded has no operation \"Payy\"");
+  EXPECT_EQ(handler->RewardedAction.Bind(target, "Payy").Message(),
+            "Rewarded has no operation \"Payy\"");
   EXPECT_EQ(handler->RewardedAction.Count(), 0u);
 }
 
@@ -209,8 +210,8 @@ TEST_F(RewardedHandlerTest, ABoundOperationThatFailsIsLoggedAndTheRestStillRun) 
   GameObject* object = GameObject::Create("Shop");
   auto* handler = object->AddComponent<SimpleRewardedVideoHandler>();
   auto* target = object->AddComponent<Rewarded>();
-  ASSERT_EQ(handler->RewardedAction.Bind(target, "PayAmount", {Json("many")}), "");
-  ASSERT_EQ(handler->RewardedAction.Bind(target, "Pay"), "");
+  ASSERT_EQ(handler->RewardedAction.Bind(target, "PayAmount", {Json("many")}), Status());
+  ASSERT_EQ(handler->RewardedAction.Bind(target, "Pay"), Status());
   handler->RewardedAction.Invoke();
   EXPECT_EQ(Rewarded::payments, (std::vector<std::string>{"Shop:1"}));
   EXPECT_EQ(LinesContaining("Rewarded.PayAmount: argument 1").size(), 1u);
@@ -222,7 +223,7 @@ TEST_F(RewardedHandlerTest, AnOperationOnADestroyedTargetIsSkipped) {
     BuildScope scope;
     handler = GameObject::Create("Button")->AddComponent<SimpleRewardedVideoHandler>();
     auto* target = GameObject::Create("Gone")->AddComponent<Rewarded>();
-    ASSERT_EQ(handler->RewardedAction.Bind(target, "Pay"), "");
+    ASSERT_EQ(handler->RewardedAction.Bind(target, "Pay"), Status());
     Destroy(target->gameObject());
   }
   Frames(1);

@@ -107,7 +107,7 @@ class GameplayTest : public gametest::GameTest {
     ASSERT_NE(body, nullptr);
     ASSERT_EQ(
         Physics::ForceOverlap(volume->GetComponent<BoxCollider>(), body, ForcedOverlap::Inside),
-        "");
+        Status());
   }
   // Runs frames for `seconds` of game time and one more, so waits ending then have ended.
   static void Wait(double seconds) {

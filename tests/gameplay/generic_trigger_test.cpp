@@ -166,10 +166,10 @@ TYPED_TEST(TriggerFilterTest, PhysicsReportsEnterOnceStayEveryStepAndExitOnce) {
   // Far from the volume: only the forced overlap brings the body in.
   t.body->transform.localPosition = {50, 0, 0};
   this->Frames(1);
-  ASSERT_EQ(Physics::ForceOverlap(box, t.bodyCollider, ForcedOverlap::Inside), "");
+  ASSERT_EQ(Physics::ForceOverlap(box, t.bodyCollider, ForcedOverlap::Inside), Status());
   // Three fixed steps of 0.02 s.
   this->Frames(3, 0.02);
-  ASSERT_EQ(Physics::ForceOverlap(box, t.bodyCollider, ForcedOverlap::Released), "");
+  ASSERT_EQ(Physics::ForceOverlap(box, t.bodyCollider, ForcedOverlap::Released), Status());
   this->Frames(2, 0.02);
   EXPECT_EQ(events, (std::vector<std::string>{"enter", "stay", "stay", "exit"}));
 }

@@ -63,7 +63,7 @@ TEST_P(LevelExtras, TheRiverBankWarnsOnlyWhileThePlayerStandsOnIt) {
   EXPECT_TRUE(Active(warning));
   ASSERT_EQ(Physics::ForceOverlap(InLevel("River Bank")->GetComponent<BoxCollider>(),
                                   player->GetComponent<Collider>(), ForcedOverlap::Released),
-            "");
+            Status());
   Frames(2, 0.02);
   EXPECT_FALSE(Active(warning));
 }

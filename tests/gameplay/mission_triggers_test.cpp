@@ -98,7 +98,7 @@ TEST_F(MissionTriggers, EdgeClimbArmsItsColliderForAnyVisitorAndKeepsItArmed) {
   Touch(edge, body);
   Frames(2);
   EXPECT_TRUE(climb->enabled());
-  Physics::ForceOverlap(volume, body, ForcedOverlap::Released);
+  ASSERT_EQ(Physics::ForceOverlap(volume, body, ForcedOverlap::Released), Status());
   Frames(2);
   Touch(edge, body);
   Frames(2);
@@ -250,8 +250,9 @@ TEST_F(MissionTriggers, FinishRaisesCompletionTwoSecondsAfterEntryAndTheLevelEnd
   EXPECT_TRUE(Active(Named(*Level().gameObject(), "GameCompleteTrigger")));
   EXPECT_EQ(Analytics::Events().size(), 1u);
 
-  Physics::ForceOverlap(finish->GetComponent<BoxCollider>(), player->GetComponent<Collider>(),
-                        ForcedOverlap::Released);
+  ASSERT_EQ(Physics::ForceOverlap(finish->GetComponent<BoxCollider>(),
+                                  player->GetComponent<Collider>(), ForcedOverlap::Released),
+            Status());
   Frames(2);
   Enter(finish);
   Wait(2.1);

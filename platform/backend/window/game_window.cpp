@@ -47,7 +47,7 @@ struct WindowState {
   long framesRun = 0;
   Picture lastPicture;
   bool screenshotWritten = false;
-  std::string screenshotError;
+  Status screenshotWrite;
   std::pair<int, int> lastSize;
   bool fullscreen = false;
   Vector2 mouseDelta;
@@ -290,7 +290,7 @@ void DrawFrame(WindowState& s) {
   // the run quits (see SaveLastFrame).
   if (s.screenshotWritten || !s.options.frames || s.framesRun < *s.options.frames) return;
   RenderForPicture(s);
-  s.screenshotError =
+  s.screenshotWrite =
       WritePng(ReadFramebuffer(s.lastSize.first, s.lastSize.second), s.options.screenshot);
   s.screenshotWritten = true;
 }
@@ -332,8 +332,9 @@ void SetUpStyle(ImFont*& font) {
 }
 }  // namespace
 
-std::string GameWindow::Open(const WindowOptions& options) {
-  if (state) return "the window is already open";
+Status GameWindow::Open(const WindowOptions& options) {
+  if (state) return Status::Error("the window is already open");
+  const std::string fix = "check that DISPLAY (or WAYLAND_DISPLAY) names a display you can reach";
   // Only the display the player has: without this SDL would fall back to an invisible
   // offscreen window when the display cannot be reached.
   if (!std::getenv("SDL_VIDEODRIVER"))
@@ -341,7 +342,7 @@ std::string GameWindow::Open(const WindowOptions& options) {
         SDL_HINT_VIDEODRIVER,
         std::getenv("WAYLAND_DISPLAY") && *std::getenv("WAYLAND_DISPLAY") ? "wayland,x11" : "x11");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0)
-    return std::string("cannot open a window: ") + SDL_GetError();
+    return Status::Error(std::string("cannot open a window: ") + SDL_GetError(), {}, fix);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -353,16 +354,17 @@ std::string GameWindow::Open(const WindowOptions& options) {
                                options.width, options.height,
                                SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!s->window) {
-    std::string error = std::string("cannot open a window: ") + SDL_GetError();
+    Status failed = Status::Error(std::string("cannot open a window: ") + SDL_GetError(), {}, fix);
     SDL_Quit();
-    return error;
+    return failed;
   }
   s->context = SDL_GL_CreateContext(s->window);
   if (!s->context) {
-    std::string error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
+    Status failed = Status::Error(std::string("no OpenGL 3.3 core context: ") + SDL_GetError(), {},
+                                  "the graphics driver must offer OpenGL 3.3");
     SDL_DestroyWindow(s->window);
     SDL_Quit();
-    return error;
+    return failed;
   }
   SDL_GL_MakeCurrent(s->window, s->context);
   // Vsync where the driver offers it; the loop's own cap holds the frame rate otherwise.
@@ -376,10 +378,10 @@ std::string GameWindow::Open(const WindowOptions& options) {
   try {
     s->scene = std::make_unique<SceneRenderer>();
   } catch (const std::exception& fault) {
-    std::string error = fault.what();
+    Status failed = Status::Error(fault.what(), "the 3D renderer");
     state = std::move(s);
     Close();
-    return error;
+    return failed;
   }
   s->painter = std::make_unique<UiPainter>(font);
   if (auto device = SdlAudioDevice::Open()) AudioSystem::SetDevice(std::move(device));
@@ -418,8 +420,8 @@ int GameWindow::RunLoop() {
        .frames = s.options.frames,
        .clock = s.options.screenshot.empty() ? FrameClock::Real : FrameClock::Virtual});
   Runtime::Quit(QuitKind::Clean);
-  if (auto error = FinishScreenshot(); !error.empty()) {
-    std::cerr << error << "\n";
+  if (Status written = FinishScreenshot(); !written) {
+    std::cerr << written.Message() << "\n";
     code = 1;
   }
   return code;
@@ -431,12 +433,14 @@ Picture GameWindow::TakePicture() {
   return ReadFramebuffer(state->lastSize.first, state->lastSize.second);
 }
 
-std::string GameWindow::FinishScreenshot() {
+Status GameWindow::FinishScreenshot() {
   if (!state || state->options.screenshot.empty()) return {};
-  if (state->screenshotWritten) return state->screenshotError;
+  if (state->screenshotWritten) return state->screenshotWrite;
   state->screenshotWritten = true;
   if (state->options.frames)
-    return state->options.screenshot + ": the run ended after " + std::to_string(state->framesRun) +
-           " frames, before frame " + std::to_string(*state->options.frames) + " was drawn";
+    return Status::Error("the run ended after " + std::to_string(state->framesRun) +
+                             " frames, before frame " + std::to_string(*state->options.frames) +
+                             " was drawn",
+                         state->options.screenshot, "ask for an earlier frame with --frames");
   return WritePng(state->lastPicture, state->options.screenshot);
 }

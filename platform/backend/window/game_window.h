@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/backend/window/screenshot.h"
+#include "platform/status/status.h"
 
 enum class WindowDrawing {
   EveryFrame,    // each frame is drawn and shown
@@ -24,16 +25,17 @@ struct WindowOptions {
 class GameWindow {
  public:
   // Opens the window, its OpenGL 3.3 context, Dear ImGui and the audio device, and draws every
-  // engine frame from then on. Returns what could not be opened.
-  static std::string Open(const WindowOptions& options);
+  // engine frame from then on. Fails naming what could not be opened.
+  static Status Open(const WindowOptions& options);
   static void Close();
   // Runs the launched game until it quits, the window is closed or the frames are done. The
   // game's time is real time, except while taking a screenshot: then each frame lasts 1/60 s
   // so the picture does not depend on the machine's speed. Returns the exit code.
   static int RunLoop();
   // After a run without a frame count (a scenario), writes its last frame as the screenshot.
-  // Empty on success, else what went wrong (also a run that ended before the asked frame).
-  static std::string FinishScreenshot();
+  // Fails naming the file when it cannot be written, or when the run ended before the asked
+  // frame.
+  static Status FinishScreenshot();
   // Draws the current frame now and reads it back (empty when no window is open).
   static Picture TakePicture();
 };

@@ -19,10 +19,12 @@ Picture ReadFramebuffer(int width, int height) {
   return picture;
 }
 
-std::string WritePng(const Picture& picture, const std::string& path) {
-  if (picture.width <= 0 || picture.height <= 0) return path + ": nothing was drawn to save";
+Status WritePng(const Picture& picture, const std::string& path) {
+  if (picture.width <= 0 || picture.height <= 0)
+    return Status::Error("nothing was drawn to save", path);
   if (!stbi_write_png(path.c_str(), picture.width, picture.height, 4, picture.pixels.data(),
                       picture.width * 4))
-    return path + ": cannot write the screenshot (does the directory exist?)";
+    return Status::Error("cannot write the screenshot", path,
+                         "check that its directory exists and that you may write there");
   return {};
 }

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/status/status.h"
+
 // RGBA rows, top row first.
 struct Picture {
   int width = 0;
@@ -14,5 +16,5 @@ struct Picture {
 
 // The default framebuffer's contents (OpenGL keeps the bottom row first; this turns it over).
 Picture ReadFramebuffer(int width, int height);
-// Empty on success, else what went wrong and where.
-std::string WritePng(const Picture& picture, const std::string& path);
+// Fails naming the file when there is nothing to save or the file cannot be written.
+Status WritePng(const Picture& picture, const std::string& path);

@@ -187,13 +187,13 @@ TEST_F(PhysicsTest, VolumeThatDestroysItselfOnEntryHearsNothingMore) {
 TEST_F(PhysicsTest, ForcedOverlapEntersOnTheNextFixedStepAndExitsAfterRelease) {
   BoxCollider* volume = Volume("Bridge", {0, 0, 0}, {1, 1, 1});
   CharacterController* player = Player({50, 0, 0});
-  EXPECT_EQ(Physics::ForceOverlap(volume, player, ForcedOverlap::Inside), "");
+  EXPECT_EQ(Physics::ForceOverlap(volume, player, ForcedOverlap::Inside), Status());
   EXPECT_THAT(TakeReports(), IsEmpty()) << "nothing is reported between steps";
   Steps(1);
   EXPECT_THAT(TakeReports(), ElementsAre("Bridge enter Player", "Player enter Zone"));
   Steps(1);
   EXPECT_THAT(TakeReports(), ElementsAre("Bridge stay Player", "Player stay Zone"));
-  EXPECT_EQ(Physics::ForceOverlap(volume, player, ForcedOverlap::Released), "");
+  EXPECT_EQ(Physics::ForceOverlap(volume, player, ForcedOverlap::Released), Status());
   Steps(1);
   EXPECT_THAT(TakeReports(), ElementsAre("Bridge exit Player", "Player exit Zone"));
 }
@@ -202,7 +202,7 @@ TEST_F(PhysicsTest, ForcedOverlapWaitsForTimeToMoveAndNeedsATrigger) {
   BoxCollider* volume = Volume("Finish", {0, 0, 0}, {1, 1, 1});
   CharacterController* player = Player({50, 0, 0});
   Time::timeScale = 0;
-  Physics::ForceOverlap(volume, player, ForcedOverlap::Inside);
+  ASSERT_EQ(Physics::ForceOverlap(volume, player, ForcedOverlap::Inside), Status());
   Steps(5);
   EXPECT_THAT(TakeReports(), IsEmpty());
   Time::timeScale = 1;
@@ -210,7 +210,7 @@ TEST_F(PhysicsTest, ForcedOverlapWaitsForTimeToMoveAndNeedsATrigger) {
   EXPECT_THAT(TakeReports(), ElementsAre("Finish enter Player", "Player enter Zone"));
 
   BoxCollider* wall = Solid("Wall", {0, 0, 0}, {1, 1, 1});
-  EXPECT_THAT(Physics::ForceOverlap(wall, player, ForcedOverlap::Inside),
+  EXPECT_THAT(Physics::ForceOverlap(wall, player, ForcedOverlap::Inside).Message(),
               HasSubstr("neither \"Wall\" nor \"Player\" has a trigger collider"));
 }
 

@@ -302,10 +302,14 @@ TEST_F(Screenshot, FailsWhenTheScenarioEndsBeforeTheAskedFrame) {
   EXPECT_FALSE(fs::exists(png));
 }
 
-TEST_F(Screenshot, NamesAFileItCannotWrite) {
+TEST_F(Screenshot, NamesAFileItCannotWriteAndHowToPutItRight) {
   fs::path png = dir_ / "no-such-dir" / "shot.png";
   EXPECT_EQ(Shoot(png, {"--frames", "3"}), 1);
-  EXPECT_NE(GameLog().find("cannot write the screenshot"), std::string::npos) << GameLog();
+  EXPECT_NE(GameLog().find(png.string() +
+                           ": cannot write the screenshot; check that its directory exists and "
+                           "that you may write there"),
+            std::string::npos)
+      << GameLog();
 }
 
 }  // namespace

@@ -42,7 +42,7 @@ class WindowInput : public testing::Test {
     fs::remove_all(data_);
     WindowOptions options;
     options.drawing = WindowDrawing::OnlyPictures;
-    ASSERT_EQ(GameWindow::Open(options), "");
+    ASSERT_EQ(GameWindow::Open(options), Status());
     opened_ = true;
     Application::identifier = "com.nb.nightcamp";
     Application::internetReachability = NetworkReachability::ReachableViaLocalAreaNetwork;
