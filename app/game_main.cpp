@@ -56,7 +56,7 @@ std::string LoadScenario(const std::string& path, std::optional<Script>& script)
 }
 
 // Headless: a frame count runs on virtual time (as fast as it goes, each frame 1/fps of game
-// time); without one the game runs until it quits, on real time at the frame cap.
+// time); without one the game runs until it quits, on real time at fps frames a second.
 int RunFrames(std::optional<long> frames, int fps) {
   int code = FrameLoop::Run(
       {.fps = fps, .frames = frames, .clock = frames ? FrameClock::Virtual : FrameClock::Real});
@@ -121,7 +121,12 @@ int GameMain(int argc, char** argv) {
                  "beside the binary's folder)")
       ->type_name("DIR");
   cli.add_option("--frames", framesText, "run N frames and exit (at most 10^9)")->type_name("N");
-  cli.add_option("--fps", fps, "window frame cap")->type_name("N")->check(CLI::Range(1, 1000));
+  cli.add_option("--fps", fps,
+                 "frames per second (default 60), in the window and headless alike; game time "
+                 "keeps its own pace at any rate (a headless --frames run plays frames/fps "
+                 "seconds of it)")
+      ->type_name("N")
+      ->check(CLI::Range(1, 1000));
   std::optional<std::string> screenshot;
   cli.add_option("--screenshot", screenshot,
                  "draw in a window and write frame N (--frames N; with --scenario, else the "

@@ -3,6 +3,9 @@
 // out over the whole screen at its own sortingOrder.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "platform/object/game_object.h"
 #include "platform/ui/property.h"
 
@@ -17,4 +20,14 @@ class Canvas : public Component {
     c.Field("sortingOrder", &Canvas::sortingOrder)
         .Field("overrideSorting", &Canvas::overrideSorting);
   }
+
+  void OnEnable() final;
+  void OnDisable() final;
+  // Every canvas now active and enabled, in the order they were created: the layout visits
+  // these instead of searching every object of the world on each frame.
+  static const std::vector<Canvas*>& Enabled();
+
+ private:
+  uint64_t created_ = NextSequence();
+  static uint64_t NextSequence();
 };

@@ -54,13 +54,14 @@ std::string PointerHit::Describe() const {
 
 PointerHit PointerDispatch::Raycast(Vector2 position) {
   PointerHit hit;
-  std::vector<OverlayItem> overlays = UiOverlays::Items();
+  // Kept between calls: the raycast runs on every frame of play.
+  static std::vector<OverlayItem> overlays;
+  UiOverlays::Items(overlays);
   for (auto it = overlays.rbegin(); it != overlays.rend(); ++it)
     if (it->blocksPointer && it->rect.Contains(position)) {
       hit.overlay = *it;
       return hit;
     }
-  // Kept between calls: the raycast runs on every frame of play.
   static std::vector<UiElement> elements;
   UiLayout::Elements(elements);
   for (auto it = elements.rbegin(); it != elements.rend(); ++it) {

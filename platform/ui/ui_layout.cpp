@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "platform/app/application.h"
-#include "platform/scene/world.h"
 #include "platform/ui/animator.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_group.h"
@@ -72,8 +71,7 @@ struct Walk {
       blocks = blocks && group->blocksRaycasts;
     }
     for (const auto& component : object.components())
-      if (auto* animator = dynamic_cast<const Animator*>(component.get()))
-        alpha *= animator->alpha();
+      if (auto* animator = ComponentCast<Animator>(component.get())) alpha *= animator->alpha();
     Rect rect = parentRect;
     CanvasScaling scaling = outer;
     if (auto* layout = object.GetComponent<RectTransform>()) {
@@ -104,16 +102,18 @@ std::vector<UiElement> UiLayout::Elements() {
 }
 
 void UiLayout::Elements(std::vector<UiElement>& elements) {
+  // Layers in creation order, then sorted by order with ties kept in place: an insertion sort,
+  // which needs no buffer (std::stable_sort allocates one on every call) and is quick for the
+  // handful of canvases a screen has.
   static std::vector<const Canvas*> canvases;
   canvases.clear();
   elements.clear();
-  World::ForEachObject([&](GameObject& object) {
-    if (IsLayer(object) && object.activeInHierarchy())
-      canvases.push_back(object.GetComponent<Canvas>());
-  });
-  std::stable_sort(canvases.begin(), canvases.end(), [](const Canvas* a, const Canvas* b) {
-    return a->sortingOrder < b->sortingOrder;
-  });
+  for (const Canvas* canvas : Canvas::Enabled()) {
+    if (!IsLayer(*canvas->gameObject())) continue;
+    auto at = canvases.end();
+    while (at != canvases.begin() && (*(at - 1))->sortingOrder > canvas->sortingOrder) --at;
+    canvases.insert(at, canvas);
+  }
   Vector2 screen = ScreenSize();
   Vector2 size = CanvasScaler::CanvasSize(screen);
   for (const Canvas* canvas : canvases) {

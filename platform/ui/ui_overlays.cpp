@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <map>
 
 #include "platform/log/log.h"
@@ -62,6 +63,13 @@ const char* FormatName(AdFormat format) {
   return "";
 }
 
+// What the log and the scenario runner call an advert on screen. Worked out when a tap needs it,
+// so the overlays' click actions hold only the network and format and allocate nothing.
+std::string AdvertName(AdNetwork network, AdFormat format) {
+  return fmt::format("the {} {} advert", NetworkName(network),
+                     format == AdFormat::Banner ? "banner" : "full-screen");
+}
+
 // Seconds left of an advert on screen: the SDK's own count, else the window's clock.
 double SecondsLeft(const OnScreenAd& ad) {
   if (std::isfinite(ad.secondsLeft)) return ad.secondsLeft;
@@ -84,114 +92,159 @@ struct Placer {
   ScreenRect Whole() const { return {0, 0, screen.x, screen.y}; }
 };
 
-void AddDropdownList(const Placer& at, std::vector<OverlayItem>& items) {
+// Fills the caller's list in place: each entry keeps its strings' storage from one frame to the
+// next, so laying out the same overlays again allocates nothing.
+class Filler {
+ public:
+  explicit Filler(std::vector<OverlayItem>& items) : items_(items) {}
+  ~Filler() { items_.resize(used_); }
+
+  // The entry stays valid until the next Add.
+  OverlayItem& Add(OverlayRole role, ScreenRect rect, float fontSize = 0,
+                   bool blocksPointer = true) {
+    if (used_ == items_.size()) items_.emplace_back();
+    OverlayItem& item = items_[used_++];
+    item.id.clear();
+    item.role = role;
+    item.rect = rect;
+    item.text.clear();
+    item.fontSize = fontSize;
+    item.selected = false;
+    item.blocksPointer = blocksPointer;
+    item.onClick = nullptr;
+    item.name.clear();
+    return item;
+  }
+
+ private:
+  std::vector<OverlayItem>& items_;
+  size_t used_ = 0;
+};
+
+template <class... Args>
+void Format(std::string& out, fmt::format_string<Args...> format, Args&&... args) {
+  out.clear();
+  fmt::format_to(std::back_inserter(out), format, std::forward<Args>(args)...);
+}
+
+void AddDropdownList(const Placer& at, Filler& items) {
   Dropdown* dropdown = PointerDispatch::ExpandedDropdown();
   if (!dropdown) return;
   auto element = UiLayout::Find(*dropdown->gameObject());
   if (!element) return;
   ScreenRect field = element->rect;
-  std::string owner = "the list of Dropdown \"" + dropdown->gameObject()->Path() + "\"";
+  const std::string& path = dropdown->gameObject()->Path();
   // A press anywhere else closes the list and does nothing more.
-  items.push_back({"dropdown/blocker", OverlayRole::Blocker, at.Whole(), "", 0, false, true,
-                   [] { PointerDispatch::CollapseDropdown(); }, owner});
+  OverlayItem& blocker = items.Add(OverlayRole::Blocker, at.Whole());
+  blocker.id = "dropdown/blocker";
+  blocker.onClick = [] { PointerDispatch::CollapseDropdown(); };
+  Format(blocker.name, "the list of Dropdown \"{}\"", path);
   float rowHeight = field.height;
   float height = rowHeight * static_cast<float>(dropdown->options.size());
   float top = field.y + field.height;
   if (top + height > at.screen.y) top = std::max(0.0f, field.y - height);
-  items.push_back({"dropdown/list",
-                   OverlayRole::DropdownList,
-                   {field.x, top, field.width, height},
-                   "",
-                   0,
-                   false,
-                   true,
-                   nullptr,
-                   owner});
+  OverlayItem& list = items.Add(OverlayRole::DropdownList, {field.x, top, field.width, height});
+  list.id = "dropdown/list";
+  Format(list.name, "the list of Dropdown \"{}\"", path);
   for (size_t i = 0; i < dropdown->options.size(); ++i) {
     Ref<Dropdown> ref = dropdown;
     int index = static_cast<int>(i);
-    items.push_back({"dropdown/" + std::to_string(i),
-                     OverlayRole::DropdownOption,
-                     {field.x, top + rowHeight * index, field.width, rowHeight},
-                     dropdown->options[i],
-                     rowHeight * 0.5f,
-                     index == dropdown->value,
-                     true,
-                     [ref, index] {
-                       PointerDispatch::CollapseDropdown();
-                       if (!ref) return;
-                       if (Status chosen = ref->Choose(index); !chosen)
-                         Debug::LogWarning("the drop-down kept its value: " + chosen.Message());
-                     },
-                     owner + ", option " + std::to_string(i)});
+    OverlayItem& option =
+        items.Add(OverlayRole::DropdownOption,
+                  {field.x, top + rowHeight * index, field.width, rowHeight}, rowHeight * 0.5f);
+    Format(option.id, "dropdown/{}", i);
+    option.text = dropdown->options[i];
+    option.selected = index == dropdown->value;
+    option.onClick = [ref, index] {
+      PointerDispatch::CollapseDropdown();
+      if (!ref) return;
+      if (Status chosen = ref->Choose(index); !chosen)
+        Debug::LogWarning("the drop-down kept its value: " + chosen.Message());
+    };
+    Format(option.name, "the list of Dropdown \"{}\", option {}", path, i);
   }
 }
 
-void AddAdverts(const Placer& at, std::vector<OverlayItem>& items) {
+void AddAdverts(const Placer& at, Filler& items) {
   static std::vector<OnScreenAd> onScreen;  // kept between frames
   SdkHub::OnScreen(onScreen);
   for (const OnScreenAd& ad : onScreen) {
-    std::string key = std::to_string(KeyOf(ad));
-    std::string name = fmt::format("the {} {} advert", NetworkName(ad.network),
-                                   ad.format == AdFormat::Banner ? "banner" : "full-screen");
-    AdNetwork network = ad.network;
+    int key = KeyOf(ad);
+    const char* network = NetworkName(ad.network);
+    const char* kind = ad.format == AdFormat::Banner ? "banner" : "full-screen";
+    AdNetwork sender = ad.network;
     AdFormat format = ad.format;
     if (ad.format == AdFormat::Banner) {
       ScreenRect strip = at.Centred({0, 0}, {768, 64});
       strip.y = at.screen.y - strip.height;
       strip = strip.Intersect(at.Whole());
-      items.push_back({"banner/" + key, OverlayRole::Banner, strip,
-                       fmt::format("{} banner advert", NetworkName(ad.network)), 26 * at.scale,
-                       false, true,
-                       [network, name] {
-                         WarnIfRefused(SdkHub::Raise(network, AdFormat::Banner, AdEvent::Click),
-                                       "a tap on " + name);
-                       },
-                       name});
+      OverlayItem& banner = items.Add(OverlayRole::Banner, strip, 26 * at.scale);
+      Format(banner.id, "banner/{}", key);
+      Format(banner.text, "{} banner advert", network);
+      banner.onClick = [sender] {
+        WarnIfRefused(SdkHub::Raise(sender, AdFormat::Banner, AdEvent::Click),
+                      "a tap on " + AdvertName(sender, AdFormat::Banner));
+      };
+      Format(banner.name, "the {} {} advert", network, kind);
       continue;
     }
-    items.push_back({"advert/" + key, OverlayRole::AdvertScreen, at.Whole(), "", 0, false, true,
-                     nullptr, name});
-    items.push_back({"advert/" + key + "/network", OverlayRole::Title,
-                     at.Centred({0, 100}, {1200, 80}), NetworkName(ad.network), 56 * at.scale,
-                     false, false, nullptr, name});
-    items.push_back({"advert/" + key + "/format", OverlayRole::Message,
-                     at.Centred({0, 20}, {1200, 60}), FormatName(ad.format), 36 * at.scale, false,
-                     false, nullptr, name});
+    OverlayItem& screen = items.Add(OverlayRole::AdvertScreen, at.Whole());
+    Format(screen.id, "advert/{}", key);
+    Format(screen.name, "the {} {} advert", network, kind);
+    OverlayItem& title =
+        items.Add(OverlayRole::Title, at.Centred({0, 100}, {1200, 80}), 56 * at.scale, false);
+    Format(title.id, "advert/{}/network", key);
+    title.text = network;
+    Format(title.name, "the {} {} advert", network, kind);
+    OverlayItem& message =
+        items.Add(OverlayRole::Message, at.Centred({0, 20}, {1200, 60}), 36 * at.scale, false);
+    Format(message.id, "advert/{}/format", key);
+    message.text = FormatName(ad.format);
+    Format(message.name, "the {} {} advert", network, kind);
     double left = SecondsLeft(ad);
     bool rewarded = ad.format == AdFormat::Rewarded;
-    std::string countdown =
-        left > 0   ? fmt::format("{} in {:.0f} s", rewarded ? "Reward" : "Closes", std::ceil(left))
-        : rewarded ? "Reward earned"
-                   : "";
-    items.push_back({"advert/" + key + "/countdown", OverlayRole::Message,
-                     at.Centred({0, -90}, {1200, 50}), countdown, 30 * at.scale, false, false,
-                     nullptr, name});
-    ScreenRect close{at.screen.x - 84 * at.scale, 20 * at.scale, 64 * at.scale, 64 * at.scale};
-    items.push_back({"advert/" + key + "/close", OverlayRole::Button, close, "X", 30 * at.scale,
-                     false, true,
-                     [network, format, name] {
-                       WarnIfRefused(SdkHub::Raise(network, format, AdEvent::Close),
-                                     "the close button of " + name);
-                     },
-                     "the close button of " + name});
+    OverlayItem& countdown =
+        items.Add(OverlayRole::Message, at.Centred({0, -90}, {1200, 50}), 30 * at.scale, false);
+    Format(countdown.id, "advert/{}/countdown", key);
+    if (left > 0)
+      Format(countdown.text, "{} in {:.0f} s", rewarded ? "Reward" : "Closes", std::ceil(left));
+    else if (rewarded)
+      countdown.text = "Reward earned";
+    Format(countdown.name, "the {} {} advert", network, kind);
+    ScreenRect spot{at.screen.x - 84 * at.scale, 20 * at.scale, 64 * at.scale, 64 * at.scale};
+    OverlayItem& close = items.Add(OverlayRole::Button, spot, 30 * at.scale);
+    Format(close.id, "advert/{}/close", key);
+    close.text = "X";
+    close.onClick = [sender, format] {
+      WarnIfRefused(SdkHub::Raise(sender, format, AdEvent::Close),
+                    "the close button of " + AdvertName(sender, format));
+    };
+    Format(close.name, "the close button of the {} {} advert", network, kind);
   }
 }
 
-void AddPopup(const Placer& at, std::vector<OverlayItem>& items) {
+void AddPopup(const Placer& at, Filler& items) {
   const Popup* popup = NativePopup::Top();
   if (!popup) return;
-  std::string name = "the native popup \"" + popup->title + "\"";
-  items.push_back(
-      {"popup/shade", OverlayRole::Shade, at.Whole(), "", 0, false, true, nullptr, name});
+  const std::string& heading = popup->title;
+  OverlayItem& shade = items.Add(OverlayRole::Shade, at.Whole());
+  shade.id = "popup/shade";
+  Format(shade.name, "the native popup \"{}\"", heading);
   Vector2 canvas = CanvasScaler::CanvasSize(at.screen);
   float width = std::min(680.0f, canvas.x - 40);
-  items.push_back({"popup/panel", OverlayRole::Panel, at.Centred({0, 0}, {width, 400}), "", 0,
-                   false, true, nullptr, name});
-  items.push_back({"popup/title", OverlayRole::Title, at.Centred({0, 150}, {width - 48, 60}),
-                   popup->title, 34 * at.scale, false, false, nullptr, name});
-  items.push_back({"popup/message", OverlayRole::Message, at.Centred({0, 30}, {width - 48, 170}),
-                   popup->message, 24 * at.scale, false, false, nullptr, name});
+  OverlayItem& panel = items.Add(OverlayRole::Panel, at.Centred({0, 0}, {width, 400}));
+  panel.id = "popup/panel";
+  Format(panel.name, "the native popup \"{}\"", heading);
+  OverlayItem& title =
+      items.Add(OverlayRole::Title, at.Centred({0, 150}, {width - 48, 60}), 34 * at.scale, false);
+  title.id = "popup/title";
+  title.text = heading;
+  Format(title.name, "the native popup \"{}\"", heading);
+  OverlayItem& message =
+      items.Add(OverlayRole::Message, at.Centred({0, 30}, {width - 48, 170}), 24 * at.scale, false);
+  message.id = "popup/message";
+  message.text = popup->message;
+  Format(message.name, "the native popup \"{}\"", heading);
   size_t count = popup->actions.size();
   if (count == 0) return;
   constexpr float kGap = 20;
@@ -201,22 +254,29 @@ void AddPopup(const Placer& at, std::vector<OverlayItem>& items) {
   for (size_t i = 0; i < count; ++i) {
     const std::string& label = popup->actions[i].label;
     float x = -row / 2 + buttonWidth / 2 + (buttonWidth + kGap) * static_cast<float>(i);
-    items.push_back(
-        {"popup/action/" + label, OverlayRole::Button, at.Centred({x, -140}, {buttonWidth, 72}),
-         label, 26 * at.scale, false, true,
-         [label] { WarnIfRefused(NativePopup::Press(label), "the button \"" + label + "\""); },
-         "the button \"" + label + "\" of " + name});
+    OverlayItem& button =
+        items.Add(OverlayRole::Button, at.Centred({x, -140}, {buttonWidth, 72}), 26 * at.scale);
+    Format(button.id, "popup/action/{}", label);
+    button.text = label;
+    // By place, not by a copy of the label: the list is laid out anew before a click runs, so
+    // the topmost popup is the one these buttons belong to.
+    button.onClick = [i] {
+      const Popup* top = NativePopup::Top();
+      if (!top || i >= top->actions.size()) return;
+      std::string chosen = top->actions[i].label;
+      WarnIfRefused(NativePopup::Press(chosen), "the button \"" + chosen + "\"");
+    };
+    Format(button.name, "the button \"{}\" of the native popup \"{}\"", label, heading);
   }
 }
 }  // namespace
 
-std::vector<OverlayItem> UiOverlays::Items() {
+void UiOverlays::Items(std::vector<OverlayItem>& out) {
   Placer at;
-  std::vector<OverlayItem> items;
+  Filler items(out);
   AddDropdownList(at, items);
   AddAdverts(at, items);
   AddPopup(at, items);
-  return items;
 }
 
 void UiOverlays::Step() {

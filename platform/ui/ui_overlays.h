@@ -37,8 +37,9 @@ struct OverlayItem {
 
 class UiOverlays {
  public:
-  // In drawing order: the last one is on top.
-  static std::vector<OverlayItem> Items();
+  // In drawing order: the last one is on top. Fills `out` in place, so a caller that keeps its
+  // list allocates nothing on frames that show the same overlays.
+  static void Items(std::vector<OverlayItem>& out);
   // The window's own clock for full-screen adverts that do not finish by themselves: counted
   // from when one is first seen, a rewarded video plays to its end after a few seconds (the
   // player watched it). Called once a frame by the window; headless runs raise SDK events

@@ -68,7 +68,8 @@ std::string UiVisibility::WhyHidden(const GameObject& object) {
   if (!(element.groupAlpha * OwnAlpha(object) > 0)) return "it is fully transparent";
   PointerSpot spot = SpotOf(element);
   if (!spot.point) return spot.reason;
-  std::vector<OverlayItem> overlays = UiOverlays::Items();
+  std::vector<OverlayItem> overlays;
+  UiOverlays::Items(overlays);
   for (auto it = overlays.rbegin(); it != overlays.rend(); ++it)
     if (it->blocksPointer && it->rect.Contains(*spot.point)) return "under " + it->name;
   for (size_t i = placed.elements.size(); i-- > placed.index + 1;) {

@@ -14,7 +14,7 @@ enum class WindowDrawing {
 };
 
 struct WindowOptions {
-  int fps = 60;                // frame cap
+  int fps = 60;                // frames per second
   std::optional<long> frames;  // stop after this many frames (the screenshot's frame)
   std::string screenshot;      // PNG of frame `frames`, else of the last; empty: none
   int width = 1280;

@@ -130,7 +130,8 @@ void UiPainter::Draw(Vector2 windowSize) {
     DrawElement(element);
   }
   finish(0);
-  for (const OverlayItem& item : UiOverlays::Items()) DrawOverlay(item);
+  UiOverlays::Items(overlays_);
+  for (const OverlayItem& item : overlays_) DrawOverlay(item);
   DrawMovie();
 }
 

@@ -6,13 +6,14 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/object/math.h"
+#include "platform/ui/ui_overlays.h"
 
 struct ImFont;
 struct ImDrawList;
 struct ImGuiIO;
-struct OverlayItem;
 struct ScreenRect;
 struct UiElement;
 class Component;
@@ -37,6 +38,8 @@ class UiPainter {
 
   ImFont* font_ = nullptr;
   ImDrawList* drawList_ = nullptr;
+  // Kept from frame to frame, so laying out the overlays allocates nothing.
+  std::vector<OverlayItem> overlays_;
   Vector2 windowSize_;
   float scale_ = 1;
   const Component* hovered_ = nullptr;

@@ -222,11 +222,19 @@ TEST_F(PointerDispatchTest, ADropdownOpensAListOverEverythingAndAChoiceClosesIt)
 
   Click({640, 360});
   EXPECT_EQ(PointerDispatch::ExpandedDropdown(), dropdown);
+  // A list kept from frame to frame, as the raycast keeps it, holds just what is shown now.
+  std::vector<OverlayItem> overlays;
+  UiOverlays::Items(overlays);
+  ASSERT_EQ(overlays.size(), 5u);
+  EXPECT_EQ(overlays[3].text, "Medium");
+  EXPECT_EQ(overlays[3].name, "the list of Dropdown \"Canvas/Quality\", option 1");
   // The list rows are the field's height, from its bottom edge: row 1 spans y 435 to 485.
   Click({640, 460});
   EXPECT_EQ(heard, 1);
   EXPECT_EQ(under, 0);
   EXPECT_EQ(PointerDispatch::ExpandedDropdown(), nullptr);
+  UiOverlays::Items(overlays);
+  EXPECT_TRUE(overlays.empty());
 
   // A press beside an open list closes it and reaches nothing else.
   Click({640, 360});
@@ -249,7 +257,9 @@ TEST_F(PointerDispatchTest, ANativePopupIsModalAndItsButtonsPressItsActions) {
   EXPECT_EQ(clicks, 0);
   EXPECT_EQ(NativePopup::Count(), 1u);
   PointerHit hit;
-  for (const OverlayItem& item : UiOverlays::Items())
+  std::vector<OverlayItem> overlays;
+  UiOverlays::Items(overlays);
+  for (const OverlayItem& item : overlays)
     if (item.text == "Rate Now") hit = PointerDispatch::Raycast(item.rect.Centre());
   ASSERT_TRUE(hit.overlay);
   EXPECT_EQ(hit.Describe(), "the button \"Rate Now\" of the native popup \"Rate Us\"");

@@ -94,6 +94,25 @@ TEST_F(UiLayoutTest, ListsCanvasesInSortingOrderAndEachTreeParentsFirst) {
   EXPECT_EQ(order, (std::vector<GameObject*>{bottom, panel, first, second, top}));
 }
 
+TEST_F(UiLayoutTest, ACanvasSwitchedOffLeavesTheLayoutAndComesBackInItsPlace) {
+  GameObject* first = Canvas("First", 0);
+  GameObject* second = Canvas("Second", 0);
+  GameObject* third = Canvas("Third", 0);
+  auto laidOut = [] {
+    std::vector<GameObject*> order;
+    for (const UiElement& element : UiLayout::Elements()) order.push_back(element.object);
+    return order;
+  };
+  second->GetComponent<::Canvas>()->SetEnabled(false);
+  third->SetActive(false);
+  EXPECT_EQ(laidOut(), (std::vector<GameObject*>{first}));
+  third->SetActive(true);
+  second->GetComponent<::Canvas>()->SetEnabled(true);
+  EXPECT_EQ(laidOut(), (std::vector<GameObject*>{first, second, third}));
+  third->GetComponent<::Canvas>()->sortingOrder = -1;
+  EXPECT_EQ(laidOut(), (std::vector<GameObject*>{third, first, second}));
+}
+
 TEST_F(UiLayoutTest, CentredWidgetsStayCentredAndKeepTheirShapeOnEveryScreen) {
   GameObject* button = Box("Button", Canvas("Canvas", 0), {0, 100}, {200, 100});
   struct Case {

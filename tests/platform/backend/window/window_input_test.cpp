@@ -108,7 +108,9 @@ class WindowInput : public testing::Test {
   void ReachTheMenu() {
     ASSERT_TRUE(RunUntil([] { return NativePopup::Count() > 0; }));
     Vector2 ok{-1, -1};
-    for (const OverlayItem& item : UiOverlays::Items())
+    std::vector<OverlayItem> overlays;
+    UiOverlays::Items(overlays);
+    for (const OverlayItem& item : overlays)
       if (item.role == OverlayRole::Button && item.text == "Ok") ok = item.rect.Centre();
     ASSERT_GE(ok.x, 0) << "no Ok button on the terms popup";
     ClickAt(ok);
