@@ -12,18 +12,11 @@ void BridgeMissionTrigger::OnTriggerEnter(Collider& other) {
 }
 
 Routine BridgeMissionTrigger::wait() {
-  co_await Seconds{1};
-  MissionSteps::BeginSaveInterlude();
-  co_await Seconds{3};
-  MissionSteps::EndSaveInterlude();
-  if (LevelManager* level = MissionSteps::Level()) {
-    SetActive(level->MissionsCompletedObjective, 2, false);
-    SetActive(level->MissionsObjective, 3, true);
-    SetActive(level->GameCompleteTrigger, true);
-  }
-  MissionSteps::StoreMission(4);
-  co_await Seconds{2};
-  Destroy(gameObject());
+  return MissionSteps::SaveStage(*this, 4, [](LevelManager& level) {
+    SetActive(level.MissionsCompletedObjective, 2, false);
+    SetActive(level.MissionsObjective, 3, true);
+    SetActive(level.GameCompleteTrigger, true);
+  });
 }
 
 REGISTER_CLASS(BridgeMissionTrigger);

@@ -67,4 +67,15 @@ void MakeNightVisionAvailable() {
 void StoreMission(int mission) {
   PlayerPrefs::SetInt(LevelManager::MissionPrefs, mission);
 }
+
+Routine SaveStage(Component& trigger, int mission, void (*advance)(LevelManager& level)) {
+  co_await Seconds{1};
+  BeginSaveInterlude();
+  co_await Seconds{3};
+  EndSaveInterlude();
+  if (LevelManager* level = Level()) advance(*level);
+  StoreMission(mission);
+  co_await Seconds{2};
+  Destroy(trigger.gameObject());
+}
 }  // namespace MissionSteps

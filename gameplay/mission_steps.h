@@ -31,4 +31,8 @@ void RemoveMarker(GameObject& trigger);
 void MakeNightVisionAvailable();
 // Writes the stage without flushing the store; the engine's periodic save keeps it.
 void StoreMission(int mission);
+// The tower and bridge goals once reached: a second's pause, the save interlude, `advance` on
+// the level (when it is still there), stage `mission` stored, and the trigger's object destroyed
+// two seconds later.
+Routine SaveStage(Component& trigger, int mission, void (*advance)(LevelManager& level));
 }  // namespace MissionSteps

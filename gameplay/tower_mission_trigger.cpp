@@ -12,19 +12,12 @@ void TowerMissionTrigger::OnTriggerEnter(Collider& other) {
 }
 
 Routine TowerMissionTrigger::wait() {
-  co_await Seconds{1};
-  MissionSteps::BeginSaveInterlude();
-  co_await Seconds{3};
-  MissionSteps::EndSaveInterlude();
-  if (LevelManager* level = MissionSteps::Level()) {
-    SetActive(level->MissionsObjective, 1, false);
-    SetActive(level->MissionsObjective, 2, true);
-    SetActive(level->Mission2, false);
-    SetActive(level->Mission3, true);
-  }
-  MissionSteps::StoreMission(2);
-  co_await Seconds{2};
-  Destroy(gameObject());
+  return MissionSteps::SaveStage(*this, 2, [](LevelManager& level) {
+    SetActive(level.MissionsObjective, 1, false);
+    SetActive(level.MissionsObjective, 2, true);
+    SetActive(level.Mission2, false);
+    SetActive(level.Mission3, true);
+  });
 }
 
 REGISTER_CLASS(TowerMissionTrigger);
