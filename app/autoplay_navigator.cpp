@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <optional>
 #include <queue>
 
 namespace {
@@ -14,11 +15,42 @@ constexpr float kNearWallCost = 3;
 constexpr float kStartReach = 4;
 constexpr float kGoalReach = 4;
 constexpr float kLineStep = 0.2f;
+// How finely a rise between two cells is looked at to tell a slope from a ledge.
+constexpr float kClimbStep = 0.1f;
 constexpr float kDiagonal = std::numbers::sqrt2_v<float>;
 
 bool Covers(const NavBox& box, float x, float z, float margin) {
   return x >= box.min.x - margin && x <= box.max.x + margin && z >= box.min.z - margin &&
          z <= box.max.z + margin;
+}
+
+bool Covers(const Bounds& box, float x, float z, float margin) {
+  return Covers(NavBox{box.min, box.max}, x, z, margin);
+}
+
+// A box that stands square to the world's axes is all of its bounds.
+bool Square(const Shape& shape) {
+  constexpr float kSquare = 0.99999f;
+  return shape.kind != Shape::Kind::Box || (shape.axes[0].x > kSquare && shape.axes[1].y > kSquare);
+}
+
+// What a solid holds of the vertical line through (x, z): its bottom and top there, and how
+// much the top faces up.
+struct Column {
+  float bottom = 0;
+  float top = 0;
+  float upness = 1;
+};
+
+std::optional<Column> ColumnOf(const Shape& shape, float x, float z) {
+  const Bounds bounds = shape.WorldBounds();
+  if (!Covers(bounds, x, z, 0)) return std::nullopt;
+  if (Square(shape)) return Column{bounds.min.y, bounds.max.y, 1};
+  const float above = bounds.max.y + 1, below = bounds.min.y - 1;
+  auto down = IntersectRay(shape, {x, above, z}, Vector3{0, -1, 0});
+  auto up = IntersectRay(shape, {x, below, z}, Vector3::up());
+  if (!down || !up) return std::nullopt;
+  return Column{below + up->distance, above - down->distance, down->normal.y};
 }
 
 float Wrap(float degrees) {
@@ -39,42 +71,77 @@ float Heading(Vector3 direction) {
 }
 }  // namespace
 
-NavGrid::NavGrid(const std::vector<NavBox>& solids, const std::vector<NavBox>& avoided,
-                 NavBody body) {
-  std::vector<NavBox> ground;
-  std::vector<NavBox> walls = avoided;
-  for (const NavBox& box : solids) {
-    if (box.max.y >= kLowestGround && box.max.y <= body.stepHeight)
-      ground.push_back(box);
-    else if (box.max.y > body.stepHeight && box.min.y < body.height)
-      walls.push_back(box);
+NavGrid::NavGrid(const std::vector<Shape>& solids, const std::vector<NavBox>& avoided, NavBody body)
+    : body_(body) {
+  std::vector<Bounds> ground;
+  for (const Shape& shape : solids) {
+    Bounds bounds = shape.WorldBounds();
+    if (bounds.max.y < kLowestGround) continue;
+    solids_.push_back(shape);
+    ground.push_back(bounds);
   }
   if (ground.empty()) return;
   float minX = ground[0].min.x, maxX = ground[0].max.x;
   float minZ = ground[0].min.z, maxZ = ground[0].max.z;
-  for (const NavBox& box : ground) {
+  for (const Bounds& box : ground) {
     minX = std::min(minX, box.min.x), maxX = std::max(maxX, box.max.x);
     minZ = std::min(minZ, box.min.z), maxZ = std::max(maxZ, box.max.z);
   }
   originX_ = minX, originZ_ = minZ;
   width_ = std::min(kMaxCellsPerSide, static_cast<int>(std::ceil((maxX - minX) / kCell)));
   depth_ = std::min(kMaxCellsPerSide, static_cast<int>(std::ceil((maxZ - minZ) / kCell)));
-  open_.assign(static_cast<size_t>(width_) * depth_, 0);
-  cost_.assign(open_.size(), 0);
+  const size_t cells = static_cast<size_t>(width_) * depth_;
+  open_.assign(cells, 0);
+  height_.assign(cells, 0);
+  cost_.assign(cells, 0);
 
+  // Each solid is listed at every cell within the body's reach of its footprint, so a look at
+  // one cell's list finds all that can touch a body standing anywhere in it.
   const float keep = body.radius + body.clearance;
-  auto onGround = [&](float x, float z) {
-    return std::any_of(ground.begin(), ground.end(),
-                       [&](const NavBox& box) { return Covers(box, x, z, 0); });
-  };
+  const float reach = keep + kCell;
+  near_.assign(cells, {});
+  for (size_t i = 0; i < solids_.size(); ++i) {
+    const Bounds& b = ground[i];
+    const int x0 = std::max(0, CellOf(b.min.x - reach, originX_));
+    const int x1 = std::min(width_ - 1, CellOf(b.max.x + reach, originX_));
+    const int z0 = std::max(0, CellOf(b.min.z - reach, originZ_));
+    const int z1 = std::min(depth_ - 1, CellOf(b.max.z + reach, originZ_));
+    for (int z = z0; z <= z1; ++z)
+      for (int x = x0; x <= x1; ++x) near_[Index(x, z)].push_back(static_cast<int>(i));
+  }
+
+  const float steepest = std::cos(body.slopeLimit * std::numbers::pi_v<float> / 180);
+  const float diagonal = keep / kDiagonal;
+  const Vector2 around[] = {{-keep, 0},
+                            {keep, 0},
+                            {0, -keep},
+                            {0, keep},
+                            {-diagonal, -diagonal},
+                            {diagonal, -diagonal},
+                            {-diagonal, diagonal},
+                            {diagonal, diagonal}};
   for (int z = 0; z < depth_; ++z) {
     for (int x = 0; x < width_; ++x) {
-      Vector3 c = Center(x, z);
-      bool standing = onGround(c.x, c.z) && onGround(c.x - keep, c.z) &&
-                      onGround(c.x + keep, c.z) && onGround(c.x, c.z - keep) &&
-                      onGround(c.x, c.z + keep);
-      bool blocked = std::any_of(walls.begin(), walls.end(),
-                                 [&](const NavBox& box) { return Covers(box, c.x, c.z, keep); });
+      const Vector3 c = Center(x, z);
+      const Surface here = SurfaceAt(c.x, c.z);
+      if (!here.found || here.upness < steepest) continue;
+      const float h = here.height;
+      height_[Index(x, z)] = h;
+      // Ground all round, none of it a rise the body would walk into.
+      bool standing = std::all_of(std::begin(around), std::end(around), [&](Vector2 offset) {
+        Surface beside = SurfaceAt(c.x + offset.x, c.z + offset.y);
+        return beside.found && beside.height <= h + body.stepHeight;
+      });
+      // Square solids are walls by their whole footprint, so a thin post between the samples
+      // above still keeps the body off.
+      bool blocked = std::any_of(near_[Index(x, z)].begin(), near_[Index(x, z)].end(), [&](int i) {
+        const Bounds& b = ground[i];
+        return Square(solids_[i]) && Covers(b, c.x, c.z, keep) && b.max.y > h + body.stepHeight &&
+               b.min.y < h + body.height;
+      });
+      blocked = blocked || std::any_of(avoided.begin(), avoided.end(), [&](const NavBox& box) {
+                  return Covers(box, c.x, c.z, keep);
+                });
       open_[Index(x, z)] = standing && !blocked;
     }
   }
@@ -86,14 +153,56 @@ NavGrid::NavGrid(const std::vector<NavBox>& solids, const std::vector<NavBox>& a
           if (!Open(x + dx, z + dz)) cost_[Index(x, z)] = kNearWallCost;
 }
 
+int NavGrid::CellOf(float coordinate, float origin) const {
+  return static_cast<int>(std::floor((coordinate - origin) / kCell));
+}
+
+NavGrid::Surface NavGrid::SurfaceAt(float x, float z) const {
+  const int cx = CellOf(x, originX_), cz = CellOf(z, originZ_);
+  if (!InGrid(cx, cz)) return {};
+  std::vector<Column> columns;
+  for (int i : near_[Index(cx, cz)])
+    if (auto column = ColumnOf(solids_[i], x, z)) columns.push_back(*column);
+  std::sort(columns.begin(), columns.end(),
+            [](const Column& a, const Column& b) { return a.bottom < b.bottom; });
+  Surface surface;
+  for (const Column& column : columns) {
+    if (!surface.found) {
+      if (column.top >= kLowestGround) surface = {true, column.top, column.upness};
+      continue;
+    }
+    if (column.bottom > surface.height + body_.height) break;
+    if (column.top > surface.height) surface.height = column.top, surface.upness = column.upness;
+  }
+  return surface;
+}
+
+bool NavGrid::Climbable(Vector3 a, Vector3 b) const {
+  if (b.y - a.y <= body_.stepHeight) return true;
+  const Vector3 flat{b.x - a.x, 0, b.z - a.z};
+  const int steps = std::max(1, static_cast<int>(std::ceil(flat.Magnitude() / kClimbStep)));
+  float last = a.y;
+  for (int i = 1; i <= steps; ++i) {
+    const Vector3 p = a + flat * (static_cast<float>(i) / steps);
+    const Surface ground = SurfaceAt(p.x, p.z);
+    if (!ground.found || ground.height - last > body_.stepHeight) return false;
+    last = ground.height;
+  }
+  return true;
+}
+
 Vector3 NavGrid::Center(int x, int z) const {
-  return {originX_ + (x + 0.5f) * kCell, 0, originZ_ + (z + 0.5f) * kCell};
+  const float y = InGrid(x, z) ? height_[Index(x, z)] : 0;
+  return {originX_ + (x + 0.5f) * kCell, y, originZ_ + (z + 0.5f) * kCell};
 }
 
 bool NavGrid::Walkable(Vector3 point) const {
-  int x = static_cast<int>(std::floor((point.x - originX_) / kCell));
-  int z = static_cast<int>(std::floor((point.z - originZ_) / kCell));
-  return Open(x, z);
+  return Open(CellOf(point.x, originX_), CellOf(point.z, originZ_));
+}
+
+float NavGrid::GroundAt(Vector3 point) const {
+  const int x = CellOf(point.x, originX_), z = CellOf(point.z, originZ_);
+  return InGrid(x, z) ? height_[Index(x, z)] : 0;
 }
 
 int NavGrid::NearestOpen(Vector3 point, float reach, const std::vector<NavDisc>& shunned) const {
@@ -107,7 +216,9 @@ int NavGrid::NearestOpen(Vector3 point, float reach, const std::vector<NavDisc>&
       if (!Open(x, z)) continue;
       Vector3 c = Center(x, z);
       if (InsideAny(shunned, c)) continue;
-      float d = (c.x - point.x) * (c.x - point.x) + (c.z - point.z) * (c.z - point.z);
+      // Height counts too: the ground at the point's feet before the top of a wall beside it.
+      float d = (c.x - point.x) * (c.x - point.x) + (c.z - point.z) * (c.z - point.z) +
+                (c.y - point.y) * (c.y - point.y);
       if (d < bestDistance && d <= reach * reach) bestDistance = d, best = Index(x, z);
     }
   }
@@ -117,9 +228,13 @@ int NavGrid::NearestOpen(Vector3 point, float reach, const std::vector<NavDisc>&
 bool NavGrid::ClearLine(Vector3 a, Vector3 b, const std::vector<NavDisc>& shunned) const {
   Vector3 flat{b.x - a.x, 0, b.z - a.z};
   int steps = std::max(1, static_cast<int>(std::ceil(flat.Magnitude() / kLineStep)));
+  Vector3 last{a.x, GroundAt(a), a.z};
   for (int i = 0; i <= steps; ++i) {
     Vector3 point = a + flat * (static_cast<float>(i) / steps);
     if (!Walkable(point) || InsideAny(shunned, point)) return false;
+    point.y = GroundAt(point);
+    if (!Climbable(last, point)) return false;
+    last = point;
   }
   return true;
 }
@@ -155,6 +270,7 @@ std::vector<Vector3> NavGrid::FindPath(Vector3 from, Vector3 to,
         if (dx != 0 && dz != 0 && (!Open(cx + dx, cz) || !Open(cx, cz + dz))) continue;
         const int next = Index(cx + dx, cz + dz);
         if (InsideAny(shunned, Center(cx + dx, cz + dz))) continue;
+        if (!Climbable(Center(cx, cz), Center(cx + dx, cz + dz))) continue;
         float step = (dx != 0 && dz != 0 ? kDiagonal : 1.0f) * kCell * (1 + cost_[next]);
         if (reached[current] + step >= reached[next]) continue;
         reached[next] = reached[current] + step;
@@ -168,7 +284,8 @@ std::vector<Vector3> NavGrid::FindPath(Vector3 from, Vector3 to,
   std::vector<Vector3> cells;
   for (int at = goal; at >= 0; at = cameFrom[at]) cells.push_back(Center(at % width_, at / width_));
   std::reverse(cells.begin(), cells.end());
-  if (Walkable(to) && ClearLine(cells.back(), to, shunned)) cells.back() = {to.x, 0, to.z};
+  if (Walkable(to) && ClearLine(cells.back(), to, shunned))
+    cells.back() = {to.x, GroundAt(to), to.z};
 
   // Straightened: from each kept point, on along the cells as long as they stay in clear view.
   std::vector<Vector3> way = {cells.front()};

@@ -9,13 +9,26 @@
 #include <vector>
 
 namespace {
+// A square box from corner to corner.
+Shape Block(Vector3 min, Vector3 max) {
+  return Shape::Box((min + max) / 2, Quaternion{}, (max - min) / 2);
+}
 // A slab of ground whose top is at y = 0.
-NavBox Ground(float minX, float maxX, float minZ, float maxZ) {
-  return {{minX, -1, minZ}, {maxX, 0, maxZ}};
+Shape Ground(float minX, float maxX, float minZ, float maxZ) {
+  return Block({minX, -1, minZ}, {maxX, 0, maxZ});
 }
 // A wall standing on the ground, 3 m high.
-NavBox Wall(float minX, float maxX, float minZ, float maxZ) {
-  return {{minX, 0, minZ}, {maxX, 3, maxZ}};
+Shape Wall(float minX, float maxX, float minZ, float maxZ) {
+  return Block({minX, 0, minZ}, {maxX, 3, maxZ});
+}
+
+// A slope whose top runs from `foot` up to `top`, `width` metres across, and whose bottom lies
+// in the ground below, as the levels build theirs.
+Shape Ramp(Vector3 foot, Vector3 top, float width) {
+  const Quaternion turn = Quaternion::LookRotation((top - foot).Normalized());
+  const float thickness = top.y - foot.y + 0.5f;
+  const Vector3 middle = (foot + top) / 2 - turn * Vector3::up() * (thickness / 2);
+  return Shape::Box(middle, turn, {width / 2, thickness / 2, Vector3::Distance(foot, top) / 2});
 }
 
 bool Inside(const NavBox& box, Vector3 p, float margin = 0) {
@@ -41,9 +54,9 @@ std::string Show(const std::vector<Vector3>& way) {
 }
 
 TEST(NavGrid, StandsOnlyWhereTheWholeBodyHasGroundAndNoWall) {
-  // 20 x 20 m of ground with a pillar in the middle and a step too high to climb.
-  const NavGrid grid({Ground(-10, 10, -10, 10), Wall(-1, 1, -1, 1), {{4, 0, 4}, {6, 0.5f, 6}}}, {},
-                     NavBody{});
+  // 20 x 20 m of ground with a pillar in the middle and a 2 x 2 m step too high to climb.
+  const NavGrid grid({Ground(-10, 10, -10, 10), Wall(-1, 1, -1, 1), Block({4, 0, 4}, {6, 0.5f, 6})},
+                     {}, NavBody{});
   struct Case {
     Vector3 point;
     bool walkable;
@@ -51,22 +64,25 @@ TEST(NavGrid, StandsOnlyWhereTheWholeBodyHasGroundAndNoWall) {
   };
   const Case cases[] = {
       {{-5, 0, -5}, true, "open ground"},
-      {{0, 0, 0}, false, "inside the pillar"},
+      {{0, 0, 0}, true, "on top of the pillar (standing room, out of reach)"},
       {{1.3f, 0, 0}, false, "within the body's radius of the pillar"},
       {{2.5f, 0, 0}, true, "clear of the pillar"},
       {{9.8f, 0, 0}, false, "so near the edge that the body would hang over it"},
       {{8.5f, 0, 0}, true, "near the edge with room to spare"},
       {{12, 0, 0}, false, "off the ground"},
-      {{5, 0, 5}, false, "on a step higher than the body climbs"},
+      {{5, 0, 5}, true, "on top of a step higher than the body climbs (no way up, though)"},
+      {{3.6f, 0, 5}, false, "against that step"},
   };
   for (const Case& c : cases) EXPECT_EQ(grid.Walkable(c.point), c.walkable) << c.why;
+  EXPECT_TRUE(grid.FindPath({-5, 0, -5}, {5, 0.5f, 5}).empty()) << "onto the step";
+  EXPECT_TRUE(grid.FindPath({-5, 0, -5}, {0, 3, 0}).empty()) << "onto the pillar";
 }
 
 TEST(NavGrid, LowFlatBoxesCountAsGroundToWalkOn) {
   // Two banks with a gap between them; a plank just below the step height joins them.
   const NavGrid withPlank(
-      {Ground(-10, 10, -10, -2), Ground(-10, 10, 2, 10), {{-1.5f, -0.5f, -3}, {1.5f, 0, 3}}}, {},
-      NavBody{});
+      {Ground(-10, 10, -10, -2), Ground(-10, 10, 2, 10), Block({-1.5f, -0.5f, -3}, {1.5f, 0, 3})},
+      {}, NavBody{});
   EXPECT_TRUE(withPlank.Walkable({0, 0, 0}));
   EXPECT_FALSE(withPlank.Walkable({5, 0, 0}));
 }
@@ -105,7 +121,7 @@ TEST(NavGrid, StraightensAWayOverOpenGroundToItsEnds) {
 TEST(NavGrid, HasNoWayWhereNothingJoinsTheEnds) {
   struct Case {
     const char* what;
-    std::vector<NavBox> solids;
+    std::vector<Shape> solids;
   };
   const Case cases[] = {
       {"a wall from side to side", {Ground(-10, 10, -10, 10), Wall(-10, 10, -0.5f, 0.5f)}},
@@ -118,12 +134,12 @@ TEST(NavGrid, HasNoWayWhereNothingJoinsTheEnds) {
 }
 
 TEST(NavGrid, CrossesARiverOnlyByItsBridge) {
-  const NavBox bridge{{5, -0.5f, -3}, {8, 0, 3}};
+  const Shape bridge = Block({5, -0.5f, -3}, {8, 0, 3});
   const NavGrid grid({Ground(-10, 10, -10, -2), Ground(-10, 10, 2, 10), bridge}, {}, NavBody{});
   const auto way = grid.FindPath({-6, 0, -6}, {-6, 0, 6});
   ASSERT_FALSE(way.empty());
   EXPECT_TRUE(AlongTheWay(way, [&](Vector3 p) {
-    return p.z < -2 || p.z > 2 || (p.x > bridge.min.x && p.x < bridge.max.x);
+    return p.z < -2 || p.z > 2 || (p.x > bridge.BoundsMin().x && p.x < bridge.BoundsMax().x);
   })) << Show(way);
 }
 
@@ -161,6 +177,51 @@ TEST(NavGrid, ChecksAStraightLineForGroundWallsAndDiscs) {
   EXPECT_FALSE(grid.ClearLine({0, 0, 0}, {0, 0, 6})) << "through the wall";
   EXPECT_FALSE(grid.ClearLine({0, 0, 0}, {0, 0, -12})) << "off the ground";
   EXPECT_FALSE(grid.ClearLine({-5, 0, 0}, {5, 0, 0}, {{{0, 0, 0}, 1}})) << "through a disc";
+}
+
+TEST(NavGrid, ClimbsSlopesAndStairsButNoLedgeOrSlopeTooSteep) {
+  // A hill 2 m high at z = 9..15; whatever leads up to it lies at z = 0..9 in front of it.
+  const Shape hill = Block({-10, -1, 9}, {10, 2, 15});
+  std::vector<Shape> stairs;
+  for (int i = 0; i < 8; ++i) stairs.push_back(Block({-2, -1, 1.0f + i}, {2, 0.25f * (i + 1), 9}));
+  struct Case {
+    const char* what;
+    std::vector<Shape> way;  // what leads up
+    bool reached;
+  };
+  const Case cases[] = {
+      {"a slope of 22 degrees", {Ramp({0, 0, 4}, {0, 2, 9}, 4)}, true},
+      {"stairs of 25 cm steps", stairs, true},
+      {"a 50 cm ledge in front of the hill", {Block({-10, -1, 6}, {10, 1.5f, 9})}, false},
+      {"a slope of 63 degrees", {Ramp({0, 0, 8}, {0, 2, 9}, 4)}, false},
+      {"nothing: a wall 2 m high", {}, false},
+  };
+  const Vector3 below{0, 0, -8}, onTop{0, 2, 12};
+  for (const Case& c : cases) {
+    std::vector<Shape> solids = {Ground(-10, 10, -10, 15), hill};
+    solids.insert(solids.end(), c.way.begin(), c.way.end());
+    const NavGrid grid(solids, {}, NavBody{});
+    EXPECT_TRUE(grid.Walkable(onTop)) << c.what;
+    EXPECT_NEAR(grid.GroundAt(onTop), 2, 1e-4) << c.what;
+    const auto up = grid.FindPath(below, onTop);
+    EXPECT_EQ(!up.empty(), c.reached) << c.what << ": " << Show(up);
+    if (up.empty()) continue;
+    EXPECT_NEAR(up.back().y, 2, 1e-4) << c.what;
+    EXPECT_TRUE(AlongTheWay(up, [](Vector3 p) { return std::abs(p.x) < 2 || p.z < 0 || p.z > 9; }))
+        << c.what << ": the way up keeps to what leads up: " << Show(up);
+  }
+}
+
+TEST(NavGrid, KeepsOffTheSideOfASlopeAndWalksUnderWhatHangsOverhead) {
+  const Shape ramp = Ramp({0, 0, 0}, {0, 2, 5}, 4);
+  const NavGrid grid({Ground(-10, 10, -10, 15), Block({-10, -1, 5}, {10, 2, 15}), ramp,
+                      Block({4, 2.5f, -6}, {8, 3, -2})},
+                     {}, NavBody{});
+  EXPECT_TRUE(grid.Walkable({0, 0, 2.5f})) << "on the slope";
+  EXPECT_NEAR(grid.GroundAt({0, 0, 2.5f}), 1, 0.15f);
+  EXPECT_FALSE(grid.Walkable({2.4f, 0, 3.5f})) << "against the slope's side, where it is high";
+  EXPECT_TRUE(grid.Walkable({6, 0, -4})) << "under a roof higher than the body";
+  EXPECT_NEAR(grid.GroundAt({6, 0, -4}), 0, 1e-4);
 }
 
 TEST(Steer, WalksAtTheTargetAndTurnsTowardItWithinTheLimit) {
