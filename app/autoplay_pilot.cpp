@@ -4,11 +4,14 @@
 #include <numbers>
 
 #include "gameplay/creature_hazard.h"
+#include "gameplay/dark_stretch.h"
+#include "gameplay/equipment.h"
 #include "gameplay/kill_volume.h"
 #include "gameplay/level_manager.h"
 #include "platform/input/input.h"
 #include "platform/packages/first_person/fps_player.h"
 #include "platform/packages/first_person/fps_walker.h"
+#include "platform/packages/first_person/weapon_behavior.h"
 #include "platform/physics/character_controller.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
@@ -38,6 +41,8 @@ constexpr float kFleeOpenWeight = 0.3f;
 // the bridge it tries, nearest first.
 constexpr float kBrinkBack = 1.2f;
 constexpr float kBrinkOffsets[] = {8, -8, 12, -12, 4, -4};
+// The beam goes on this far before a stretch that needs it, and off again once past it.
+constexpr float kLightAhead = 3;
 
 Vector3 Flat(Vector3 v) {
   return {v.x, 0, v.z};
@@ -59,10 +64,10 @@ NavBox BoundsOf(const Collider& collider) {
   return {shape.BoundsMin(), shape.BoundsMax()};
 }
 
-std::vector<NavBox> SolidsOf(const LevelManager& level) {
-  std::vector<NavBox> solids;
+std::vector<Shape> SolidsOf(const LevelManager& level) {
+  std::vector<Shape> solids;
   for (BoxCollider* box : level.gameObject()->GetComponentsInChildren<BoxCollider>())
-    if (box->enabled() && !box->isTrigger) solids.push_back(BoundsOf(*box));
+    if (box->enabled() && !box->isTrigger) solids.push_back(box->WorldShape());
   return solids;
 }
 
@@ -73,6 +78,13 @@ double Signature(const std::vector<NavBox>& boxes) {
   return sum;
 }
 
+double Signature(const std::vector<Shape>& shapes) {
+  std::vector<NavBox> boxes;
+  boxes.reserve(shapes.size());
+  for (const Shape& shape : shapes) boxes.push_back({shape.BoundsMin(), shape.BoundsMax()});
+  return Signature(boxes);
+}
+
 NavBody BodyOf(const FPSPlayer& player) {
   NavBody body;
   if (FPSWalker* walker = player.walker.get())
@@ -80,6 +92,7 @@ NavBody BodyOf(const FPSPlayer& player) {
       body.radius = controller->radius;
       body.stepHeight = controller->stepOffset;
       body.height = controller->height;
+      body.slopeLimit = controller->slopeLimit;
     }
   return body;
 }
@@ -119,6 +132,28 @@ void AutoplayPilot::Release() {
   Input::SetAxis("Horizontal", 0);
   Input::SetKey(KeyCode::LeftShift, false);
   Input::SetKey(KeyCode::Space, false);
+  Input::SetKey(KeyCode::F, false);
+}
+
+void AutoplayPilot::SwitchLight(LevelManager& level, FPSPlayer& player) {
+  // A press lasts one frame: the key goes up again before the next one.
+  if (lightKeyDown_) {
+    Input::SetKey(KeyCode::F, false);
+    lightKeyDown_ = false;
+    return;
+  }
+  WeaponBehavior* beam = Equipment::FlashLightWeapon();
+  if (!beam) return;
+  // The battery is saved for the stretches too dark to cross without the beam.
+  const Vector3 here = player.transform().position();
+  const Vector3 ahead = here + Flat(player.transform().forward()) * kLightAhead;
+  bool wanted = false;
+  for (DarkStretch* dark : level.gameObject()->GetComponentsInChildren<DarkStretch>())
+    if (dark->need == DarkNeed::Flashlight && (dark->Contains(here) || dark->Contains(ahead)))
+      wanted = true;
+  if (beam->lightOn == wanted) return;
+  Input::SetKey(KeyCode::F, true);
+  lightKeyDown_ = true;
 }
 
 void AutoplayPilot::Drive(LevelManager& level, FPSPlayer& player, Errand errand) {
@@ -140,6 +175,7 @@ void AutoplayPilot::Drive(LevelManager& level, FPSPlayer& player, Errand errand)
     return;
   }
   creature_ = CreatureOf(level);
+  SwitchLight(level, player);
   if (errand == Errand::River) return DriveRiver(level, player);
 
   const auto& names = GoalNames();
@@ -222,7 +258,7 @@ bool AutoplayPilot::Flee(FPSPlayer& player, float range) {
 
 void AutoplayPilot::Rebuild(LevelManager& level, const std::vector<NavBox>& avoided,
                             const NavBody& body) {
-  std::vector<NavBox> solids = SolidsOf(level);
+  std::vector<Shape> solids = SolidsOf(level);
   const double signature = Signature(solids) + 7 * Signature(avoided);
   if (grid_ && signature == gridSignature_) return;
   grid_.emplace(solids, avoided, body);

@@ -1,5 +1,6 @@
 // Walks the player through the spawned level on the real input path: looks toward the next
-// goal volume along a way found over the level's boxes, walks there and waits out the stage.
+// goal volume along a way found over the level's boxes, walks there and waits out the stage,
+// with the flashlight's beam on only where the dark needs it.
 // It can also walk the player off the bank into the river, for the run's one death.
 #pragma once
 
@@ -46,6 +47,8 @@ class AutoplayPilot {
   void WalkStraight(Vector3 target, FPSPlayer& player);
   void Rebuild(LevelManager& level, const std::vector<NavBox>& avoided, const NavBody& body);
   void DriveRiver(LevelManager& level, FPSPlayer& player);
+  // Has the flashlight's beam on exactly where a dark stretch needs it.
+  void SwitchLight(LevelManager& level, FPSPlayer& player);
   std::vector<NavBox> GoalsExcept(LevelManager& level, int stage) const;
 
   Ref<LevelManager> level_;
@@ -64,5 +67,6 @@ class AutoplayPilot {
   double lastSpotTime_ = 0;
   bool atBrink_ = false;
   int fleeDirection_ = -1;
+  bool lightKeyDown_ = false;
   std::string doing_;
 };

@@ -14,6 +14,7 @@
 #include "content/scene_pieces.h"
 #include "content/ui_builder.h"
 #include "frontend/menu_handler.h"
+#include "gameplay/dark_stretch.h"
 #include "gameplay/generic_trigger_handler.h"
 #include "gameplay/mission_steps.h"
 #include "gameplay/simple_pickup.h"
@@ -39,6 +40,8 @@ const Color kBoltColor{0.85f, 0.9f, 1, 1};
 const Color kBeamColor{1, 0.95f, 0.75f, 1};
 const Color kEyeColor{1, 0.15f, 0.05f, 1};
 const Color kWarningColor{1, 0.55f, 0.35f, 1};
+// Trail blazes painted to shine only through night vision.
+const Color kBlazeColor{0.6f, 1, 0.6f, 1};
 
 MeshRenderer* AddMesh(GameObject& object, MeshKind mesh, Color color) {
   auto* renderer = object.AddComponent<MeshRenderer>();
@@ -243,6 +246,35 @@ void BuildWeatherVane(GameObject& root, const LevelDesign& level) {
   AddShape(*vane, "Arrow", {0, 0, 0.3f}, {0.08f, 0.2f, 0.9f}, MeshKind::Box, kCrateColor);
 }
 
+// Stretches too dark to cross unequipped, each with its trail posts, the water inside it (seen
+// only with what the stretch needs) and its warning line.
+void BuildDarkStretches(GameObject& root, const LevelDesign& level) {
+  GameObject* ui = root.FindChild("Level UI");
+  for (size_t i = 0; i < level.darkStretches.size(); ++i) {
+    const LevelDark& dark = level.darkStretches[i];
+    const std::string name = "Dark Stretch " + std::to_string(i + 1);
+    GameObject* zone = Place(root, name, dark.center);
+    auto* stretch = zone->AddComponent<DarkStretch>();
+    stretch->need = dark.need;
+    stretch->size = dark.size;
+    stretch->lurkerDamage = dark.lurkerDamage;
+    const Color markerColor = dark.need == DarkNeed::NightVision ? kBlazeColor : kCellColor;
+    for (size_t m = 0; m < dark.markers.size(); ++m)
+      stretch->revealed.push_back(AddShape(*zone, "Marker " + std::to_string(m + 1),
+                                           dark.markers[m] - dark.center + Vector3{0, 0.6f, 0},
+                                           {0.15f, 1.2f, 0.15f}, MeshKind::Cylinder, markerColor));
+    for (size_t w = 0; w < level.water.size(); ++w)
+      if (stretch->Contains(level.water[w].center))
+        if (GameObject* surface = root.FindChild("Water " + std::to_string(w + 1) + "/Surface"))
+          stretch->revealed.push_back(surface);
+    if (ui) {
+      Text* line = AddText(*ui, name + " Warning", dark.warning, {0, -160}, {1000, 60}, 30);
+      line->color = kWarningColor;
+      stretch->warning = line->gameObject();
+    }
+  }
+}
+
 // The creature's glowing eyes never leave the player.
 void BuildCreatureEyes(GameObject& root) {
   GameObject* creature = root.FindChild("Drumlock");
@@ -259,6 +291,7 @@ void BuildCreatureEyes(GameObject& root) {
 void BuildLevelExtras(GameObject& root, const LevelDesign& level) {
   BuildPickups(root, level);
   BuildRiverWarning(root, level);
+  BuildDarkStretches(root, level);
   ScrollUV_Clouds* clouds = BuildClouds(root, level);
   BuildTowerCalm(root, level, *clouds);
   BuildFlicker(root);

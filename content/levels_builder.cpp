@@ -2,6 +2,7 @@
 // a river that kills, the camp, tower, tower light, bridge and finish volumes with their goal
 // markers, the stage groups and the objects each stored stage switches, the creature, and the
 // level's own UI (cut-scene cards, objectives, save panel, skip and hint buttons).
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,22 @@ GameObject* AddMesh(GameObject& parent, std::string name, const LevelBlock& bloc
   // The collider is a unit box: the object's scale gives it its size.
   if (block.solid) object->AddComponent<BoxCollider>();
   return object;
+}
+
+// A slab of solid ground tilted from its foot up to its top, its upper face through both. It is
+// thick enough to reach down into the ground under its top end: a slope is earth, not a plank
+// over open air.
+void AddRamp(GameObject& parent, std::string name, const LevelRamp& ramp) {
+  const float thickness = std::abs(ramp.top.y - ramp.foot.y) + 0.5f;
+  const Quaternion tilt = Quaternion::LookRotation((ramp.top - ramp.foot).Normalized());
+  const Vector3 middle = (ramp.foot + ramp.top) / 2 - tilt * Vector3::up() * (thickness / 2);
+  GameObject* slope = AddMesh(parent, std::move(name),
+                              {MeshKind::Box,
+                               middle,
+                               {ramp.width, thickness, Vector3::Distance(ramp.foot, ramp.top)},
+                               ramp.color,
+                               true});
+  slope->transform.localRotation = tilt;
 }
 
 BoxCollider* AddVolume(GameObject& object, Vector3 size) {
@@ -295,6 +312,8 @@ void BuildLevel(GameObject& root, const LevelDesign& level, int index) {
   if (GameObject* ground = root.FindChild("Ground")) TextureBanks(*ground);
   for (size_t i = 0; i < level.scenery.size(); ++i)
     AddMesh(root, "Scenery " + std::to_string(i + 1), level.scenery[i]);
+  for (size_t i = 0; i < level.ramps.size(); ++i)
+    AddRamp(root, "Slope " + std::to_string(i + 1), level.ramps[i]);
 
   manager->PlayerSpawnPoint = Place(root, "PlayerSpawnPoint", level.spawnPoints[0]);
   manager->PlayerSpawnPointMission1 = Place(root, "PlayerSpawnPointMission1", level.spawnPoints[1]);

@@ -26,6 +26,8 @@ void LevelDesign::Describe(ClassBuilder<LevelDesign>& c) {
       .Field("coldGraceSeconds", &LevelDesign::coldGraceSeconds)
       .Field("scenery", &LevelDesign::scenery)
       .Field("water", &LevelDesign::water)
+      .Field("ramps", &LevelDesign::ramps)
+      .Field("darkStretches", &LevelDesign::darkStretches)
       .Field("pickups", &LevelDesign::pickups)
       .Field("storm", &LevelDesign::storm)
       .Field("lighthouse", &LevelDesign::lighthouse)

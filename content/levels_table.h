@@ -1,8 +1,9 @@
 // The ten level maps as data, one file per level in content/levels/ (level01.json ...): where
-// the spawn points, goals, river and bridge lie, the stage gates, scenery blocks and water, the
-// pickups, the weather, the story cards and objective texts, and the hazards' tuning. Each file
-// is read with the same codec and field checks as the configuration; levels_builder.cpp turns
-// each entry into the template "Level <n>".
+// the spawn points, goals, river and bridge lie, the stage gates, scenery blocks (raised ground
+// among them), slopes, water and the stretches too dark to cross unequipped, the pickups, the
+// weather, the story cards and objective texts, and the hazards' tuning. Each file is read with
+// the same codec and field checks as the configuration; levels_builder.cpp turns each entry
+// into the template "Level <n>".
 #pragma once
 
 #include <array>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "gameplay/dark_stretch.h"
 #include "platform/object/math.h"
 #include "platform/reflect/class_info.h"
 #include "platform/render/renderer.h"
@@ -40,6 +42,45 @@ struct LevelWater {
 
   static void Describe(ClassBuilder<LevelWater>& c) {
     c.Field("center", &LevelWater::center).Field("size", &LevelWater::size);
+  }
+};
+
+// Solid ground sloping from `foot` up to `top`, both on its surface along its middle: the way up
+// a hill or a bluff, no steeper than the player climbs.
+struct LevelRamp {
+  RECORD(LevelRamp);
+  Vector3 foot;
+  Vector3 top;
+  float width = 4;
+  Color color;
+
+  static void Describe(ClassBuilder<LevelRamp>& c) {
+    c.Field("foot", &LevelRamp::foot)
+        .Field("top", &LevelRamp::top)
+        .Field("width", &LevelRamp::width)
+        .Field("color", &LevelRamp::color);
+  }
+};
+
+// A stretch too dark to cross without the flashlight or night vision (see dark_stretch.h):
+// `center` on the ground, `markers` the trail posts that show only with what it needs (and
+// the water inside it shows only so too), `warning` the line shown while the player lacks it.
+struct LevelDark {
+  RECORD(LevelDark);
+  DarkNeed need = DarkNeed::Flashlight;
+  Vector3 center;
+  Vector3 size = {10, 4, 10};
+  float lurkerDamage = 0;
+  std::vector<Vector3> markers;
+  std::string warning;
+
+  static void Describe(ClassBuilder<LevelDark>& c) {
+    c.Field("need", &LevelDark::need)
+        .Field("center", &LevelDark::center)
+        .Field("size", &LevelDark::size)
+        .Field("lurkerDamage", &LevelDark::lurkerDamage)
+        .Field("markers", &LevelDark::markers)
+        .Field("warning", &LevelDark::warning);
   }
 };
 
@@ -85,6 +126,8 @@ struct LevelDesign {
   float coldGraceSeconds = 0;
   std::vector<LevelBlock> scenery;
   std::vector<LevelWater> water;
+  std::vector<LevelRamp> ramps;
+  std::vector<LevelDark> darkStretches;
   std::vector<LevelPickup> pickups;
   bool storm = false;
   bool lighthouse = false;

@@ -59,7 +59,9 @@ TEST_P(LevelTable, KeepsEverySpawnPointClearOfTheGoalsAndTheCreature) {
     EXPECT_GT(Apart(spawn, l.creatureHome), l.creatureHuntRange + kCreatureWander)
         << "spawn " << i << " of " << l.title;
     for (const LevelBlock& block : l.scenery) {
-      if (!block.solid) continue;
+      // Raised ground is stood on: a spawn point on its top is not inside it.
+      const bool onTop = std::abs(spawn.y - (block.position.y + block.size.y / 2)) < 0.01f;
+      if (!block.solid || onTop) continue;
       EXPECT_FALSE(Covers(block.position, block.size, spawn, kBody))
           << "spawn " << i << " of " << l.title << " inside scenery";
     }
@@ -105,6 +107,36 @@ TEST(LevelTables, GiveEveryLevelAMapOfItsOwn) {
                    Apart(levels[a].finish, levels[b].finish) < 0.01f)
           << levels[a].title << " and " << levels[b].title << " share their layout";
     }
+}
+
+// Each level is at least as hard as the one before: its creature bites as hard and hunts as far,
+// the cold (where the night is cold) bites as soon, and what lurks in the dark bites as hard.
+// The first level is a mild night with no dark stretch.
+TEST(LevelTables, GrowNoEasierFromTheFirstLevelToTheLast) {
+  const auto& levels = LevelDesigns();
+  EXPECT_EQ(levels.front().coldGraceSeconds, 0);
+  EXPECT_TRUE(levels.front().darkStretches.empty());
+  float grace = 0, lurker = 0;
+  for (size_t i = 0; i < levels.size(); ++i) {
+    const LevelDesign& l = levels[i];
+    if (i > 0) {
+      EXPECT_GE(l.creatureBiteDamage, levels[i - 1].creatureBiteDamage) << l.title;
+      EXPECT_GE(l.creatureHuntRange, levels[i - 1].creatureHuntRange) << l.title;
+    }
+    if (l.coldGraceSeconds > 0) {
+      if (grace > 0) {
+        EXPECT_LE(l.coldGraceSeconds, grace) << l.title;
+      }
+      grace = l.coldGraceSeconds;
+    }
+    for (const LevelDark& dark : l.darkStretches) {
+      if (dark.lurkerDamage <= 0) continue;
+      EXPECT_GE(dark.lurkerDamage, lurker) << l.title;
+      lurker = dark.lurkerDamage;
+    }
+  }
+  EXPECT_GT(levels.back().coldGraceSeconds, 0) << "the last night is cold";
+  EXPECT_FALSE(levels.back().darkStretches.empty()) << "and has a stretch in the dark";
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelTable, ::testing::Range(0, 10));

@@ -31,7 +31,8 @@ class LevelExtras : public GameplayTest, public ::testing::WithParamInterface<in
   // Stands the player `distance` metres south of the pickup's crate, looking at the item.
   void StandBefore(const GameObject& item, float distance) {
     const Vector3 at = item.transform.position();
-    const float ground = 0;
+    // The item sits on its crate 1.05 m above the ground there, which may be raised.
+    const float ground = at.y - 1.05f;
     player->transform.SetPosition({at.x, ground, at.z - distance});
     const float drop = ground + fps_player::kEyeHeight - at.y;
     const float pitch = std::atan2(drop, distance) * 180 / std::numbers::pi_v<float>;
