@@ -16,6 +16,7 @@
 #include "ads/mediation_debugger.h"
 #include "app/autoplay.h"
 #include "app/game_files.h"
+#include "app/scenario_language.h"
 #include "app/scenario_runner.h"
 #include "content/ads_demo_scene.h"
 #include "content/levels_table.h"
@@ -34,9 +35,6 @@
 
 namespace {
 namespace fs = std::filesystem;
-
-// A run of more frames than this is a typing mistake, not a test: it would never end.
-constexpr long kMaxFrames = 1'000'000'000;
 
 // Reads and checks a scenario; the error names the file and, for a bad line, the line.
 std::string LoadScenario(const std::string& path, std::optional<Script>& script) {
@@ -99,6 +97,9 @@ int GameMain(int argc, char** argv) {
   cli.add_flag("--headless", headless, "run without a window, on virtual time");
   cli.add_option("--scenario", scenarioFile, "run the scenario FILE and exit with its outcome")
       ->type_name("FILE");
+  bool helpScenario = false;
+  cli.add_flag("--help-scenario", helpScenario,
+               "list every scenario command and predicate with its usage, and exit");
   CLI::Option* autoplayFlag =
       cli.add_flag("--autoplay", autoplay, "let the game play itself, headless");
   AutoplayOptions autoplayOptions;
@@ -157,6 +158,10 @@ int GameMain(int argc, char** argv) {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
     return cli.exit(error) == 0 ? 0 : 2;
+  }
+  if (helpScenario) {
+    WriteScenarioHelp(std::cout);
+    return 0;
   }
   if (seedText) {
     auto number = ParseWholeNumber<uint64_t>(*seedText, 0, UINT64_MAX);

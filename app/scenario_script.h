@@ -24,47 +24,14 @@ struct TargetPath {
   bool IsObjectPath() const { return !objectPath.empty(); }
 };
 
-enum class PredicateKind {
-  State,
-  PreviousState,
-  Active,
-  Inactive,
-  Exists,
-  Missing,
-  Value,
-  Text,
-  Pref,
-  Saved,
-  Log,
-  NoLog,
-  Shown,
-  Requests,
-  Url,
-  NoUrl,
-  Popup,
-  NoPopup,
-  Popups,
-  Movie,
-  NoMovie,
-  Quit,
-  Analytics,
-  SocialEvent,
-  Playing,
-  Silent,
-  Timescale,
-  Listener,
-  Quality,
-  Scene,
-  Visible,
-  Hidden,
-  Cursor,
-};
+struct PredicateSpec;
+struct VerbSpec;
 
 // Every member moves without throwing; clang-tidy cannot see that through nlohmann::json.
 // NOLINTNEXTLINE(bugprone-exception-escape)
 struct Predicate {
-  PredicateKind kind = PredicateKind::Quit;
-  std::string text;  // as written, for messages
+  const PredicateSpec* spec = nullptr;  // what the predicate is, in the predicate table
+  std::string text;                     // as written, for messages
   TargetPath target;
   Json expected;  // value, pref, saved, timescale, listener; null for "absent"
   double tolerance = 1e-4;
@@ -76,51 +43,13 @@ struct Predicate {
   bool on = false;  // cursor locked
 };
 
-enum class CommandKind {
-  Config,
-  App,
-  Net,
-  Start,
-  Frames,
-  Seconds,
-  Dt,
-  Until,
-  Mark,
-  Key,
-  Hold,
-  Axis,
-  Screen,
-  Click,
-  PointerDown,
-  PointerMove,
-  PointerUp,
-  Slide,
-  Toggle,
-  Choose,
-  Enter,
-  Leave,
-  Use,
-  Kill,
-  Weapon,
-  AdsScript,
-  AdsRaise,
-  SocialInit,
-  SocialHide,
-  SocialShow,
-  PopupPress,
-  PopupDismiss,
-  Restart,
-  Crash,
-  Call,
-  Expect,
-};
-
 enum class AppField { Id, Name, Version };
 
 // Every member moves without throwing; clang-tidy cannot see that through nlohmann::json.
 // NOLINTNEXTLINE(bugprone-exception-escape)
 struct Command {
-  CommandKind kind = CommandKind::Start;
+  const VerbSpec* verb = nullptr;  // what the line does, in the verb table
+  bool startsGame = true;          // the game is started before it runs
   int line = 0;
   std::string text;  // the line as written, for messages
   TargetPath target;
@@ -137,7 +66,7 @@ struct Command {
   AdNetwork network = AdNetwork::Admob;
   AdFormat format = AdFormat::Interstitial;
   AdAnswer answer = AdAnswer::Random;
-  AdEvent event = AdEvent::Deliver;
+  std::optional<AdEvent> event;  // raised by an ads line; empty when the line scripts answers
   SocialAnswer socialAnswer = SocialAnswer::Ok;
 };
 
@@ -155,6 +84,3 @@ struct ParseResult {
 
 // `file` only names the script in messages.
 ParseResult ParseScenario(const std::string& file, const std::string& source);
-
-// The GameManager field a state predicate reads, or null when the class has none.
-const FieldInfo* GameStateField(const ClassInfo& manager, PredicateKind kind);

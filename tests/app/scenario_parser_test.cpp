@@ -2,7 +2,7 @@
 // runs; good lines become the commands the runner executes.
 #include <gtest/gtest.h>
 
-#include "app/scenario_script.h"
+#include "app/scenario_language.h"
 #include "platform/reflect/class_info.h"
 #include "tests/support/print.h"
 
@@ -217,7 +217,7 @@ TEST(ScenarioParser, SplitsQuotedWordsWithEscapesAndDropsComments) {
   ASSERT_EQ(result.error, "");
   ASSERT_EQ(result.script.commands.size(), 1u);
   const Command& call = result.script.commands[0];
-  EXPECT_EQ(call.kind, CommandKind::Call);
+  EXPECT_EQ(call.verb->name, "call");
   EXPECT_EQ(call.target.className, "Probe");
   EXPECT_EQ(call.name, "SetLabel");
   ASSERT_EQ(call.arguments.size(), 1u);
@@ -286,9 +286,9 @@ TEST(ScenarioParser, UntilSplitsThePredicateFromItsTimeLimit) {
   ParseResult result = ParseScenario("s.scn", "until value Probe.label \"within\" within 2.5");
   ASSERT_EQ(result.error, "");
   const Command& until = result.script.commands[0];
-  EXPECT_EQ(until.kind, CommandKind::Until);
+  EXPECT_EQ(until.verb->name, "until");
   EXPECT_DOUBLE_EQ(until.number, 2.5);
-  EXPECT_EQ(until.predicate.kind, PredicateKind::Value);
+  EXPECT_EQ(until.predicate.spec->name, "value");
   EXPECT_EQ(until.predicate.expected, "within");
   EXPECT_EQ(until.predicate.text, "value Probe.label \"within\"");
 }
@@ -303,13 +303,15 @@ TEST(ScenarioParser, ReadsAdsSocialAndPopupCommands) {
                                      "expect shown lumen rewarded 2\n");
   ASSERT_EQ(result.error, "");
   const auto& c = result.script.commands;
-  EXPECT_EQ(c[0].kind, CommandKind::AdsScript);
+  // A scripted answer may stand before the launch; a raised event needs the game running.
   EXPECT_EQ(c[0].answer, AdAnswer::NoFill);
-  EXPECT_EQ(c[1].kind, CommandKind::AdsRaise);
+  EXPECT_EQ(c[0].event, std::nullopt);
+  EXPECT_FALSE(c[0].startsGame);
   EXPECT_EQ(c[1].network, AdNetwork::AdColony);
   EXPECT_EQ(c[1].event, AdEvent::Expire);
+  EXPECT_TRUE(c[1].startsGame);
   EXPECT_EQ(c[2].socialAnswer, SocialAnswer::Fail);
-  EXPECT_EQ(c[3].kind, CommandKind::SocialHide);
+  EXPECT_EQ(c[3].verb->name, "social hide");
   EXPECT_EQ(c[4].name, "Rate Us");
   EXPECT_EQ(c[5].predicate.network, AdNetwork::Lumen);
   EXPECT_EQ(c[5].predicate.format, AdFormat::Rewarded);

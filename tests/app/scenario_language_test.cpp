@@ -1,0 +1,119 @@
+// The verb and predicate tables: each descriptor's example line parses to that descriptor, its
+// usage text is what a wrong argument count shows, and --help-scenario and the language's
+// document list every one.
+#include "app/scenario_language.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "tests/support/game_binary.h"
+
+namespace {
+// The words of an example line, quoted words kept whole (examples use no escapes).
+std::vector<std::string> WordsOf(std::string_view line) {
+  static const std::regex word(R"("[^"]*"|[^ ]+)");
+  std::vector<std::string> words;
+  std::string text(line);
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), word); it != std::sregex_iterator();
+       ++it)
+    words.push_back(it->str());
+  return words;
+}
+
+std::string FirstWords(const std::vector<std::string>& words, size_t count) {
+  std::string line;
+  for (size_t i = 0; i < count && i < words.size(); ++i) line += (i ? " " : "") + words[i];
+  return line;
+}
+
+size_t NameWords(std::string_view name) {
+  return WordsOf(name).size();
+}
+
+std::string UsageError(std::string_view usage) {
+  return "s.scn:1: wrong number of arguments: usage is `" + std::string(usage) + "`";
+}
+
+// A line one word short of the fewest the descriptor takes, and one word beyond the most, are
+// refused with its usage.
+void ExpectArityBounds(const std::string& prefix, std::string_view example, std::string_view name,
+                       const Arity& arity, std::string_view usage) {
+  std::vector<std::string> words = WordsOf(example);
+  size_t named = NameWords(name);
+  // The usage shows the arity: a word in [brackets] is optional.
+  std::vector<std::string> shown = WordsOf(usage);
+  size_t optional = static_cast<size_t>(
+      std::count_if(shown.begin(), shown.end(), [](const auto& w) { return w[0] == '['; }));
+  EXPECT_EQ(shown.size() - optional, named + arity.min) << usage;
+  if (arity.max != Arity::kAny) {
+    EXPECT_EQ(shown.size(), named + arity.max) << usage;
+  }
+  if (arity.min > 0) {
+    EXPECT_EQ(ParseScenario("s.scn", prefix + FirstWords(words, named + arity.min - 1)).error,
+              UsageError(usage))
+        << example;
+  }
+  if (arity.max != Arity::kAny) {
+    std::string line = prefix + std::string(example);
+    for (size_t count = words.size(); count <= named + arity.max; ++count) line += " 1";
+    EXPECT_EQ(ParseScenario("s.scn", line).error, UsageError(usage)) << line;
+  }
+}
+
+TEST(ScenarioLanguage, EveryVerbsExampleParsesToItAndAWrongCountShowsItsUsage) {
+  for (const VerbSpec& verb : ScenarioVerbs()) {
+    ParseResult parsed = ParseScenario("s.scn", std::string(verb.example));
+    ASSERT_EQ(parsed.error, "") << verb.example;
+    ASSERT_EQ(parsed.script.commands.size(), 1u) << verb.example;
+    EXPECT_EQ(parsed.script.commands[0].verb, &verb) << verb.example;
+    EXPECT_EQ(WordsOf(verb.example)[0], WordsOf(verb.name)[0]);
+    ExpectArityBounds("", verb.example, verb.name, verb.arity, verb.usage);
+  }
+}
+
+TEST(ScenarioLanguage, EveryPredicatesExampleParsesToItAndAWrongCountShowsItsUsage) {
+  for (const PredicateSpec& spec : ScenarioPredicates()) {
+    ParseResult parsed = ParseScenario("s.scn", "expect " + std::string(spec.example));
+    ASSERT_EQ(parsed.error, "") << spec.example;
+    ASSERT_EQ(parsed.script.commands.size(), 1u) << spec.example;
+    EXPECT_EQ(parsed.script.commands[0].predicate.spec, &spec) << spec.example;
+    ExpectArityBounds("expect ", spec.example, spec.name, spec.arity, spec.usage);
+  }
+}
+
+TEST(ScenarioLanguage, HelpListsEveryCommandAndPredicateWithItsUsageAndMeaning) {
+  testsupport::GameRun run = testsupport::RunGame({"--help-scenario"});
+  ASSERT_EQ(run.exitCode, 0) << run.out;
+  std::vector<std::string> lines;
+  std::istringstream in(run.out);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  auto listed = [&](std::string_view usage, std::string_view summary) {
+    for (size_t i = 0; i < lines.size(); ++i) {
+      const std::string start = "  " + std::string(usage);
+      if (lines[i] != start && lines[i].rfind(start + " ", 0) != 0) continue;
+      // The meaning follows on the same line or, for a long usage, on the next.
+      return lines[i].find(summary) != std::string::npos ||
+             (i + 1 < lines.size() && lines[i + 1].find(summary) != std::string::npos);
+    }
+    return false;
+  };
+  for (const VerbSpec& verb : ScenarioVerbs())
+    EXPECT_TRUE(listed(verb.usage, verb.summary)) << verb.usage;
+  for (const PredicateSpec& spec : ScenarioPredicates())
+    EXPECT_TRUE(listed(spec.usage, spec.summary)) << spec.usage;
+}
+
+TEST(ScenarioLanguage, EveryCommandAndPredicateIsDocumented) {
+  std::ifstream file(std::string(NIGHTCAMP_SOURCE_DIR) + "/docs/scenarios.md");
+  ASSERT_TRUE(file) << "docs/scenarios.md";
+  std::stringstream document;
+  document << file.rdbuf();
+  for (const VerbSpec& verb : ScenarioVerbs())
+    EXPECT_NE(document.str().find("`" + std::string(verb.name)), std::string::npos) << verb.name;
+  for (const PredicateSpec& spec : ScenarioPredicates())
+    EXPECT_NE(document.str().find("`" + std::string(spec.name)), std::string::npos) << spec.name;
+}
+}  // namespace
