@@ -46,6 +46,7 @@ class AudioClips {
 template <>
 struct Codec<AudioClipPtr> {
   static std::string TypeName() { return "audio clip name"; }
+  static Json Schema() { return {{"type", {"string", "null"}}}; }
   static Json Encode(const AudioClipPtr& clip) { return clip ? Json(clip->name) : Json(); }
   static std::string Decode(AudioClipPtr& out, const Json& j) {
     if (j.is_null()) {

@@ -1,6 +1,9 @@
 #include "platform/reflect/class_info.h"
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
+
+#include <cmath>
 
 namespace {
 std::map<std::string, const ClassInfo*, std::less<>>& Registry() {
@@ -100,6 +103,30 @@ std::string ClassInfo::CheckOrders(const void* instance) const {
                          ExcerptJson(lower), name, order.upper, ExcerptJson(upper));
   }
   return {};
+}
+
+Json ClassInfo::FieldSchema(const FieldInfo& field) const {
+  Json schema = field.schema ? field.schema() : Json::object();
+  std::vector<std::string> bounds;
+  if (field.range) {
+    const FieldRange& range = *field.range;
+    const bool array = schema.value("type", "") == "array";
+    if (range.min) {
+      // Whole bounds are written as integers, as the file writes them.
+      const double min = *range.min;
+      (array ? schema["items"] : schema)[range.minExclusive ? "exclusiveMinimum" : "minimum"] =
+          min == std::floor(min) ? Json(static_cast<int64_t>(min)) : Json(min);
+    }
+    if (range.entries) schema["minItems"] = schema["maxItems"] = *range.entries;
+    if (range.minEntries > 0) schema["minItems"] = range.minEntries;
+    bounds.push_back(range.Describe());
+  }
+  for (const FieldOrder& order : orders) {
+    if (order.lower == field.name) bounds.push_back("at most " + name + "." + order.upper);
+    if (order.upper == field.name) bounds.push_back("at least " + name + "." + order.lower);
+  }
+  if (!bounds.empty()) schema["description"] = fmt::format("{}", fmt::join(bounds, "; "));
+  return schema;
 }
 
 bool ClassRegistry::Add(const ClassInfo* info) {

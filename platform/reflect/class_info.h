@@ -42,6 +42,8 @@ struct FieldInfo {
   std::function<int(const void* instance)> referenceCount;
   bool configurable = true;
   std::shared_ptr<FieldRange> range;  // null when any value of the type makes sense
+  // The JSON Schema of the value type as its codec reads it; null for references.
+  Json (*schema)() = nullptr;
 };
 
 // Two numeric fields of one class whose values must not cross: lower <= upper.
@@ -111,6 +113,9 @@ struct ClassInfo {
   const StaticInfo* FindStatic(std::string_view staticName) const;
   // Empty when every order of the class holds on `instance`; else names both fields and values.
   std::string CheckOrders(const void* instance) const;
+  // The JSON Schema of `field` of this class: its type's, with its range, which its
+  // description also states with the orders it is part of (JSON Schema has no keyword for them).
+  Json FieldSchema(const FieldInfo& field) const;
 };
 
 class ClassRegistry {
@@ -122,6 +127,9 @@ class ClassRegistry {
 
 template <class T>
 const ClassInfo& ClassOf();
+
+template <class T>
+Json SchemaOf();
 
 template <Record T>
 struct Codec<T> {
@@ -199,6 +207,7 @@ struct ClassBuilder {
       field.set = [member](void* instance, const Json& value) {
         return Codec<M>::Decode(static_cast<T*>(instance)->*member, value);
       };
+      field.schema = &SchemaOf<M>;
     }
     info.fields.push_back(std::move(field));
     return *this;
@@ -368,6 +377,68 @@ const ClassInfo& ClassOf() {
     return built;
   }();
   return info;
+}
+
+template <class T>
+struct IsStdArray : std::false_type {};
+template <class T, size_t N>
+struct IsStdArray<std::array<T, N>> : std::true_type {};
+template <class T>
+struct IsStdVector : std::false_type {};
+template <class T>
+struct IsStdVector<std::vector<T>> : std::true_type {};
+template <class T>
+struct IsStdOptional : std::false_type {};
+template <class T>
+struct IsStdOptional<std::optional<T>> : std::true_type {};
+
+// The values each codec accepts, as JSON Schema: config/game.schema.json is made of these. A
+// codec of a type of its own says it with a static Schema().
+template <class T>
+Json SchemaOf() {
+  auto numbers = [](size_t fewest, size_t most) {
+    return Json{{"type", "array"},
+                {"items", {{"type", "number"}}},
+                {"minItems", fewest},
+                {"maxItems", most}};
+  };
+  if constexpr (requires { Codec<T>::Schema(); }) {
+    return Codec<T>::Schema();
+  } else if constexpr (std::is_same_v<T, bool>) {
+    return {{"type", "boolean"}};
+  } else if constexpr (std::is_integral_v<T>) {
+    return {{"type", "integer"}};
+  } else if constexpr (std::is_floating_point_v<T>) {
+    return {{"type", "number"}};
+  } else if constexpr (std::is_same_v<T, std::string>) {
+    return {{"type", "string"}};
+  } else if constexpr (NamedEnum<T>) {
+    Json names = Json::array();
+    for (const auto& [value, name] : EnumNames<T>::Values()) names.push_back(std::string(name));
+    return {{"enum", names}};
+  } else if constexpr (std::is_same_v<T, Vector3>) {
+    return numbers(3, 3);
+  } else if constexpr (std::is_same_v<T, Color>) {
+    return numbers(3, 4);
+  } else if constexpr (IsStdOptional<T>::value) {
+    return {{"anyOf", {SchemaOf<typename T::value_type>(), {{"type", "null"}}}}};
+  } else if constexpr (IsStdVector<T>::value) {
+    return {{"type", "array"}, {"items", SchemaOf<typename T::value_type>()}};
+  } else if constexpr (IsStdArray<T>::value) {
+    const size_t size = std::tuple_size_v<T>;
+    return {{"type", "array"},
+            {"items", SchemaOf<typename T::value_type>()},
+            {"minItems", size},
+            {"maxItems", size}};
+  } else {
+    static_assert(Record<T>, "a field type with a codec but no schema");
+    // A record may be given in part: no field is required.
+    const ClassInfo& info = ClassOf<T>();
+    Json properties = Json::object();
+    for (const FieldInfo& field : info.fields)
+      if (field.configurable) properties[field.name] = info.FieldSchema(field);
+    return {{"type", "object"}, {"properties", properties}, {"additionalProperties", false}};
+  }
 }
 
 // Makes a class reachable by name (config keys, runner targets, scene bindings).

@@ -251,3 +251,32 @@ std::vector<std::string> Config::DifferencesFromDefaults(const Json& document) {
   }
   return differences;
 }
+
+Json Config::Schema(const Json& document) {
+  Json properties = Json::object();
+  if (document.is_object())
+    for (const auto& [keyText, value] : document.items()) {
+      FieldKey key;
+      if (ParseKey(keyText, key).empty() && key.path.empty())
+        properties[keyText] = key.info->FieldSchema(*key.field);
+    }
+  // A bound is documented whether or not the file sets the field.
+  for (const auto& [className, info] : ClassRegistry::All()) {
+    if (!info->isComponent || !info->createDefault) continue;
+    for (const FieldInfo& field : info->fields) {
+      bool ordered = false;
+      for (const FieldOrder& order : info->orders)
+        ordered = ordered || order.lower == field.name || order.upper == field.name;
+      if (field.configurable && (field.range || ordered))
+        properties[className + "." + field.name] = info->FieldSchema(field);
+    }
+  }
+  return {{"$schema", "https://json-schema.org/draft/2020-12/schema"},
+          {"title", "Editor values"},
+          {"description",
+           "The editor values of config/game.json, keyed \"Class.Field\": each key's type and the "
+           "range the game can work with, as the components' field tables declare them. Bounds "
+           "between two fields are given in their descriptions."},
+          {"type", "object"},
+          {"properties", properties}};
+}

@@ -38,6 +38,10 @@ class Config {
   // {"Class.Field": value} for everything stored now.
   static Json Values();
 
+  // The JSON Schema of a config file like `document`: each of its keys, and every key whose
+  // field declares a range or an order, with the type and range its field table declares.
+  static Json Schema(const Json& document);
+
   // Keys of `document` whose value differs from the compiled-in default of that field, each
   // with both values; keys the tables do not know are listed too.
   static std::vector<std::string> DifferencesFromDefaults(const Json& document);

@@ -28,6 +28,7 @@ class UnitFloat {
 template <>
 struct Codec<UnitFloat> {
   static std::string TypeName() { return "float from 0 to 1"; }
+  static Json Schema() { return {{"type", "number"}, {"minimum", 0}, {"maximum", 1}}; }
   static Json Encode(UnitFloat v) { return static_cast<float>(v); }
   static std::string Decode(UnitFloat& out, const Json& j) {
     if (!j.is_number()) return "expected " + TypeName();

@@ -9,6 +9,9 @@
 template <>
 struct Codec<Vector2> {
   static std::string TypeName() { return "vector [x, y]"; }
+  static Json Schema() {
+    return {{"type", "array"}, {"items", {{"type", "number"}}}, {"minItems", 2}, {"maxItems", 2}};
+  }
   static Json Encode(Vector2 v) { return Json::array({v.x, v.y}); }
   static std::string Decode(Vector2& out, const Json& j) {
     if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number())
