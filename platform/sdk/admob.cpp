@@ -1,7 +1,6 @@
 #include "platform/sdk/admob.h"
 
 #include <mutex>
-#include <stdexcept>
 
 #include "platform/sdk/sdk_channel.h"
 
@@ -14,13 +13,6 @@ const AdSize AdSize::Leaderboard{728, 90};
 namespace {
 SdkChannel& Channel() {
   return SdkChannel::For(AdNetwork::Admob);
-}
-
-template <typename T>
-std::shared_ptr<T> Self(T* object) {
-  auto self = object->weak_from_this().lock();
-  if (!self) throw std::logic_error("admob ad objects must be created with std::make_shared");
-  return self;
 }
 
 const AdFailedToLoadEventArgs noFill{"No fill"};
@@ -58,7 +50,7 @@ InterstitialAd::InterstitialAd(std::string adUnitId)
 
 void InterstitialAd::LoadAd(const AdRequest&) {
   Channel().Enter("LoadAd", adUnitId);
-  auto self = Self(this);
+  auto self = SharedSelf(this, "admob");
   std::lock_guard lock(state->mutex);
   if (state->dead) return;
   state->loaded = false;
@@ -74,7 +66,7 @@ bool InterstitialAd::IsLoaded() {
 
 void InterstitialAd::Show() {
   Channel().Enter("Show", adUnitId);
-  auto self = Self(this);
+  auto self = SharedSelf(this, "admob");
   std::lock_guard lock(state->mutex);
   if (!state->loaded || state->dead) return;
   state->loaded = false;
@@ -166,7 +158,7 @@ BannerView::BannerView(std::string adUnitId, AdSize size, AdPosition position)
 
 void BannerView::LoadAd(const AdRequest&) {
   Channel().Enter("LoadAd", adUnitId);
-  auto self = Self(this);
+  auto self = SharedSelf(this, "admob");
   std::lock_guard lock(state->mutex);
   if (state->dead) return;
   Channel().LoadObject(AdFormat::Banner, state, [self](bool fill) { RaiseLoaded(*self, fill); });
@@ -174,7 +166,7 @@ void BannerView::LoadAd(const AdRequest&) {
 
 void BannerView::Show() {
   Channel().Enter("Show", adUnitId);
-  auto self = Self(this);
+  auto self = SharedSelf(this, "admob");
   std::lock_guard lock(state->mutex);
   if (!state->loaded || state->visible || state->dead) return;
   state->visible = true;

@@ -53,7 +53,18 @@ struct AdSize {
 
 enum class AdPosition { Top, Bottom, TopLeft, TopRight, BottomLeft, BottomRight, Center };
 
-class InterstitialAd : public std::enable_shared_from_this<InterstitialAd> {
+// The events every AdMob ad object raises on the AdMob thread, each with the object as sender.
+template <class Ad>
+struct AdEvents {
+  SdkEvent<Ad&, const EventArgs&> OnAdLoaded;
+  SdkEvent<Ad&, const AdFailedToLoadEventArgs&> OnAdFailedToLoad;
+  SdkEvent<Ad&, const EventArgs&> OnAdOpening;
+  SdkEvent<Ad&, const EventArgs&> OnAdClosed;
+  SdkEvent<Ad&, const EventArgs&> OnAdLeavingApplication;
+};
+
+class InterstitialAd : public AdEvents<InterstitialAd>,
+                       public std::enable_shared_from_this<InterstitialAd> {
  public:
   explicit InterstitialAd(std::string adUnitId);
   InterstitialAd(const InterstitialAd&) = delete;
@@ -68,12 +79,6 @@ class InterstitialAd : public std::enable_shared_from_this<InterstitialAd> {
   void Destroy();
   const std::string& AdUnitId() const { return adUnitId; }
 
-  SdkEvent<InterstitialAd&, const EventArgs&> OnAdLoaded;
-  SdkEvent<InterstitialAd&, const AdFailedToLoadEventArgs&> OnAdFailedToLoad;
-  SdkEvent<InterstitialAd&, const EventArgs&> OnAdOpening;
-  SdkEvent<InterstitialAd&, const EventArgs&> OnAdClosed;
-  SdkEvent<InterstitialAd&, const EventArgs&> OnAdLeavingApplication;
-
   struct State;
 
  private:
@@ -81,7 +86,7 @@ class InterstitialAd : public std::enable_shared_from_this<InterstitialAd> {
   std::shared_ptr<State> state;
 };
 
-class RewardBasedVideoAd {
+class RewardBasedVideoAd : public AdEvents<RewardBasedVideoAd> {
  public:
   // The SDK's one rewarded-video object. Its handlers are dropped when the SDKs stop.
   static RewardBasedVideoAd& Instance();
@@ -93,13 +98,9 @@ class RewardBasedVideoAd {
   bool IsLoaded();
   void Show();
 
-  SdkEvent<RewardBasedVideoAd&, const EventArgs&> OnAdLoaded;
-  SdkEvent<RewardBasedVideoAd&, const AdFailedToLoadEventArgs&> OnAdFailedToLoad;
-  SdkEvent<RewardBasedVideoAd&, const EventArgs&> OnAdOpening;
+  // Besides the events of every ad object.
   SdkEvent<RewardBasedVideoAd&, const EventArgs&> OnAdStarted;
   SdkEvent<RewardBasedVideoAd&, const Reward&> OnAdRewarded;
-  SdkEvent<RewardBasedVideoAd&, const EventArgs&> OnAdClosed;
-  SdkEvent<RewardBasedVideoAd&, const EventArgs&> OnAdLeavingApplication;
   SdkEvent<RewardBasedVideoAd&, const EventArgs&> OnAdCompleted;
 
   struct State;
@@ -110,7 +111,7 @@ class RewardBasedVideoAd {
   std::shared_ptr<State> state;
 };
 
-class BannerView : public std::enable_shared_from_this<BannerView> {
+class BannerView : public AdEvents<BannerView>, public std::enable_shared_from_this<BannerView> {
  public:
   BannerView(std::string adUnitId, AdSize size, AdPosition position);
   BannerView(const BannerView&) = delete;
@@ -126,12 +127,6 @@ class BannerView : public std::enable_shared_from_this<BannerView> {
   const std::string& AdUnitId() const { return adUnitId; }
   AdSize Size() const { return size; }
   AdPosition Position() const { return position; }
-
-  SdkEvent<BannerView&, const EventArgs&> OnAdLoaded;
-  SdkEvent<BannerView&, const AdFailedToLoadEventArgs&> OnAdFailedToLoad;
-  SdkEvent<BannerView&, const EventArgs&> OnAdOpening;
-  SdkEvent<BannerView&, const EventArgs&> OnAdClosed;
-  SdkEvent<BannerView&, const EventArgs&> OnAdLeavingApplication;
 
   struct State;
 

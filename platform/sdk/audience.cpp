@@ -1,7 +1,6 @@
 #include "platform/sdk/audience.h"
 
 #include <mutex>
-#include <stdexcept>
 
 #include "platform/sdk/sdk_channel.h"
 
@@ -18,19 +17,12 @@ SdkChannel& Channel() {
   return SdkChannel::For(AdNetwork::Facebook);
 }
 
-template <typename Ad>
-std::shared_ptr<Ad> Self(Ad* ad) {
-  auto self = ad->weak_from_this().lock();
-  if (!self) throw std::logic_error("audience ad objects must be created with std::make_shared");
-  return self;
-}
-
 // onAnswer(self, fill) raises the ad's own did-load or did-fail callback.
 template <typename Ad, typename OnAnswer>
 void Load(Ad* ad, const std::shared_ptr<AdObject::State>& state, AdFormat format,
           OnAnswer onAnswer) {
   Channel().Enter("LoadAd", ad->PlacementId());
-  auto self = Self(ad);
+  auto self = SharedSelf(ad, "audience");
   std::lock_guard lock(state->mutex);
   if (state->dead) return;
   state->loaded = false;
@@ -41,7 +33,7 @@ void Load(Ad* ad, const std::shared_ptr<AdObject::State>& state, AdFormat format
 template <typename Ad, typename React>
 bool Show(Ad* ad, AdObject::State& state, AdFormat format, React react) {
   Channel().Enter("Show", ad->PlacementId());
-  auto self = Self(ad);
+  auto self = SharedSelf(ad, "audience");
   std::lock_guard lock(state.mutex);
   if (!state.loaded || state.dead) return false;
   state.loaded = false;

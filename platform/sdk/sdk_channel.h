@@ -11,6 +11,7 @@
 #include <optional>
 #include <random>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -128,6 +129,16 @@ class SdkChannel {
   std::array<std::function<void(AdEvent)>, 3> lastShown;
   uint64_t nextId = 1;
 };
+
+// The shared pointer an ad object's callbacks keep it alive by; `sdk` names the SDK in the error
+// thrown for an object that was not made with std::make_shared.
+template <class Ad>
+std::shared_ptr<Ad> SharedSelf(Ad* ad, std::string_view sdk) {
+  auto self = ad->weak_from_this().lock();
+  if (!self)
+    throw std::logic_error(std::string(sdk) + " ad objects must be created with std::make_shared");
+  return self;
+}
 
 // The hub's record of every SDK call (bounded).
 void RecordSdkCall(SdkCall call);
