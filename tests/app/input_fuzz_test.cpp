@@ -4,8 +4,6 @@
 // sanitizer report or a hang fails the run. A sample also goes through the game binary, whose
 // exit code must be 0, 1 or 2.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <array>
 #include <cstdlib>
@@ -21,6 +19,7 @@
 #include "platform/log/log.h"
 #include "platform/prefs/prefs.h"
 #include "platform/reflect/config.h"
+#include "tests/support/game_binary.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -177,29 +176,17 @@ TEST_F(InputFuzz, EveryMutantIsAcceptedOrRefusedWithAMessage) {
   }
 }
 
-int RunGame(const std::vector<std::string>& arguments) {
-  pid_t child = fork();
-  if (child == 0) {
-    std::vector<char*> argv;
-    std::string game = NIGHTCAMP_GAME_BINARY;
-    argv.push_back(game.data());
-    std::vector<std::string> copies = arguments;
-    for (auto& argument : copies) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    if (!freopen("/dev/null", "w", stdout) || !freopen("/dev/null", "w", stderr)) _exit(127);
-    // A sanitizer report in a sanitized build ends with exit code 1 by default, which a failed
-    // expectation also gives: make it stand out.
-    for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"}) {
-      const char* options = std::getenv(name);
-      setenv(name, (std::string(options ? options : "") + ":exitcode=86").c_str(), 1);
-    }
-    alarm(120);  // a hang ends in SIGALRM, which the parent reports
-    execv(argv[0], argv.data());
-    _exit(127);
+// The game's exit code, or 128 + the signal that ended it.
+int RunGame(std::vector<std::string> arguments) {
+  testsupport::GameLaunch launch{.arguments = std::move(arguments), .timeLimit = 120};
+  // A sanitizer report in a sanitized build ends with exit code 1 by default, which a failed
+  // expectation also gives: make it stand out.
+  for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"}) {
+    const char* options = std::getenv(name);
+    launch.environment[name] = std::string(options ? options : "") + ":exitcode=86";
   }
-  int status = 0;
-  waitpid(child, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  const testsupport::GameRun run = testsupport::RunGame(launch);
+  return run.signal != 0 ? 128 + run.signal : run.exitCode;
 }
 
 TEST_F(InputFuzz, TheGameExitsZeroOneOrTwoOnMutatedFiles) {

@@ -4,16 +4,19 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <map>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/scratch_dir.h"
@@ -24,6 +27,7 @@ namespace testsupport {
 
 struct GameRun {
   int exitCode = -1;  // -1 when the game did not exit by itself (a signal ended it)
+  int signal = 0;     // the signal that ended it, 0 when it exited
   std::string out;    // standard output; with Streams::Merged, standard error too, interleaved
   std::string err;    // standard error, with Streams::Apart
 };
@@ -35,6 +39,8 @@ struct GameLaunch {
   // Variables to set, or to remove when the value is empty (std::nullopt).
   std::map<std::string, std::optional<std::string>> environment = {};
   Streams streams = Streams::Merged;
+  // Seconds the game may run before it is killed (SIGKILL); 0 waits for as long as it runs.
+  int timeLimit = 0;
 };
 
 // The words of `text` split at spaces, for tables of command lines that need no quoting.
@@ -86,9 +92,15 @@ inline GameRun RunGame(const GameLaunch& launch) {
     return run;
   }
   int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(launch.timeLimit);
+  for (;;) {
+    const pid_t ended = waitpid(pid, &status, launch.timeLimit > 0 ? WNOHANG : 0);
+    if (ended == pid || (ended < 0 && errno != EINTR)) break;
+    if (ended == 0 && std::chrono::steady_clock::now() >= deadline) kill(pid, SIGKILL);
+    if (ended == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   run.out = ReadFile(outPath);
   if (launch.streams == Streams::Apart) run.err = ReadFile(errPath);
   return run;

@@ -99,5 +99,24 @@ TEST(RunGame, PassesEachArgumentWholeAndTheEnvironmentAsChanged) {
   EXPECT_FALSE(fs::is_empty(xdg)) << placed.out;
 }
 
+// A game that does not end by itself (headless on real time, no frame limit) is killed at the
+// time limit and reported as ended by that signal; one that ends in time is left to exit.
+TEST(RunGame, KillsAGameThatOutlivesItsTimeLimit) {
+  const ScratchDir dir("run-game");
+  const auto start = std::chrono::steady_clock::now();
+  const GameRun endless = RunGame({.arguments = {"--headless", "--data-dir", dir.path().string()},
+                                   .environment = {{"DISPLAY", std::nullopt}},
+                                   .timeLimit = 1});
+  EXPECT_EQ(endless.exitCode, -1) << endless.out;
+  EXPECT_EQ(endless.signal, SIGKILL);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+
+  const GameRun brief =
+      RunGame({.arguments = {"--headless", "--frames", "1", "--data-dir", dir.path().string()},
+               .timeLimit = 60});
+  EXPECT_EQ(brief.exitCode, 0) << brief.out;
+  EXPECT_EQ(brief.signal, 0);
+}
+
 }  // namespace
 }  // namespace testsupport
