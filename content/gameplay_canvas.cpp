@@ -123,7 +123,7 @@ void BuildGameplayCanvas(GameObject& root) {
   follow->disableActions.AddListener([] { ShowLevelHints(false); });
   GameObject* miniMap = BuildMiniMap(*hud);
   Button* miniMapBtn = AddButton(*hud, "MiniMapBtn", "MAP", {-580, 300}, {100, 80});
-  Button* rewardedMap = AddButton(*hud, "MiniMapRewardedBtn", "MAP (AD)", {-440, 300}, {140, 80});
+  Button* rewardedMap = AddButton(*hud, "MiniMapRewardedBtn", "MAP (AD)", {-560, 300}, {140, 80});
   rewardedMap->gameObject()->SetActive(false);
   rewardedMap->gameObject()
       ->AddComponent<SimpleRewardedVideoHandler>()

@@ -12,6 +12,7 @@
 #include "core/game_manager.h"
 #include "frontend/menu_handler.h"
 #include "gameplay/gameplay_handler.h"
+#include "gameplay/level_manager.h"
 #include "platform/app/application.h"
 #include "platform/app/engine.h"
 #include "platform/app/runtime.h"
@@ -193,7 +194,13 @@ TEST_F(EveryScreen, GameplayScreensFitAndKeepTheirButtonsApart) {
   MenuHandler::menuHandler->StartGameplay();
   ASSERT_TRUE(RunUntil([] { return !GameObject::Find("Loading-Screen"); }));
   Check("the level's opening with its skip button");
+  // The HUD shows once play begins.
+  MenuHandler::menuHandler->gameplayHandler->CurrentSpawnedLevel()->skipButton();
+  Frames(1);
+  Check("the HUD as play begins");
   Show("Gameplay Canvas/HUD/GunSwapBtn", true);
+  // The map's advert button takes the free one's place while that one rests.
+  Show("Gameplay Canvas/HUD/MiniMapBtn", false);
   Show("Gameplay Canvas/HUD/MiniMapRewardedBtn", true);
   Show("Gameplay Canvas/HUD/FuelBar", true);
   Check("the HUD with every button");
