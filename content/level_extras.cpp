@@ -268,7 +268,8 @@ void BuildDarkStretches(GameObject& root, const LevelDesign& level) {
         if (GameObject* surface = root.FindChild("Water " + std::to_string(w + 1) + "/Surface"))
           stretch->revealed.push_back(surface);
     if (ui) {
-      Text* line = AddText(*ui, name + " Warning", dark.warning, {0, -160}, {1000, 60}, 30);
+      // Between the objective and the notices, clear of the HUD's buttons.
+      Text* line = AddText(*ui, name + " Warning", dark.warning, {0, 235}, {960, 56}, 26);
       line->color = kWarningColor;
       stretch->warning = line->gameObject();
     }
