@@ -196,6 +196,7 @@ void AdsManager::Awake() {
     return;
   }
   Instance = this;
+  interstitials = this;
   DontDestroyOnLoad(gameObject());
   AdsEssentials();
   ShowConsetDialoug();

@@ -13,6 +13,7 @@
 #include "ads/ads_records.h"
 #include "ads/ads_status.h"
 #include "ads/reward_event.h"
+#include "core/interstitials.h"
 #include "platform/object/component.h"
 #include "platform/sdk/adcolony.h"
 #include "platform/sdk/admob.h"
@@ -27,7 +28,7 @@ DECLARE_ENUM_NAMES(admob::AdPosition, {{admob::AdPosition::Top, "Top"},
                                        {admob::AdPosition::BottomRight, "BottomRight"},
                                        {admob::AdPosition::Center, "Center"}});
 
-class AdsManager : public Component, public lumen::ILumenListener {
+class AdsManager : public Interstitials, public lumen::ILumenListener {
   COMPONENT(AdsManager)
  public:
   using rewardedAdShown = RewardEvent::Handler;
@@ -87,9 +88,9 @@ class AdsManager : public Component, public lumen::ILumenListener {
   void ShowAdapter(AdNetwork network, AdFormat format);
 
   // --- interstitial placements ---
-  void ShowGameOverAd();
-  void ShowLevelPauseAd();
-  void ShowBackToMenuAd();
+  void ShowGameOverAd() override;
+  void ShowLevelPauseAd() override;
+  void ShowBackToMenuAd() override;
   void ShowOtherAreasAd();
   bool DisplayFirstPriortyAd(AdsDisplayProperties p) { return Display(p.FirstPriority); }
   bool DisplaySecondPriortyAd(AdsDisplayProperties p) { return Display(p.SecondPriority); }

@@ -17,6 +17,7 @@
 #include "content/levels_table.h"
 #include "core/game_constants.h"
 #include "core/game_manager.h"
+#include "core/game_scenes.h"
 #include "core/pref_catalogue.h"
 #include "frontend/character_selection_ui_handler.h"
 #include "frontend/dialoug_popup_handler.h"
@@ -44,7 +45,6 @@ constexpr double kFrameSeconds = 1.0 / 60.0;
 // A player looks at a screen a moment before tapping, and reads end screens and popups.
 constexpr double kGlanceSeconds = 0.4;
 constexpr double kReadSeconds = 1.0;
-constexpr int kMainScene = 1;
 // The one death is taken in the first level, on its way to the bridge: off the bank into the
 // river, so the restart resumes at that stage.
 constexpr int kDeathLevel = 0;
@@ -110,8 +110,8 @@ MainMenuUIHandler* MainMenu() {
 
 bool MainMenuReady() {
   MainMenuUIHandler* menu = MainMenu();
-  return SceneManager::GetActiveSceneIndex() == kMainScene && menu && Shown(menu->gameObject()) &&
-         State() == GameState::MainMenu && !Loading();
+  return SceneManager::GetActiveSceneIndex() == GameScenes::kMain && menu &&
+         Shown(menu->gameObject()) && State() == GameState::MainMenu && !Loading();
 }
 
 CharacterSelectionUIHandler* CharacterScreen() {

@@ -9,6 +9,7 @@
 #include "ads/demo_script.h"
 #include "content/scene_bindings.h"
 #include "content/ui_builder.h"
+#include "platform/app/at_startup.h"
 #include "platform/scene/world.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
@@ -84,8 +85,7 @@ void BuildAdsDemoScene() {
   BuildScreenSwitch(*screen);
 }
 
-[[maybe_unused]] const bool registered = [] {
+AT_STARTUP {
   SceneManager::RegisterScene(kAdsDemoScene, "AdsDemo", BuildAdsDemoScene);
-  return true;
-}();
+}
 }  // namespace

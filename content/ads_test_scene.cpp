@@ -2,6 +2,7 @@
 // the action name "Coins", and a counter that the button's reward increments.
 #include "ads/ads_manager.h"
 #include "ads/simple_rewarded_video_handler.h"
+#include "platform/app/at_startup.h"
 #include "platform/log/log.h"
 #include "platform/object/game_object.h"
 #include "platform/scene/world.h"
@@ -32,9 +33,8 @@ void BuildAdsTestScene() {
     Debug::LogError("the ads test scene's reward button is not bound: " + bound.Message());
 }
 
-[[maybe_unused]] const bool registered = [] {
+AT_STARTUP {
   SceneManager::RegisterScene(kAdsTestScene, "AdsTest", BuildAdsTestScene);
-  return true;
-}();
+}
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/sound_synth.h"
+#include "platform/app/at_startup.h"
 #include "platform/audio/audio_clip.h"
 
 namespace {
@@ -45,10 +46,9 @@ SoundSynth::Score PickupChime() {
   return score;
 }
 
-[[maybe_unused]] const bool registered = [] {
+AT_STARTUP {
   for (size_t roll = 0; roll < AtmosphereClips::Thunder.size(); ++roll)
     Register(AtmosphereClips::Thunder[roll], ThunderRoll(static_cast<int>(roll)));
   Register(AtmosphereClips::PickupChime, PickupChime());
-  return true;
-}();
+}
 }  // namespace

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "atmosphere/rotate_object.h"
+#include "content/scene_pieces.h"
 #include "frontend/selected_character_traits.h"
 #include "platform/render/camera.h"
 #include "platform/render/renderer.h"
@@ -27,13 +28,6 @@ const std::array<Look, 5> kLooks = {{
 const Color kSkin{0.85f, 0.68f, 0.55f, 1};
 const Vector3 kCameraOffset{0, 1.4f, -3.2f};
 const Vector3 kLookAtOffset{0, 1.0f, 0};
-
-MeshRenderer* AddMesh(GameObject& object, MeshKind mesh, Color color) {
-  auto* renderer = object.AddComponent<MeshRenderer>();
-  renderer->mesh = mesh;
-  renderer->material().color = color;
-  return renderer;
-}
 
 GameObject* BuildDisplayObject(GameObject& stage, const std::string& name, const Look& look) {
   GameObject* character = GameObject::Create(name, &stage);

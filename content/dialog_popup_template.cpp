@@ -1,6 +1,7 @@
 // The "Dialoug Popup" template: a modal panel with a heading, a message and an OK button,
 // drawn over every other canvas.
 #include "frontend/dialoug_popup_handler.h"
+#include "platform/app/at_startup.h"
 #include "platform/scene/world.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
@@ -56,9 +57,8 @@ void BuildDialougPopup(GameObject& root) {
   okLabel->color = kOkLabelColor;
 }
 
-[[maybe_unused]] const bool registered = [] {
+AT_STARTUP {
   Templates::Register("Dialoug Popup", BuildDialougPopup);
-  return true;
-}();
+}
 
 }  // namespace

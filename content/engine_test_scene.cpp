@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "content/ui_builder.h"
 #include "platform/app/application.h"
+#include "platform/app/at_startup.h"
 #include "platform/app/player_hooks.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_listener.h"
@@ -32,12 +34,6 @@
 #include "platform/ui/ui_binding.h"
 
 namespace {
-void Stretch(GameObject& object) {
-  auto* rect = object.AddComponent<RectTransform>();
-  rect->anchorMin = {0, 0};
-  rect->anchorMax = {1, 1};
-  rect->sizeDelta = {0, 0};
-}
 enum class ProbeMode { Idle, Busy, Done };
 }  // namespace
 DECLARE_ENUM_NAMES(ProbeMode, {{ProbeMode::Idle, "Idle"},
@@ -373,9 +369,8 @@ void BuildTestScene() {
   player->AddComponent<FakePlayer>();
 }
 
-[[maybe_unused]] const bool registered = [] {
+AT_STARTUP {
   SceneManager::RegisterScene(90, "Engine Test", BuildTestScene);
   SceneManager::RegisterScene(95, "Engine Test Other", [] { GameObject::Create("Other Root"); });
-  return true;
-}();
+}
 }  // namespace

@@ -15,6 +15,7 @@
 #include "gameplay/health_bar.h"
 #include "gameplay/level_manager.h"
 #include "gameplay/mission_steps.h"
+#include "platform/app/at_startup.h"
 #include "platform/packages/first_person/first_person_view.h"
 #include "platform/packages/minimap.h"
 #include "platform/scene/world.h"
@@ -170,8 +171,7 @@ void BuildGameplayCanvas(GameObject& root) {
   handler->CellFillImage = cellFill;
 }
 
-[[maybe_unused]] const bool registered = [] {
+AT_STARTUP {
   Templates::Register("Gameplay Canvas", BuildGameplayCanvas);
-  return true;
-}();
+}
 }  // namespace

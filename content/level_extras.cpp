@@ -31,8 +31,8 @@ namespace {
 constexpr Vector2 kStageCloudSpeed{0.008f, 0.003f};
 constexpr float kCloudHeight = 45;
 constexpr float kTowerTop = 13;
-const Color kCellColor{0.4f, 0.95f, 0.45f, 1};
-const Color kFuelColor{0.5f, 0.32f, 0.15f, 1};
+const Color kCellPickupColor{0.4f, 0.95f, 0.45f, 1};
+const Color kWoodPickupColor{0.5f, 0.32f, 0.15f, 1};
 const Color kGogglesColor{0.15f, 0.3f, 0.15f, 1};
 const Color kCrateColor{0.4f, 0.3f, 0.2f, 1};
 const Color kCloudColor{0.55f, 0.58f, 0.65f, 0.6f};
@@ -42,21 +42,6 @@ const Color kEyeColor{1, 0.15f, 0.05f, 1};
 const Color kWarningColor{1, 0.55f, 0.35f, 1};
 // Trail blazes painted to shine only through night vision.
 const Color kBlazeColor{0.6f, 1, 0.6f, 1};
-
-MeshRenderer* AddMesh(GameObject& object, MeshKind mesh, Color color) {
-  auto* renderer = object.AddComponent<MeshRenderer>();
-  renderer->mesh = mesh;
-  renderer->material().color = color;
-  return renderer;
-}
-
-GameObject* AddShape(GameObject& parent, std::string name, Vector3 position, Vector3 size,
-                     MeshKind mesh, Color color) {
-  GameObject* shape = Place(parent, std::move(name), position);
-  shape->transform.localScale = size;
-  AddMesh(*shape, mesh, color);
-  return shape;
-}
 
 // A pickup sits on a crate at about waist height, where the use action reaches it.
 SimplePickup* AddPickup(GameObject& root, std::string name, Vector3 ground, MeshKind mesh,
@@ -83,11 +68,12 @@ void BuildPickups(GameObject& root, const LevelDesign& level) {
     switch (spot.kind) {
       case PickupKind::BatteryCell:
         AddPickup(root, PickupName("Battery Cell", cells), spot.position, MeshKind::Cylinder,
-                  kCellColor)
+                  kCellPickupColor)
             ->FlashLightCell = true;
         break;
       case PickupKind::FireWood:
-        AddPickup(root, PickupName("Fire Wood", wood), spot.position, MeshKind::Box, kFuelColor)
+        AddPickup(root, PickupName("Fire Wood", wood), spot.position, MeshKind::Box,
+                  kWoodPickupColor)
             ->Fuel = true;
         break;
       case PickupKind::NightVisionGoggles: {

@@ -21,6 +21,7 @@
 #include "gameplay/level_manager.h"
 #include "gameplay/tower_light_tigger.h"
 #include "gameplay/tower_mission_trigger.h"
+#include "platform/app/at_startup.h"
 #include "platform/packages/minimap.h"
 #include "platform/physics/collider.h"
 #include "platform/render/camera.h"
@@ -420,12 +421,11 @@ void BuildLevel(GameObject& root, const LevelDesign& level, int index) {
   BuildLevelExtras(root, level);
 }
 
-[[maybe_unused]] const bool registered = [] {
+AT_STARTUP {
   // The table is read when a level is first built, after start-up has loaded the files.
   for (int index = 0; index < kLevelFiles; ++index)
     Templates::Register(LevelTemplateName(index), [index](GameObject& root) {
       BuildLevel(root, LevelDesigns()[index], index);
     });
-  return true;
-}();
+}
 }  // namespace

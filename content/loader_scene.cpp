@@ -2,6 +2,8 @@
 // is loaded afresh and starts gameplay at once.
 #include "frontend/loader_scene.h"
 
+#include "core/game_scenes.h"
+#include "platform/app/at_startup.h"
 #include "platform/scene/world.h"
 
 namespace {
@@ -9,8 +11,7 @@ void BuildLoaderScene() {
   GameObject::Create("Loader")->AddComponent<LoaderScene>();
 }
 
-[[maybe_unused]] const bool registered = [] {
-  SceneManager::RegisterScene(2, "Loader", BuildLoaderScene);
-  return true;
-}();
+AT_STARTUP {
+  SceneManager::RegisterScene(GameScenes::kLoader, "Loader", BuildLoaderScene);
+}
 }  // namespace

@@ -1,8 +1,10 @@
 // The "Loading-Screen" template: a full-screen overlay with a title and four indicator boxes,
 // of which the loading handler lights one at a time; a lit box fills up as its gauge.
+#include "content/ui_builder.h"
 #include "frontend/enable_disable_handler.h"
 #include "frontend/loading_handler.h"
 #include "frontend/simple_fill_amount_handler.h"
+#include "platform/app/at_startup.h"
 #include "platform/scene/world.h"
 #include "platform/time/time.h"
 #include "platform/ui/canvas.h"
@@ -31,14 +33,6 @@ Routine TopUp(Ref<SimpleFillAmount_Handler> gauge) {
            gauge->FillingImage->fillAmount < elapsed / kFillSeconds)
       gauge->FillAmountAdder();
   }
-}
-
-RectTransform* Stretch(GameObject& object) {
-  auto* rect = object.AddComponent<RectTransform>();
-  rect->anchorMin = {0, 0};
-  rect->anchorMax = {1, 1};
-  rect->sizeDelta = {0, 0};
-  return rect;
 }
 
 // The lit part of a box: a fill gauge that fills from empty each time the box lights and, nearly
@@ -107,9 +101,8 @@ void BuildLoadingScreen(GameObject& root) {
   }
 }
 
-[[maybe_unused]] const bool registered = [] {
+AT_STARTUP {
   Templates::Register("Loading-Screen", BuildLoadingScreen);
-  return true;
-}();
+}
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "frontend/main_menu_ui_handler.h"
 #include "frontend/menu_handler.h"
 #include "frontend/simple_button_scale_ui_handler.h"
+#include "platform/app/at_startup.h"
 #include "platform/scene/world.h"
 #include "platform/ui/animator.h"
 #include "platform/ui/button.h"
@@ -187,8 +188,7 @@ void BuildMainMenuCanvas(GameObject& root) {
   ApplyBindings(root, MenuScreensBindings());
 }
 
-[[maybe_unused]] const bool registered = [] {
+AT_STARTUP {
   Templates::Register("Main Menu Canvas", BuildMainMenuCanvas);
-  return true;
-}();
+}
 }  // namespace

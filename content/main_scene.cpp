@@ -2,12 +2,14 @@
 // both as soon as it is created), the player and scenery, then the menu handler itself.
 #include "content/character_stage.h"
 #include "content/level_extras.h"
+#include "core/game_scenes.h"
 #include "core/sound_manager.h"
 #include "core/store_manager.h"
 #include "frontend/menu_handler.h"
 #include "gameplay/battery_cell_handler.h"
 #include "gameplay/play_gate.h"
 #include "gameplay/toggle_light.h"
+#include "platform/app/at_startup.h"
 #include "platform/audio/audio_source.h"
 #include "platform/packages/first_person/fps_player_template.h"
 #include "platform/render/light.h"
@@ -97,8 +99,7 @@ void BuildMainScene() {
   menu->CharacterSelection = characters;
 }
 
-[[maybe_unused]] const bool registered = [] {
-  SceneManager::RegisterScene(1, "Main", BuildMainScene);
-  return true;
-}();
+AT_STARTUP {
+  SceneManager::RegisterScene(GameScenes::kMain, "Main", BuildMainScene);
+}
 }  // namespace

@@ -22,17 +22,6 @@ const Color kStone{0.35f, 0.34f, 0.32f, 1};
 const Color kFire{1, 0.5f, 0.18f, 1};
 const Color kNight{0.03f, 0.05f, 0.11f, 1};
 
-GameObject* AddShape(GameObject& parent, std::string name, Vector3 at, Vector3 size, MeshKind mesh,
-                     Color color, std::string texture = {}) {
-  GameObject* object = Place(parent, std::move(name), at);
-  object->transform.localScale = size;
-  auto* renderer = object->AddComponent<MeshRenderer>();
-  renderer->mesh = mesh;
-  renderer->material().color = color;
-  renderer->material().texture = std::move(texture);
-  return object;
-}
-
 void AddFire(GameObject& camp) {
   GameObject* fire = Place(camp, "Camp Fire", {0, 0, 0});
   for (int i = 0; i < 3; ++i) {

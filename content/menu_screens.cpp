@@ -31,7 +31,7 @@ const Color kBadgeColor{0.1f, 0.12f, 0.16f, 0.9f};
 const Color kWidgetColor{0.16f, 0.2f, 0.24f, 0.92f};
 
 // The camp shows through the menus: titles sit on a plate.
-void Title(GameObject& panel, std::string text) {
+void ScreenTitle(GameObject& panel, std::string text) {
   AddImage(panel, "TitlePlate", {0, 280}, {560, 90}, kBadgeColor);
   AddText(panel, "Title", std::move(text), {0, 280}, {900, 90}, 56);
 }
@@ -98,7 +98,7 @@ void ShakeCoinsWhenShort(CharacterSelectionUIHandler& screen, GameObject& coins)
 
 void BuildCharacterSelectionScreen(GameObject& panel) {
   // The stage shows through this screen, so its words sit on plates.
-  Title(panel, "CHARACTERS");
+  ScreenTitle(panel, "CHARACTERS");
   auto* screen = panel.AddComponent<CharacterSelectionUIHandler>();
   AddImage(panel, "NamePlate", {0, 200}, {420, 64}, kBadgeColor);
   screen->CharacterName = AddText(panel, "CharacterName", "", {0, 200}, {700, 70}, 44);
@@ -121,7 +121,7 @@ void BuildCharacterSelectionScreen(GameObject& panel) {
 }
 
 void BuildShopScreen(GameObject& panel) {
-  Title(panel, "SHOP");
+  ScreenTitle(panel, "SHOP");
   auto* shop = panel.AddComponent<ShopUIHandler>();
   AddText(panel, "Message", "Watch a short video for free coins.", {0, 90}, {800, 80}, 32);
   AddRewardedButton(panel, {0, -20}, kShopCoinsAction);
@@ -130,7 +130,7 @@ void BuildShopScreen(GameObject& panel) {
 }
 
 void BuildSettingsScreen(GameObject& panel) {
-  Title(panel, "SETTINGS");
+  ScreenTitle(panel, "SETTINGS");
   auto* settings = panel.AddComponent<SettingsUIHandler>();
 
   AddText(panel, "GraphicsLabel", "GRAPHICS", {-300, 150}, {240, 60}, 30);

@@ -2,7 +2,9 @@
 // splash plays the publisher movie and moves on to the main scene.
 #include "ads/ads_manager.h"
 #include "core/game_manager.h"
+#include "core/game_scenes.h"
 #include "frontend/video_splash_screen.h"
+#include "platform/app/at_startup.h"
 #include "platform/scene/world.h"
 
 namespace {
@@ -12,8 +14,7 @@ void BuildStartupScene() {
   GameObject::Create("Splash")->AddComponent<VideoSplashScreen>();
 }
 
-[[maybe_unused]] const bool registered = [] {
-  SceneManager::RegisterScene(0, "Startup", BuildStartupScene);
-  return true;
-}();
+AT_STARTUP {
+  SceneManager::RegisterScene(GameScenes::kStartup, "Startup", BuildStartupScene);
+}
 }  // namespace

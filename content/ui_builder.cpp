@@ -8,14 +8,15 @@
 
 namespace {
 const Color kButtonColor{0.16f, 0.2f, 0.24f, 0.92f};
+}  // namespace
 
-void Stretch(GameObject& object) {
+RectTransform* Stretch(GameObject& object) {
   auto* rect = object.AddComponent<RectTransform>();
   rect->anchorMin = {0, 0};
   rect->anchorMax = {1, 1};
   rect->sizeDelta = {0, 0};
+  return rect;
 }
-}  // namespace
 
 void MakeCanvas(GameObject& root, int sortingOrder) {
   root.AddComponent<Canvas>()->sortingOrder = sortingOrder;

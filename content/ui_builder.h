@@ -7,11 +7,14 @@
 #include "platform/object/game_object.h"
 
 class Button;
+class RectTransform;
 class Image;
 class Text;
 
 enum class Shown { Active, Hidden };
 
+// A rect transform on `object` that fills its parent.
+RectTransform* Stretch(GameObject& object);
 // A canvas root filling the screen.
 void MakeCanvas(GameObject& root, int sortingOrder);
 // A child stretched over its parent, with a background image of `color` (alpha 0: none drawn).

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/sound_synth.h"
+#include "platform/app/at_startup.h"
 #include "platform/audio/audio_clip.h"
 
 namespace {
@@ -18,10 +19,9 @@ static_assert(SoundSynth::kSampleRate == AudioClip::kFrequency);
 
 // Before main: config values and scene fields name these clips, and the config is checked
 // against the clip library before any scene is built. Only the scores are made here.
-[[maybe_unused]] const bool registered = [] {
+AT_STARTUP {
   GameClips::RegisterAll();
-  return true;
-}();
+}
 }  // namespace
 
 void GameClips::RegisterAll() {

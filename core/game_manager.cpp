@@ -1,8 +1,8 @@
 #include "core/game_manager.h"
 
-#include "ads/ads_manager.h"
+#include "core/interstitials.h"
 #include "core/pref_catalogue.h"
-#include "frontend/dialoug_popup_handler.h"
+#include "core/text_dialog.h"
 #include "platform/scene/world.h"
 
 void GameManager::Awake() {
@@ -19,21 +19,22 @@ void GameManager::Awake() {
 void GameManager::ChangeGameState(GameState state) {
   PreviousState = CurrentState;
   CurrentState = state;
-  if (ShowNoAds) return;
+  Interstitials* adverts = Interstitials::interstitials.get();
+  if (ShowNoAds || !adverts) return;
   if (state == GameState::LevelComplete || state == GameState::LevelFailed) {
-    AdsManager::Instance->ShowGameOverAd();
+    adverts->ShowGameOverAd();
     return;
   }
-  if (state == GameState::LevelPaused) AdsManager::Instance->ShowLevelPauseAd();
+  if (state == GameState::LevelPaused) adverts->ShowLevelPauseAd();
 }
 
 void GameManager::BackFromGameplay() {
-  AdsManager::Instance->ShowBackToMenuAd();
+  if (Interstitials* adverts = Interstitials::interstitials.get()) adverts->ShowBackToMenuAd();
 }
 
 void GameManager::CreateDialoug(const std::string& Heading, const std::string& Message) {
   GameObject* popup = Resources::Instantiate("Dialoug Popup");
-  popup->GetComponent<DialougPopupHandler>()->DialougPopInit(Heading, Message);
+  popup->GetComponent<TextDialog>()->DialougPopInit(Heading, Message);
 }
 
 void GameManager::Describe(ClassBuilder<GameManager>& c) {

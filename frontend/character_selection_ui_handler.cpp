@@ -18,10 +18,6 @@ SelectedCharacterTraits& Traits() {
   return *SelectedCharacterTraits::CharacterTraits;
 }
 
-void SetActive(const Ref<GameObject>& object, bool active) {
-  if (GameObject* target = object.get()) target->SetActive(active);
-}
-
 template <class Widget>
 void SetShown(const Ref<Widget>& widget, bool shown) {
   if (Widget* target = widget.get()) target->gameObject()->SetActive(shown);
@@ -29,14 +25,6 @@ void SetShown(const Ref<Widget>& widget, bool shown) {
 
 void SetText(const Ref<Text>& label, std::string text) {
   if (Text* target = label.get()) target->text = std::move(text);
-}
-
-void Listen(const Ref<Button>& button, std::function<void()> handler) {
-  if (Button* target = button.get()) target->onClick.AddListener(std::move(handler));
-}
-
-void PlayButtonSound() {
-  SoundManager::soundManager->PlayButtonSound();
 }
 
 void SetSelectionStage(bool active) {
@@ -61,20 +49,20 @@ void CharacterSelectionUIHandler::OnEnable() {
 // The display objects keep the states the scene gave them: the scene shows character 0.
 void CharacterSelectionUIHandler::Start() {
   CurrentSelectedCharacter = 0;
-  Listen(LeftBtn, [this] {
-    PlayButtonSound();
+  AddClickListener(LeftBtn, [this] {
+    SoundManager::soundManager->PlayButtonSound();
     SelectionStateHandler(false);
   });
-  Listen(RightBtn, [this] {
-    PlayButtonSound();
+  AddClickListener(RightBtn, [this] {
+    SoundManager::soundManager->PlayButtonSound();
     SelectionStateHandler(true);
   });
-  Listen(BackBtn, [this] { OnBack(); });
-  Listen(UnlockCharacterBtn, [this] {
-    PlayButtonSound();
+  AddClickListener(BackBtn, [this] { OnBack(); });
+  AddClickListener(UnlockCharacterBtn, [this] {
+    SoundManager::soundManager->PlayButtonSound();
     UnlockCharacter(CurrentSelectedCharacter);
   });
-  Listen(SelectBtn, [this] { OnSelect(); });
+  AddClickListener(SelectBtn, [this] { OnSelect(); });
   ShowCharacterTexts();
   ScrollState();
   CheckCharacterUnlockState();
@@ -150,7 +138,7 @@ void CharacterSelectionUIHandler::UnlockCharacter(int CharacterIndex) {
 }
 
 void CharacterSelectionUIHandler::OnSelect() {
-  PlayButtonSound();
+  SoundManager::soundManager->PlayButtonSound();
   GameConstants::CurrentSelectedCharacter = CurrentSelectedCharacter;
   SetActive(Traits().SelectionCamera, false);
   SetActive(Bg, true);
@@ -160,7 +148,7 @@ void CharacterSelectionUIHandler::OnSelect() {
 }
 
 void CharacterSelectionUIHandler::OnBack() {
-  PlayButtonSound();
+  SoundManager::soundManager->PlayButtonSound();
   SetActive(Bg, true);
   SetActive(MainMenu, true);
   SetActive(Traits().SelectionCamera, false);

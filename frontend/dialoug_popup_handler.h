@@ -4,12 +4,13 @@
 
 #include <string>
 
+#include "core/text_dialog.h"
 #include "platform/object/game_object.h"
 
 class Text;
 class Button;
 
-class DialougPopupHandler : public Component {
+class DialougPopupHandler : public TextDialog {
   COMPONENT(DialougPopupHandler)
  public:
   Ref<GameObject> DialougRef;
@@ -21,7 +22,7 @@ class DialougPopupHandler : public Component {
   void Start() override;
   void OnDisable() override;
 
-  void DialougPopInit(const std::string& Heading, const std::string& Message);
+  void DialougPopInit(const std::string& Heading, const std::string& Message) override;
   Routine ScaleDown();
 
   static void Describe(ClassBuilder<DialougPopupHandler>& c);

@@ -1,16 +1,13 @@
 #include "frontend/loader_scene.h"
 
 #include "core/game_constants.h"
+#include "core/game_scenes.h"
 #include "platform/scene/world.h"
-
-namespace {
-constexpr int kMainScene = 1;
-}
 
 void LoaderScene::Start() {
   if (GameConstants::LoaderScene != 0) return;
   GameConstants::Restart = 1;
-  SceneManager::LoadScene(kMainScene);
+  SceneManager::LoadScene(GameScenes::kMain);
 }
 
 REGISTER_CLASS(LoaderScene);

@@ -20,17 +20,10 @@ GameObject* Sibling(const GameObject& panel, std::string_view name) {
   return parent ? parent->FindChild(name) : nullptr;
 }
 
-void PlayButtonSound() {
-  SoundManager::soundManager->PlayButtonSound();
-}
-
 void ChangeGameState(GameState state) {
   GameManager::gameManager->ChangeGameState(state);
 }
 
-void Listen(const Ref<Button>& button, std::function<void()> handler) {
-  if (Button* target = button.get()) target->onClick.AddListener(std::move(handler));
-}
 }  // namespace
 
 void MainMenuUIHandler::Awake() {
@@ -50,13 +43,13 @@ void MainMenuUIHandler::Awake() {
 }
 
 void MainMenuUIHandler::Start() {
-  Listen(PlayBtn, [this] { OnPlay(); });
-  Listen(SettingsBtn, [this] { OnSettings(); });
-  Listen(ShopBtn, [this] { OnShop(); });
-  Listen(CharacterSelectionBtn, [this] { OnCharacterSelection(); });
-  Listen(RateUsBtn, [this] { OnRateUs(); });
-  Listen(MoreAppsBtn, [this] { OnMoreApps(); });
-  Listen(OKBtn, [this] { OnOK(); });
+  AddClickListener(PlayBtn, [this] { OnPlay(); });
+  AddClickListener(SettingsBtn, [this] { OnSettings(); });
+  AddClickListener(ShopBtn, [this] { OnShop(); });
+  AddClickListener(CharacterSelectionBtn, [this] { OnCharacterSelection(); });
+  AddClickListener(RateUsBtn, [this] { OnRateUs(); });
+  AddClickListener(MoreAppsBtn, [this] { OnMoreApps(); });
+  AddClickListener(OKBtn, [this] { OnOK(); });
   StartCoroutine(ShowBackMenuAds());
   AdsManager::Instance->ShowAdmobBannerAd();
   StartCoroutine(wait());
@@ -67,7 +60,7 @@ void MainMenuUIHandler::Update() {
 }
 
 void MainMenuUIHandler::OnPlay() {
-  PlayButtonSound();
+  SoundManager::soundManager->PlayButtonSound();
   ModeSelection->SetActive(true);
   if (MenuHandler* menu = MenuHandler::menuHandler.get(); menu && menu->Environment)
     menu->Environment->SetActive(true);
@@ -76,7 +69,7 @@ void MainMenuUIHandler::OnPlay() {
 }
 
 void MainMenuUIHandler::OnSettings() {
-  PlayButtonSound();
+  SoundManager::soundManager->PlayButtonSound();
   Settings->SetActive(true);
   ChangeGameState(GameState::GameSettings);
   gameObject()->SetActive(false);
@@ -84,31 +77,31 @@ void MainMenuUIHandler::OnSettings() {
 }
 
 void MainMenuUIHandler::OnShop() {
-  PlayButtonSound();
+  SoundManager::soundManager->PlayButtonSound();
   Shop->SetActive(true);
   ChangeGameState(GameState::Shop);
   gameObject()->SetActive(false);
 }
 
 void MainMenuUIHandler::OnCharacterSelection() {
-  PlayButtonSound();
+  SoundManager::soundManager->PlayButtonSound();
   CharacterSelection->SetActive(true);
   ChangeGameState(GameState::CharacterSelection);
   gameObject()->SetActive(false);
 }
 
 void MainMenuUIHandler::OnRateUs() {
-  PlayButtonSound();
+  SoundManager::soundManager->PlayButtonSound();
   AdsManager::Instance->ShowRateDialoug();
 }
 
 void MainMenuUIHandler::OnMoreApps() {
-  PlayButtonSound();
+  SoundManager::soundManager->PlayButtonSound();
   AdsManager::Instance->OpenMoreApps();
 }
 
 void MainMenuUIHandler::OnOK() {
-  PlayButtonSound();
+  SoundManager::soundManager->PlayButtonSound();
   ThankuPopUp->SetActive(false);
   GameConstants::ThanksPopUp = 1;
 }

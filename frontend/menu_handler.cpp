@@ -4,8 +4,6 @@
 #include "core/game_manager.h"
 #include "core/sound_manager.h"
 #include "frontend/level_selection_ui_handler.h"
-#include "gameplay/gameplay_handler.h"
-#include "gameplay/level_manager.h"
 #include "platform/packages/first_person/first_person_hooks.h"
 #include "platform/packages/first_person/fps_player.h"
 #include "platform/packages/first_person/weapon_behavior.h"
@@ -23,9 +21,6 @@ constexpr float kGreennessDrainPerFrame = 0.00036f;
 constexpr float kGreennessDropWhenEmpty = 0.2f;
 constexpr double kRewardedMiniMapSeconds = 90.0;
 
-void SetActive(const Ref<GameObject>& object, bool active) {
-  if (GameObject* target = object.get()) target->SetActive(active);
-}
 }  // namespace
 
 void MenuHandler::Awake() {
@@ -42,10 +37,6 @@ void MenuHandler::Awake() {
     return;
   }
   StartGameplay();
-  // The gameplay canvas registered its handler and spawned the level inside StartGameplay, and
-  // the level has not begun its opening yet: a restarted level opens without its cut-scene.
-  if (GameplayHandler* gameplay = gameplayHandler.get())
-    if (LevelManager* level = gameplay->CurrentSpawnedLevel()) level->ContainsCutScene = false;
 }
 
 GameObject* MenuHandler::SpawnCanvas(const std::string& templateName) {
@@ -68,9 +59,10 @@ void MenuHandler::DisplayMainMenu() {
 void MenuHandler::StartGameplay() {
   Resources::Instantiate("Loading-Screen");
   if (GameObject* menu = SpawnedMainMenu.get()) Destroy(menu);
-  GameConstants::Restart = 0;
   GameManager::gameManager->ChangeGameState(GameState::Gameplay);
+  // The gameplay canvas spawns the level and reads the restart flag as it does.
   SpawnedGameplay = SpawnCanvas(GameplayCanvas);
+  GameConstants::Restart = 0;
   SoundManager::soundManager->PlayGameplayMusic(0.25f);
 }
 

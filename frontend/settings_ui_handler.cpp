@@ -18,10 +18,6 @@ namespace {
 constexpr std::array<int, 3> kQualityLevelOfEntry = {5, 3, 0};
 constexpr int kNoQualityLevel = -1;
 
-void PlayButtonSound() {
-  SoundManager::soundManager->PlayButtonSound();
-}
-
 float StoredLevel(const std::string& key) {
   return GameConstants::ReturnFloatPrefsData(key, 1.0f);
 }
@@ -42,32 +38,32 @@ void SettingsUIHandler::Awake() {
 void SettingsUIHandler::Start() {
   if (Dropdown* dropdown = GraphicsSettingsDropDown.get())
     dropdown->onValueChanged.AddListener([this](int) {
-      PlayButtonSound();
+      SoundManager::soundManager->PlayButtonSound();
       ChangeGraphicsState();
     });
   if (Toggle* toggle = PostProcessingToggle.get())
     toggle->onValueChanged.AddListener([this](bool) {
-      PlayButtonSound();
+      SoundManager::soundManager->PlayButtonSound();
       ChangePostProcessingStatus();
     });
   if (Slider* slider = SoundSlider.get())
     slider->onValueChanged.AddListener([this](float) {
-      PlayButtonSound();
+      SoundManager::soundManager->PlayButtonSound();
       SoundSliderValue();
     });
   if (Slider* slider = MusicSlider.get())
     slider->onValueChanged.AddListener([this](float) {
-      PlayButtonSound();
+      SoundManager::soundManager->PlayButtonSound();
       MusicSliderValue();
     });
   if (Slider* slider = LookSensitivitySlider.get())
     slider->onValueChanged.AddListener([this](float) {
-      PlayButtonSound();
+      SoundManager::soundManager->PlayButtonSound();
       LookSensitivitySliderValue();
     });
   if (Button* back = BackBtn.get())
     back->onClick.AddListener([this] {
-      PlayButtonSound();
+      SoundManager::soundManager->PlayButtonSound();
       BackToMainMenu();
     });
 

@@ -3,13 +3,12 @@
 #include <utility>
 
 #include "core/game_manager.h"
+#include "core/game_scenes.h"
 #include "platform/app/application.h"
 #include "platform/packages/movie_player.h"
 #include "platform/scene/world.h"
 
 namespace {
-constexpr int kMainScene = 1;
-
 // Our own short publisher idents, the same length for each publisher.
 constexpr double kMovieSeconds = 3.0;
 constexpr std::pair<std::string_view, std::string_view> kMovies[] = {
@@ -43,7 +42,7 @@ Routine VideoSplashScreen::VideoSplash() {
   }
   co_await Until{[] { return static_cast<bool>(GameManager::gameManager); }};
   GameManager::gameManager->ChangeGameState(GameState::MainMenu);
-  SceneManager::LoadSceneAsync(kMainScene);
+  SceneManager::LoadSceneAsync(GameScenes::kMain);
 }
 
 REGISTER_CLASS(VideoSplashScreen);

@@ -3,11 +3,11 @@
 #include <string>
 
 #include "core/game_constants.h"
+#include "core/game_scenes.h"
 #include "core/store_manager.h"
 #include "platform/scene/world.h"
 
 namespace {
-constexpr int kLoaderScene = 2;
 constexpr double kEarnedStepSeconds = 0.001;
 constexpr double kTotalStepSeconds = 0.0001;
 }  // namespace
@@ -39,5 +39,5 @@ Routine CoinScreen::ShowScore() {
 
 void CoinScreen::Restart() {
   DestroyLevel();
-  SceneManager::LoadScene(kLoaderScene);
+  SceneManager::LoadScene(GameScenes::kLoader);
 }

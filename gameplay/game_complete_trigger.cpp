@@ -7,7 +7,7 @@
 void GameCompleteTrigger::OnTriggerEnter(Collider& other) {
   if (!MissionSteps::IsPlayer(other)) return;
   MissionSteps::RemoveMarker(*gameObject());
-  if (LevelManager* level = MissionSteps::Level()) MissionSteps::SetActive(level->Drumlock, false);
+  if (LevelManager* level = MissionSteps::Level()) SetActive(level->Drumlock, false);
   StartCoroutine(wait());
 }
 

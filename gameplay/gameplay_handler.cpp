@@ -21,8 +21,6 @@
 #include "platform/ui/image.h"
 
 namespace {
-using MissionSteps::SetActive;
-
 // The player's death reaches the HUD through these; they look the handler up when called, so a
 // canvas that has gone since leaves nothing dangling.
 void InstallDeathHooks() {
@@ -62,6 +60,10 @@ void GameplayHandler::SpawnLevel() {
     spawned->transform.SetRotation(Quaternion::Identity());
   }
   SpawnedLevel = spawned;
+  // The level has not begun its opening yet: one restarted through the loader opens without
+  // its cut-scene.
+  if (GameConstants::Restart == 1)
+    if (LevelManager* spawnedLevel = CurrentSpawnedLevel()) spawnedLevel->ContainsCutScene = false;
 }
 
 LevelManager* GameplayHandler::CurrentSpawnedLevel() const {

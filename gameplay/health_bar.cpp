@@ -10,7 +10,7 @@ REGISTER_CLASS(HealthBar);
 void HealthBar::LateUpdate() {
   LevelManager* level = MissionSteps::Level();
   const bool shown = level && level->playing();
-  MissionSteps::SetActive(Bar, shown);
+  SetActive(Bar, shown);
   FPSPlayer* player = FPSPlayer::player.get();
   if (Image* fill = Fill.get(); fill && player && player->maxHealth > 0)
     fill->fillAmount = player->health / player->maxHealth;

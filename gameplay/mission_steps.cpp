@@ -23,10 +23,6 @@ LevelManager* Level() {
   return gameplay ? gameplay->CurrentSpawnedLevel() : nullptr;
 }
 
-void SetActive(const Ref<GameObject>& object, bool active) {
-  if (GameObject* target = object.get()) target->SetActive(active);
-}
-
 void SetActive(const std::vector<Ref<GameObject>>& objects, size_t index, bool active) {
   if (index < objects.size()) SetActive(objects[index], active);
 }

@@ -19,7 +19,6 @@ bool IsPlayer(const Collider& other);
 GameplayHandler* Gameplay();
 LevelManager* Level();
 
-void SetActive(const Ref<GameObject>& object, bool active);
 void SetActive(const std::vector<Ref<GameObject>>& objects, size_t index, bool active);
 void ShowHud(bool shown);
 // The save panel over a hidden HUD, and its end three seconds later.

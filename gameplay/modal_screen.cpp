@@ -1,6 +1,7 @@
 #include "gameplay/modal_screen.h"
 
 #include "core/game_manager.h"
+#include "core/game_scenes.h"
 #include "core/sound_manager.h"
 #include "frontend/menu_handler.h"
 #include "gameplay/gameplay_handler.h"
@@ -10,8 +11,6 @@
 #include "platform/tween/tween.h"
 
 namespace {
-constexpr int kMainScene = 1;
-
 void ScaleDialog(GameObject* dialog, Vector3 scale, float seconds) {
   Tween::ScaleTo(dialog, {.scale = scale,
                           .time = seconds,
@@ -74,7 +73,7 @@ void ModalScreen::OnDisable() {
 
 void ModalScreen::GoHome() {
   LeaveLevel();
-  SceneManager::LoadScene(kMainScene);
+  SceneManager::LoadScene(GameScenes::kMain);
   MenuHandler::menuHandler->DisplayMainMenu();
 }
 

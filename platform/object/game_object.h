@@ -85,6 +85,11 @@ class GameObject final : public Object {
 void Destroy(Object* target, double delay = 0);
 void DestroyImmediate(Object* target);
 void DontDestroyOnLoad(GameObject* object);
+// Sets the object behind a handle active or inactive; an empty handle is left alone, so scene
+// fields that a level does not wire need no check at every use.
+inline void SetActive(const Ref<GameObject>& object, bool active) {
+  if (GameObject* target = object.get()) target->SetActive(active);
+}
 
 // Whether class T overrides a per-frame hook, so only those components join the frame lists.
 #define ENGINE_OVERRIDES(T, Hook) (!std::is_same_v<decltype(&T::Hook), decltype(&Component::Hook)>)

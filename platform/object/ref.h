@@ -22,7 +22,10 @@ class Ref {
   requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other)
       : Ref(static_cast<T*>(other.get())) {}
 
-  T* get() const { return static_cast<T*>(Object::Resolve(slot_, generation_)); }
+  T* get() const { return static_cast<T*>(object()); }
+  // The target as an Object. It needs no complete T, so a class can describe a reference field
+  // to a class it only declares (the layer above it defines that one).
+  Object* object() const { return Object::Resolve(slot_, generation_); }
   T* operator->() const {
     T* target = get();
     assert(target && "dereferencing an empty Ref: its target was destroyed or never set");

@@ -182,7 +182,7 @@ struct ClassBuilder {
       field.get = [](const void*) { return Json(); };
       field.set = [](void*, const Json&) { return std::string("a reference is set by the scene"); };
       field.reference = [member](const void* instance, int) -> Object* {
-        return (static_cast<const T*>(instance)->*member).get();
+        return (static_cast<const T*>(instance)->*member).object();
       };
       field.referenceCount = [](const void*) { return -1; };
     } else if constexpr (IsRefVector<M>::value) {
@@ -193,7 +193,7 @@ struct ClassBuilder {
       field.reference = [member](const void* instance, int index) -> Object* {
         const auto& refs = static_cast<const T*>(instance)->*member;
         if (index < 0 || index >= static_cast<int>(refs.size())) return nullptr;
-        return refs[index].get();
+        return refs[index].object();
       };
       field.referenceCount = [member](const void* instance) {
         return static_cast<int>((static_cast<const T*>(instance)->*member).size());

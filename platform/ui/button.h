@@ -1,6 +1,9 @@
 // A push button: listeners run on a click the player is allowed to make.
 #pragma once
 
+#include <functional>
+#include <utility>
+
 #include "platform/ui/selectable.h"
 #include "platform/ui/ui_event.h"
 
@@ -19,3 +22,8 @@ class Button : public Selectable {
 
   static void Describe(ClassBuilder<Button>& c) { DescribeSelectable(c); }
 };
+
+// Adds a click listener to the button behind a handle; an empty handle is left alone.
+inline void AddClickListener(const Ref<Button>& button, std::function<void()> listener) {
+  if (Button* target = button.get()) target->onClick.AddListener(std::move(listener));
+}

@@ -1,5 +1,6 @@
 #include "platform/packages/first_person/fps_player_template.h"
 
+#include "platform/app/at_startup.h"
 #include "platform/packages/first_person/fps_player.h"
 #include "platform/packages/first_person/fps_walker.h"
 #include "platform/packages/first_person/player_weapons.h"
@@ -119,8 +120,7 @@ void BuildFPSPlayer(GameObject& root) {
   player->weapons = set;
 }
 
-[[maybe_unused]] const bool registered = [] {
+AT_STARTUP {
   Templates::Register(std::string(fps_player::kTemplate), BuildFPSPlayer);
-  return true;
-}();
+}
 }  // namespace
