@@ -244,7 +244,7 @@ void BuildDarkStretches(GameObject& root, const LevelDesign& level) {
     stretch->need = dark.need;
     stretch->size = dark.size;
     stretch->lurkerDamage = dark.lurkerDamage;
-    const Color markerColor = dark.need == DarkNeed::NightVision ? kBlazeColor : kCellColor;
+    const Color markerColor = dark.need == DarkNeed::NightVision ? kBlazeColor : kCellPickupColor;
     for (size_t m = 0; m < dark.markers.size(); ++m)
       stretch->revealed.push_back(AddShape(*zone, "Marker " + std::to_string(m + 1),
                                            dark.markers[m] - dark.center + Vector3{0, 0.6f, 0},
