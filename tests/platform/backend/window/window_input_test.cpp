@@ -120,6 +120,23 @@ class WindowInput : public testing::Test {
     }));
   }
 
+  // Level 1 from the menu with clicks, its opening skipped: in play, the cursor locked.
+  void ReachPlay() {
+    ReachTheMenu();
+    MainMenuUIHandler& menu = *MainMenuUIHandler::mainMenuUIHandler;
+    ClickAt(CentreOf(menu.OKBtn.get()));
+    EXPECT_EQ(PointerDispatch::Raycast(CentreOf(menu.PlayBtn.get())).target, menu.PlayBtn.get());
+    ClickAt(CentreOf(menu.PlayBtn.get()));
+    Frames(1);
+    ClickAt(CentreOf(GameObject::Find("Mode Selection/Levels/Level1")->GetComponent<Button>()));
+    Frames(1);
+    ClickAt(CentreOf(GameObject::Find("GameSelection/NewGameBtn")->GetComponent<Button>()));
+    // The opening cut-scene, then play: the cursor locks for looking around.
+    ASSERT_TRUE(RunUntil([] { return !GameObject::Find("Loading-Screen"); }));
+    ClickAt(CentreOf(GameObject::Find("Level UI/SkipBtn")->GetComponent<Button>()));
+    ASSERT_TRUE(RunUntil([] { return Cursor::lockState == CursorLockMode::Locked; }));
+  }
+
   // The mean difference of two pictures, per channel, 0 to 255.
   static double Difference(const Picture& a, const Picture& b) {
     EXPECT_EQ(a.pixels.size(), b.pixels.size());
@@ -162,19 +179,7 @@ TEST_F(WindowInput, AClickOnOkAtItsDrawnCentreWithTheBannerShownClosesTheThankYo
 }
 
 TEST_F(WindowInput, MouseMotionInALevelTurnsTheView) {
-  ReachTheMenu();
-  MainMenuUIHandler& menu = *MainMenuUIHandler::mainMenuUIHandler;
-  ClickAt(CentreOf(menu.OKBtn.get()));
-  EXPECT_EQ(PointerDispatch::Raycast(CentreOf(menu.PlayBtn.get())).target, menu.PlayBtn.get());
-  ClickAt(CentreOf(menu.PlayBtn.get()));
-  Frames(1);
-  ClickAt(CentreOf(GameObject::Find("Mode Selection/Levels/Level1")->GetComponent<Button>()));
-  Frames(1);
-  ClickAt(CentreOf(GameObject::Find("GameSelection/NewGameBtn")->GetComponent<Button>()));
-  // The opening cut-scene, then play: the cursor locks for looking around.
-  ASSERT_TRUE(RunUntil([] { return !GameObject::Find("Loading-Screen"); }));
-  ClickAt(CentreOf(GameObject::Find("Level UI/SkipBtn")->GetComponent<Button>()));
-  ASSERT_TRUE(RunUntil([] { return Cursor::lockState == CursorLockMode::Locked; }));
+  ASSERT_NO_FATAL_FAILURE(ReachPlay());
   FPSWalker* walker = nullptr;
   World::ForEachObject([&](GameObject& object) {
     if (!walker) walker = object.GetComponent<FPSWalker>();
@@ -193,6 +198,33 @@ TEST_F(WindowInput, MouseMotionInALevelTurnsTheView) {
       << "300 pixels at sensitivity 1 turn 60 degrees";
   double calm = Difference(first, still), moved = Difference(still, turned);
   EXPECT_GT(moved, calm * 4 + 3) << "the picture hardly changed: " << calm << " then " << moved;
+}
+
+TEST_F(WindowInput, InPlayTheMKeyOpensAndClosesTheMapWhileTheCursorStaysLocked) {
+  ASSERT_NO_FATAL_FAILURE(ReachPlay());
+  GameObject* map = GameObject::Find("HUD/MiniMap");
+  ASSERT_NE(map, nullptr);
+  ASSERT_FALSE(map->activeInHierarchy());
+  auto pressM = [] {
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.state = SDL_PRESSED;
+    event.key.keysym.sym = SDLK_m;
+    event.key.keysym.scancode = SDL_SCANCODE_M;
+    Push(event);
+    Frames(1);
+    event.type = SDL_KEYUP;
+    event.key.state = SDL_RELEASED;
+    Push(event);
+    Frames(1);
+  };
+  pressM();
+  Frames(60);
+  EXPECT_TRUE(map->activeInHierarchy()) << "M did not open the map";
+  EXPECT_EQ(Cursor::lockState, CursorLockMode::Locked) << "the map took the cursor";
+  pressM();
+  Frames(60);
+  EXPECT_FALSE(map->activeInHierarchy()) << "M did not close the map";
 }
 
 TEST_F(WindowInput, DraggingTheSoundSliderStoresTheLevelWhereItIsReleased) {
