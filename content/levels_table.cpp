@@ -62,7 +62,7 @@ std::string ReadLevelFile(const std::filesystem::path& file, LevelDesign& out) {
   LevelDesign level;
   for (const auto& [key, value] : document->items()) {
     const FieldInfo* field = info.FindField(key);
-    if (!field) return where + ": unknown key \"" + key + "\"";
+    if (!field) return where + ": unknown key \"" + Excerpt(key) + "\"";
     if (auto error = field->set(&level, value); !error.empty())
       return where + ": key \"" + key + "\" expects " + field->typeName + ", got " +
              ExcerptJson(value) + " (" + error + ")";

@@ -2,12 +2,22 @@
 // writes nothing.
 #include "tests/support/game_binary.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/auxv.h>
+#include <sys/ptrace.h>
 #include <sys/stat.h>
+#include <sys/user.h>
+#include <sys/wait.h>
 
+#include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/prefs/prefs.h"
@@ -261,6 +271,139 @@ TEST_F(GameBinary, ReportsAScenarioOutcomeAsItsExitCode) {
         {"--headless", "--scenario", scenario, "--start-scene", "90", "--data-dir", dataDir_});
     EXPECT_EQ(outcome.exitCode, c.exitCode) << c.script << outcome.out;
     EXPECT_NE(outcome.out.find(c.output), std::string::npos) << c.script << outcome.out;
+  }
+}
+
+#if defined(__x86_64__)
+// The game's signals are blocked when its first instruction (the entry point, before any of its
+// constructors and main) runs. The game is traced to a breakpoint there, where the mask is read.
+TEST_F(GameBinary, QuitSignalsAreBlockedWhenTheGamesFirstInstructionRuns) {
+  std::string game = NIGHTCAMP_GAME_BINARY;
+  std::string headless = "--headless";
+  char* argv[] = {game.data(), headless.data(), nullptr};
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+    execv(argv[0], argv);
+    _exit(127);
+  }
+  int stopped = 0;
+  ASSERT_EQ(waitpid(pid, &stopped, 0), pid);
+  ASSERT_TRUE(WIFSTOPPED(stopped) && WSTOPSIG(stopped) == SIGTRAP) << "no stop at the exec";
+
+  // The entry point, from the auxiliary vector the kernel gave the new program.
+  unsigned long long entry = 0;
+  {
+    std::ifstream auxv("/proc/" + std::to_string(pid) + "/auxv", std::ios::binary);
+    for (unsigned long long pair[2]; auxv.read(reinterpret_cast<char*>(pair), sizeof pair);)
+      if (pair[0] == AT_ENTRY) entry = pair[1];
+  }
+  ASSERT_NE(entry, 0u);
+  errno = 0;
+  const long word = ptrace(PTRACE_PEEKTEXT, pid, entry, nullptr);
+  ASSERT_EQ(errno, 0) << strerror(errno);
+  const long breakpoint = (word & ~0xffL) | 0xcc;  // int3
+  ASSERT_EQ(ptrace(PTRACE_POKETEXT, pid, entry, breakpoint), 0) << strerror(errno);
+  int pass = 0;  // a signal the program gets on its way there is handed on
+  while (true) {
+    ASSERT_EQ(ptrace(PTRACE_CONT, pid, nullptr, pass), 0) << strerror(errno);
+    ASSERT_EQ(waitpid(pid, &stopped, 0), pid);
+    ASSERT_TRUE(WIFSTOPPED(stopped)) << "the game ended before its entry point";
+    if (WSTOPSIG(stopped) == SIGTRAP) break;
+    pass = WSTOPSIG(stopped);
+  }
+  user_regs_struct registers{};
+  ASSERT_EQ(ptrace(PTRACE_GETREGS, pid, nullptr, &registers), 0);
+  EXPECT_EQ(registers.rip, entry + 1) << "stopped elsewhere than at the entry point";
+
+  unsigned long long blocked = 0;
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("SigBlk:", 0) == 0) blocked = std::stoull(line.substr(7), nullptr, 16);
+  kill(pid, SIGKILL);
+  waitpid(pid, &stopped, 0);
+  EXPECT_TRUE(blocked & (1ull << (SIGINT - 1))) << std::hex << blocked;
+  EXPECT_TRUE(blocked & (1ull << (SIGTERM - 1))) << std::hex << blocked;
+}
+#endif
+
+// SIGINT and SIGTERM are held for the game's own handler (which saves and exits 128 + signal)
+// from the program's first instruction: the binary blocks them before any constructor or main
+// runs. Only the dynamic loader's work before that instruction belongs to no program. Each round
+// starts the game, waits until its own code has blocked the signals (the mask /proc shows), lets
+// start-up go on for a while (none, during the constructors, in main, in the first frames) and
+// sends a signal there. Every round must end with the game's own status and the stored
+// preferences as they were: none had been loaded yet, or nothing had changed them.
+TEST_F(GameBinary, ASignalAtAnyMomentOfStartUpEndsTheGameWithItsOwnStatusAndKeepsThePrefs) {
+  const std::string prefs = R"({"ints": {"TotalCoinsEarned": 650, "UnlockedLevel": 4}})";
+  const int delaysMicros[] = {0,    0,     0,     0,     20,     50,    100,  200,
+                              300,  500,   700,   1000,  1500,   2000,  3000, 5000,
+                              8000, 12000, 20000, 50000, 100000, 300000};
+  std::string game = NIGHTCAMP_GAME_BINARY;
+  std::vector<char*> argv = {game.data()};
+  std::vector<std::string> words = {"--headless", "--data-dir", dataDir_};
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  int round = 0;
+  for (int signal : {SIGTERM, SIGINT}) {
+    for (int delay : delaysMicros) {
+      ++round;
+      fs::remove_all(dataDir_);
+      fs::create_directories(dataDir_);
+      std::ofstream(fs::path(dataDir_) / "prefs.json") << prefs;
+      // The child starts with nothing blocked and default actions, whatever this process has.
+      posix_spawnattr_t attributes;
+      posix_spawnattr_init(&attributes);
+      sigset_t none, quits;
+      sigemptyset(&none);
+      sigemptyset(&quits);
+      sigaddset(&quits, SIGINT);
+      sigaddset(&quits, SIGTERM);
+      posix_spawnattr_setsigmask(&attributes, &none);
+      posix_spawnattr_setsigdefault(&attributes, &quits);
+      posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+      posix_spawn_file_actions_t actions;
+      posix_spawn_file_actions_init(&actions);
+      posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+      posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+      pid_t pid = 0;
+      ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), environ), 0);
+      posix_spawn_file_actions_destroy(&actions);
+      posix_spawnattr_destroy(&attributes);
+
+      // The main thread's blocked signals, as a mask of bit (signal - 1).
+      const fs::path status = "/proc/" + std::to_string(pid) + "/status";
+      auto blocked = [&]() -> unsigned long long {
+        std::ifstream in(status);
+        for (std::string line; std::getline(in, line);)
+          if (line.rfind("SigBlk:", 0) == 0) return std::stoull(line.substr(7), nullptr, 16);
+        return 0;
+      };
+      const unsigned long long both = (1ull << (SIGINT - 1)) | (1ull << (SIGTERM - 1));
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      while ((blocked() & both) != both && std::chrono::steady_clock::now() < deadline) {
+      }
+      std::this_thread::sleep_for(std::chrono::microseconds(delay));
+      kill(pid, signal);
+      int ended = 0;
+      while (waitpid(pid, &ended, 0) < 0 && errno == EINTR) {
+      }
+
+      const std::string where = "round " + std::to_string(round) + ": signal " +
+                                std::to_string(signal) + " " + std::to_string(delay) +
+                                " us after the game blocked it";
+      ASSERT_TRUE(WIFEXITED(ended))
+          << where << ": ended by signal " << WTERMSIG(ended) << ", its default action";
+      EXPECT_EQ(WEXITSTATUS(ended), 128 + signal) << where;
+      EXPECT_EQ(PlayerPrefs::SavedValue(dataDir_, "TotalCoinsEarned"), Json(650)) << where;
+      EXPECT_EQ(PlayerPrefs::SavedValue(dataDir_, "UnlockedLevel"), Json(4)) << where;
+      for (const auto& entry : fs::directory_iterator(dataDir_))
+        EXPECT_EQ(entry.path().filename().string().find("corrupt"), std::string::npos) << where;
+    }
   }
 }
 

@@ -1,8 +1,9 @@
-// A deterministic fuzz run over the project's own outside files: the config, every scenario and a
-// preference file, mutated by byte flips, truncation, splices of hostile tokens, deep nesting
-// and huge indexes. Every mutant must be accepted or refused with a message; a crash, a
-// sanitizer report or a hang fails the run. A sample also goes through the game binary, whose
-// exit code must be 0, 1 or 2.
+// A deterministic fuzz run over the project's own outside files: the config, every scenario, the
+// ten level files and a preference file, mutated by byte flips, truncation, splices of hostile
+// tokens, deep nesting and huge indexes. Each goes to the loader the game reads it with (a level
+// file among the other nine good ones, in a folder, as --level-dir gives it). Every mutant must be
+// accepted or refused with a message; a crash, a sanitizer report or a hang fails the run. A
+// sample also goes through the game binary, whose exit code must be 0, 1 or 2.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -15,11 +16,13 @@
 #include <vector>
 
 #include "app/scenario_script.h"
+#include "content/levels_table.h"
 #include "platform/io/input_file.h"
 #include "platform/log/log.h"
 #include "platform/prefs/prefs.h"
 #include "platform/reflect/config.h"
 #include "tests/support/game_binary.h"
+#include "tests/support/source_files.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -29,11 +32,6 @@ std::string ReadAll(const fs::path& file) {
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
-}
-
-fs::path SourceDir() {
-  const char* dir = std::getenv("NIGHTCAMP_SOURCE_DIR");
-  return dir ? fs::path(dir) : fs::path();
 }
 
 // One mutation of `text`, chosen and placed by `random`.
@@ -97,18 +95,18 @@ std::string Mutate(std::string text, std::mt19937& random) {
 }
 
 struct Seeds {
-  std::vector<std::string> configs;  // config and level data: JSON of editor values
+  std::string config;
+  std::vector<std::string> levels;  // level index i at i
   std::vector<std::string> scenarios;
   std::vector<std::string> prefs;
 };
 
 Seeds LoadSeeds() {
   Seeds seeds;
-  const fs::path source = SourceDir();
-  seeds.configs.push_back(ReadAll(source / "config" / "game.json"));
-  if (fs::exists(source / "content" / "levels"))
-    for (const auto& entry : fs::recursive_directory_iterator(source / "content" / "levels"))
-      if (entry.path().extension() == ".json") seeds.configs.push_back(ReadAll(entry.path()));
+  const fs::path source = NIGHTCAMP_SOURCE_DIR;
+  seeds.config = ReadAll(source / "config" / "game.json");
+  for (int i = 0; i < kLevelFiles; ++i)
+    seeds.levels.push_back(ReadAll(testsupport::SourceLevelFolder() / LevelFileName(i)));
   for (const auto& entry : fs::recursive_directory_iterator(source / "tests" / "scenarios"))
     if (entry.path().extension() == ".scn") seeds.scenarios.push_back(ReadAll(entry.path()));
   seeds.prefs.push_back(
@@ -121,11 +119,12 @@ Seeds LoadSeeds() {
 class InputFuzz : public testing::Test {
  protected:
   void SetUp() override {
-    if (SourceDir().empty()) GTEST_SKIP() << "NIGHTCAMP_SOURCE_DIR is not set";
     std::string pattern = (fs::path(testing::TempDir()) / "fuzz-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir_ = pattern;
     seeds_ = LoadSeeds();
+    levels_ = dir_ / "levels";
+    fs::copy(testsupport::SourceLevelFolder(), levels_, fs::copy_options::recursive);
     // Refused prefs files are warned about by design; thousands of warnings would bury a failure.
     Log::SetConsoleLevel(LogLevel::Error);
   }
@@ -133,9 +132,16 @@ class InputFuzz : public testing::Test {
     Log::SetConsoleLevel(LogLevel::Warning);
     PlayerPrefs::Close();
     Config::Clear();
+    // A mutant the loader took replaced the table: the other tests play the project's levels.
+    EXPECT_EQ(LoadLevelDesigns(testsupport::SourceLevelFolder()), "");
     if (!dir_.empty()) fs::remove_all(dir_);
   }
+  // Writes `text` as level file `index` of the folder, whose other files are the project's.
+  void PutLevel(int index, const std::string& text) const {
+    std::ofstream(levels_ / LevelFileName(index), std::ios::binary) << text;
+  }
   fs::path dir_;
+  fs::path levels_;
   Seeds seeds_;
 };
 
@@ -144,8 +150,7 @@ TEST_F(InputFuzz, EveryMutantIsAcceptedOrRefusedWithAMessage) {
   std::mt19937 random(20261225);
   const int rounds = 800;
   for (int round = 0; round < rounds; ++round) {
-    const std::string& config = seeds_.configs[round % seeds_.configs.size()];
-    std::string mutant = Mutate(config, random);
+    std::string mutant = Mutate(seeds_.config, random);
     Result<Json> document = ParseInputJson(mutant);
     if (document) {
       std::string error = Config::LoadJson(*document, "fuzz.json");
@@ -154,6 +159,15 @@ TEST_F(InputFuzz, EveryMutantIsAcceptedOrRefusedWithAMessage) {
     } else {
       EXPECT_FALSE(document.GetStatus().Message().empty());
     }
+
+    const int level = round % kLevelFiles;
+    PutLevel(level, Mutate(seeds_.levels[level], random));
+    const std::string levelError = LoadLevelDesigns(levels_);
+    const std::string file = (levels_ / LevelFileName(level)).string();
+    EXPECT_TRUE(levelError.empty() || levelError.rfind(file + ": ", 0) == 0)
+        << "round " << round << ": " << levelError.substr(0, 1000);
+    EXPECT_LT(levelError.size(), 1000u) << "round " << round << ": " << levelError.substr(0, 600);
+    PutLevel(level, seeds_.levels[level]);
 
     const std::string& scenario = seeds_.scenarios[round % seeds_.scenarios.size()];
     ParseResult parsed = ParseScenario("fuzz.scn", Mutate(scenario, random));
@@ -194,16 +208,16 @@ TEST_F(InputFuzz, TheGameExitsZeroOneOrTwoOnMutatedFiles) {
   // One file mutated per run, the others as the project has them, so that runs get past the
   // file that is still good and into the game.
   int ran = 0;
-  for (int round = 0; round < 12; ++round) {
+  for (int round = 0; round < 16; ++round) {
     const fs::path data = dir_ / ("data" + std::to_string(round));
     const fs::path config = dir_ / "fuzz.json";
     const fs::path scenario = dir_ / "fuzz.scn";
     fs::create_directories(data);
     std::vector<std::string> arguments = {"--headless", "--data-dir", data.string(), "--seed", "1"};
     std::string shown;
-    switch (round % 3) {
+    switch (round % 4) {
       case 0:
-        shown = Mutate(seeds_.configs[0], random);
+        shown = Mutate(seeds_.config, random);
         std::ofstream(config, std::ios::binary) << shown;
         arguments.insert(arguments.end(), {"--config", config.string(), "--frames", "60"});
         break;
@@ -212,12 +226,20 @@ TEST_F(InputFuzz, TheGameExitsZeroOneOrTwoOnMutatedFiles) {
         std::ofstream(scenario, std::ios::binary) << shown;
         arguments.insert(arguments.end(), {"--scenario", scenario.string()});
         break;
-      default:
+      case 2:
         shown = Mutate(seeds_.prefs[0], random);
         std::ofstream(data / "prefs.json", std::ios::binary) << shown;
         arguments.insert(arguments.end(), {"--frames", "60"});
+        break;
+      default:
+        // The first level, which the game plays itself when the loader takes the mutant.
+        shown = Mutate(seeds_.levels[0], random);
+        PutLevel(0, shown);
+        arguments.insert(arguments.end(),
+                         {"--level-dir", levels_.string(), "--autoplay", "--levels", "1"});
     }
     int code = RunGame(arguments);
+    PutLevel(0, seeds_.levels[0]);
     EXPECT_TRUE(code == 0 || code == 1 || code == 2)
         << "round " << round << " ended with " << code << "\n--- mutated file:\n"
         << shown.substr(0, 2000);

@@ -29,7 +29,7 @@ fs::path FolderWith(const testsupport::ScratchDir& scratch, const std::string& f
 struct BadFile {
   const char* name;
   std::function<std::string()> text;
-  const char* message;  // after "<path>: "
+  std::string message;  // after "<path>: "
 };
 
 void PrintTo(const BadFile& c, std::ostream* os) {
@@ -82,6 +82,14 @@ INSTANTIATE_TEST_SUITE_P(
                                 return level.dump();
                               },
                               "missing key \"finish\""},
+                      // A long key is quoted only in part.
+                      BadFile{"LongUnknownKey",
+                              [] {
+                                Json level = GoodLevel();
+                                level[std::string(5000, 'k')] = 1;
+                                return level.dump();
+                              },
+                              "unknown key \"" + std::string(80, 'k') + "...\""},
                       BadFile{"ShortArray",
                               [] {
                                 Json level = GoodLevel();
