@@ -42,10 +42,10 @@ struct Column {
   float upness = 1;
 };
 
-std::optional<Column> ColumnOf(const Shape& shape, float x, float z) {
-  const Bounds bounds = shape.WorldBounds();
+std::optional<Column> ColumnOf(const Shape& shape, const Bounds& bounds, bool square, float x,
+                               float z) {
   if (!Covers(bounds, x, z, 0)) return std::nullopt;
-  if (Square(shape)) return Column{bounds.min.y, bounds.max.y, 1};
+  if (square) return Column{bounds.min.y, bounds.max.y, 1};
   const float above = bounds.max.y + 1, below = bounds.min.y - 1;
   auto down = IntersectRay(shape, {x, above, z}, Vector3{0, -1, 0});
   auto up = IntersectRay(shape, {x, below, z}, Vector3::up());
@@ -73,17 +73,16 @@ float Heading(Vector3 direction) {
 
 NavGrid::NavGrid(const std::vector<Shape>& solids, const std::vector<NavBox>& avoided, NavBody body)
     : body_(body) {
-  std::vector<Bounds> ground;
   for (const Shape& shape : solids) {
     Bounds bounds = shape.WorldBounds();
     if (bounds.max.y < kLowestGround) continue;
-    solids_.push_back(shape);
-    ground.push_back(bounds);
+    solids_.push_back({shape, bounds, Square(shape)});
   }
-  if (ground.empty()) return;
-  float minX = ground[0].min.x, maxX = ground[0].max.x;
-  float minZ = ground[0].min.z, maxZ = ground[0].max.z;
-  for (const Bounds& box : ground) {
+  if (solids_.empty()) return;
+  float minX = solids_[0].bounds.min.x, maxX = solids_[0].bounds.max.x;
+  float minZ = solids_[0].bounds.min.z, maxZ = solids_[0].bounds.max.z;
+  for (const Solid& solid : solids_) {
+    const Bounds& box = solid.bounds;
     minX = std::min(minX, box.min.x), maxX = std::max(maxX, box.max.x);
     minZ = std::min(minZ, box.min.z), maxZ = std::max(maxZ, box.max.z);
   }
@@ -101,7 +100,7 @@ NavGrid::NavGrid(const std::vector<Shape>& solids, const std::vector<NavBox>& av
   const float reach = keep + kCell;
   near_.assign(cells, {});
   for (size_t i = 0; i < solids_.size(); ++i) {
-    const Bounds& b = ground[i];
+    const Bounds& b = solids_[i].bounds;
     const int x0 = std::max(0, CellOf(b.min.x - reach, originX_));
     const int x1 = std::min(width_ - 1, CellOf(b.max.x + reach, originX_));
     const int z0 = std::max(0, CellOf(b.min.z - reach, originZ_));
@@ -110,33 +109,34 @@ NavGrid::NavGrid(const std::vector<Shape>& solids, const std::vector<NavBox>& av
       for (int x = x0; x <= x1; ++x) near_[Index(x, z)].push_back(static_cast<int>(i));
   }
 
+  // The ground of every cell first, then which cells the body can stand in.
   const float steepest = std::cos(body.slopeLimit * std::numbers::pi_v<float> / 180);
-  const float diagonal = keep / kDiagonal;
-  const Vector2 around[] = {{-keep, 0},
-                            {keep, 0},
-                            {0, -keep},
-                            {0, keep},
-                            {-diagonal, -diagonal},
-                            {diagonal, -diagonal},
-                            {-diagonal, diagonal},
-                            {diagonal, diagonal}};
+  std::vector<uint8_t> ground(cells, 0);
   for (int z = 0; z < depth_; ++z) {
     for (int x = 0; x < width_; ++x) {
       const Vector3 c = Center(x, z);
       const Surface here = SurfaceAt(c.x, c.z);
-      if (!here.found || here.upness < steepest) continue;
-      const float h = here.height;
-      height_[Index(x, z)] = h;
-      // Ground all round, none of it a rise the body would walk into.
-      bool standing = std::all_of(std::begin(around), std::end(around), [&](Vector2 offset) {
-        Surface beside = SurfaceAt(c.x + offset.x, c.z + offset.y);
-        return beside.found && beside.height <= h + body.stepHeight;
-      });
-      // Square solids are walls by their whole footprint, so a thin post between the samples
+      ground[Index(x, z)] = here.found && here.upness >= steepest;
+      if (here.found) height_[Index(x, z)] = here.height;
+    }
+  }
+  const int around = static_cast<int>(std::ceil(keep / kCell - 0.5f));
+  for (int z = 0; z < depth_; ++z) {
+    for (int x = 0; x < width_; ++x) {
+      if (!ground[Index(x, z)]) continue;
+      const Vector3 c = Center(x, z);
+      const float h = c.y;
+      // Ground in every cell the body reaches into, none of it a rise it would walk into.
+      bool standing = true;
+      for (int dz = -around; dz <= around && standing; ++dz)
+        for (int dx = -around; dx <= around && standing; ++dx)
+          standing = InGrid(x + dx, z + dz) && ground[Index(x + dx, z + dz)] &&
+                     height_[Index(x + dx, z + dz)] <= h + body.stepHeight;
+      // Square solids are walls by their whole footprint, so a thin post between the cells
       // above still keeps the body off.
       bool blocked = std::any_of(near_[Index(x, z)].begin(), near_[Index(x, z)].end(), [&](int i) {
-        const Bounds& b = ground[i];
-        return Square(solids_[i]) && Covers(b, c.x, c.z, keep) && b.max.y > h + body.stepHeight &&
+        const Bounds& b = solids_[i].bounds;
+        return solids_[i].square && Covers(b, c.x, c.z, keep) && b.max.y > h + body.stepHeight &&
                b.min.y < h + body.height;
       });
       blocked = blocked || std::any_of(avoided.begin(), avoided.end(), [&](const NavBox& box) {
@@ -160,9 +160,14 @@ int NavGrid::CellOf(float coordinate, float origin) const {
 NavGrid::Surface NavGrid::SurfaceAt(float x, float z) const {
   const int cx = CellOf(x, originX_), cz = CellOf(z, originZ_);
   if (!InGrid(cx, cz)) return {};
-  std::vector<Column> columns;
-  for (int i : near_[Index(cx, cz)])
-    if (auto column = ColumnOf(solids_[i], x, z)) columns.push_back(*column);
+  // Kept between calls, so looking at the ground allocates nothing once warm.
+  static thread_local std::vector<Column> columns;
+  columns.clear();
+  for (int i : near_[Index(cx, cz)]) {
+    const Solid& solid = solids_[i];
+    if (auto column = ColumnOf(solid.shape, solid.bounds, solid.square, x, z))
+      columns.push_back(*column);
+  }
   std::sort(columns.begin(), columns.end(),
             [](const Column& a, const Column& b) { return a.bottom < b.bottom; });
   Surface surface;

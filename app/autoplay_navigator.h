@@ -81,7 +81,12 @@ class NavGrid {
   float originZ_ = 0;
   int width_ = 0;
   int depth_ = 0;
-  std::vector<Shape> solids_;
+  struct Solid {
+    Shape shape;
+    Bounds bounds;
+    bool square = true;  // square to the world's axes: its bounds are all of it
+  };
+  std::vector<Solid> solids_;
   std::vector<std::vector<int>> near_;  // per cell: the solids whose footprint comes near it
   std::vector<uint8_t> open_;
   std::vector<float> height_;  // the ground of each cell
