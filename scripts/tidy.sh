@@ -12,10 +12,11 @@ source scripts/deps.sh
 NIGHTCAMP_PACKAGES+=(clang-tidy)
 install_missing_packages
 
-# A configuration of its own, without precompiled headers (clang cannot read GCC's); only the
-# compile commands are needed, nothing is built.
+# A configuration of its own, without precompiled headers (clang cannot read GCC's) and without
+# unity batches (so that each test file has a compile command of its own); only the compile
+# commands are needed, nothing is built.
 cmake -S . -B build/tidy -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON \
-  -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
+  -DNIGHTCAMP_UNITY=OFF -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
 
 sources='/(platform|core|frontend|gameplay|atmosphere|ads|content|app|tests|bench)/.*\.cpp$'
 if (($# > 0)); then

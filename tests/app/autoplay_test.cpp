@@ -54,6 +54,9 @@ TEST_F(Autoplay, PlaysTheFirstLevelsThroughTheMenusAndSumsThemUp) {
   const GameRun run =
       Run({"--autoplay", "--headless", "--levels", "2", "--seed", "3", "--data-dir", data});
   ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+  const std::string summary =
+      "autoplay summary: 2 of 2 levels completed, 1 pause(s), 1 death(s), 1 rewarded video(s), 1 "
+      "character(s) bought";
   ExpectInOrder(run.out, {
                              "popup \"Terms and Conditions\": Ok",
                              "state MainMenu",
@@ -97,8 +100,7 @@ TEST_F(Autoplay, PlaysTheFirstLevelsThroughTheMenusAndSumsThemUp) {
                              "bought character",
                              "tap Select",
                              "state MainMenu",
-                             "autoplay summary: 2 of 2 levels completed, 1 pause(s), 1 death(s), "
-                             "1 rewarded video(s), 1 character(s) bought",
+                             summary,
                          });
   // The creature never caught the player: bites would add up over the levels.
   EXPECT_EQ(run.out.find("the player was hurt"), std::string::npos) << run.out;

@@ -80,7 +80,7 @@ TEST_F(NativePopupTest, MistakesAreErrorsThatLeaveThePopupOpen) {
 
 TEST_F(NativePopupTest, AFailingCallbackPassesToTheCallerWithThePopupClosed) {
   NativePopup::Show("Boom", "m", {{"Go", [] { throw std::runtime_error("broken"); }}});
-  EXPECT_THROW(NativePopup::Press("Go"), std::runtime_error);
+  EXPECT_THROW((void)NativePopup::Press("Go"), std::runtime_error);
   EXPECT_EQ(NativePopup::Count(), 0u);
 }
 

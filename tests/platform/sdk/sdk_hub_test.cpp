@@ -405,7 +405,7 @@ TEST_F(SdkRaiseTest, ARaisedCallbackThatThrowsPassesItsFailureToTheCaller) {
   auto ad = std::make_shared<admob::InterstitialAd>("unit");
   ad->OnAdLoaded += [](auto&, auto&) { throw std::runtime_error("handler broke"); };
   ad->LoadAd(admob::AdRequest::Builder().Build());
-  EXPECT_THROW(SdkHub::Raise(AdNetwork::Admob, AdFormat::Interstitial, AdEvent::Deliver),
+  EXPECT_THROW((void)SdkHub::Raise(AdNetwork::Admob, AdFormat::Interstitial, AdEvent::Deliver),
                std::runtime_error);
 }
 
