@@ -1,11 +1,12 @@
 #include "app/autoplay_navigator.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <numbers>
 #include <optional>
-#include <queue>
+#include <utility>
 
 namespace {
 constexpr float kLowestGround = -0.5f;
@@ -18,6 +19,13 @@ constexpr float kLineStep = 0.2f;
 // How finely a rise between two cells is looked at to tell a slope from a ledge.
 constexpr float kClimbStep = 0.1f;
 constexpr float kDiagonal = std::numbers::sqrt2_v<float>;
+// The eight moves to a neighbouring cell, in the order a search tries them, and their lengths.
+constexpr int kMoves = 8;
+constexpr int kMoveX[kMoves] = {-1, 0, 1, -1, 1, -1, 0, 1};
+constexpr int kMoveZ[kMoves] = {-1, -1, -1, 0, 0, 1, 1, 1};
+constexpr float kStraight = NavGrid::kCell, kSlant = kDiagonal * NavGrid::kCell;
+constexpr float kMoveLength[kMoves] = {kSlant,    kStraight, kSlant,    kStraight,
+                                       kStraight, kSlant,    kStraight, kSlant};
 
 bool Covers(const NavBox& box, float x, float z, float margin) {
   return x >= box.min.x - margin && x <= box.max.x + margin && z >= box.min.z - margin &&
@@ -151,6 +159,20 @@ NavGrid::NavGrid(const std::vector<Shape>& solids, const std::vector<NavBox>& av
       for (int dz = -1; dz <= 1; ++dz)
         for (int dx = -1; dx <= 1; ++dx)
           if (!Open(x + dx, z + dz)) cost_[Index(x, z)] = kNearWallCost;
+  // The moves a search may take, worked out once here rather than on every search.
+  moves_.assign(open_.size(), 0);
+  for (int z = 0; z < depth_; ++z)
+    for (int x = 0; x < width_; ++x) {
+      if (!Open(x, z)) continue;
+      for (int k = 0; k < kMoves; ++k) {
+        const int dx = kMoveX[k], dz = kMoveZ[k];
+        if (!Open(x + dx, z + dz)) continue;
+        // No squeezing diagonally between two closed cells.
+        if (dx != 0 && dz != 0 && (!Open(x + dx, z) || !Open(x, z + dz))) continue;
+        if (!Climbable(Center(x, z), Center(x + dx, z + dz))) continue;
+        moves_[Index(x, z)] |= static_cast<uint8_t>(1u << k);
+      }
+    }
 }
 
 int NavGrid::CellOf(float coordinate, float origin) const {
@@ -256,38 +278,55 @@ std::vector<Vector3> NavGrid::FindPath(Vector3 from, Vector3 to,
     float dx = std::abs(index % width_ - goalX), dz = std::abs(index / width_ - goalZ);
     return (std::max(dx, dz) + (kDiagonal - 1) * std::min(dx, dz)) * kCell;
   };
-  std::vector<float> reached(open_.size(), std::numeric_limits<float>::max());
-  std::vector<int> cameFrom(open_.size(), -1);
-  using Entry = std::pair<float, int>;
-  std::priority_queue<Entry, std::vector<Entry>, std::greater<>> frontier;
-  reached[start] = 0;
-  frontier.push({estimate(start), start});
+  if (stamp_.size() != open_.size()) {
+    stamp_.assign(open_.size(), 0);
+    reached_.resize(open_.size());
+    cameFrom_.resize(open_.size());
+    search_ = 0;
+  }
+  if (++search_ == 0) {  // the stamps wrapped: none may pass for this search's
+    std::fill(stamp_.begin(), stamp_.end(), 0);
+    search_ = 1;
+  }
+  auto reached = [&](int index) {
+    return stamp_[index] == search_ ? reached_[index] : std::numeric_limits<float>::max();
+  };
+  auto reach = [&](int index, float cost, int from) {
+    stamp_[index] = search_;
+    reached_[index] = cost;
+    cameFrom_[index] = from;
+  };
+  // A binary heap on the kept list, cheapest first (what std::priority_queue with
+  // std::greater does, without a list of its own on each search).
+  auto& frontier = frontier_;
+  frontier.clear();
+  reach(start, 0, -1);
+  frontier.push_back({estimate(start), start});
   while (!frontier.empty()) {
-    auto [priority, current] = frontier.top();
-    frontier.pop();
+    std::pop_heap(frontier.begin(), frontier.end(), std::greater<>{});
+    auto [priority, current] = frontier.back();
+    frontier.pop_back();
     if (current == goal) break;
-    if (priority > reached[current] + estimate(current) + 1e-3f) continue;
+    const float here = reached(current);
+    if (priority > here + estimate(current) + 1e-3f) continue;
     const int cx = current % width_, cz = current / width_;
-    for (int dz = -1; dz <= 1; ++dz) {
-      for (int dx = -1; dx <= 1; ++dx) {
-        if ((dx == 0 && dz == 0) || !Open(cx + dx, cz + dz)) continue;
-        // No squeezing diagonally between two closed cells.
-        if (dx != 0 && dz != 0 && (!Open(cx + dx, cz) || !Open(cx, cz + dz))) continue;
-        const int next = Index(cx + dx, cz + dz);
-        if (InsideAny(shunned, Center(cx + dx, cz + dz))) continue;
-        if (!Climbable(Center(cx, cz), Center(cx + dx, cz + dz))) continue;
-        float step = (dx != 0 && dz != 0 ? kDiagonal : 1.0f) * kCell * (1 + cost_[next]);
-        if (reached[current] + step >= reached[next]) continue;
-        reached[next] = reached[current] + step;
-        cameFrom[next] = current;
-        frontier.push({reached[next] + estimate(next), next});
-      }
+    for (unsigned moves = moves_[current]; moves != 0; moves &= moves - 1) {
+      const int k = std::countr_zero(moves);
+      const int x = cx + kMoveX[k], z = cz + kMoveZ[k];
+      const int next = Index(x, z);
+      if (!shunned.empty() && InsideAny(shunned, Center(x, z))) continue;
+      float step = kMoveLength[k] * (1 + cost_[next]);
+      if (here + step >= reached(next)) continue;
+      reach(next, here + step, current);
+      frontier.push_back({here + step + estimate(next), next});
+      std::push_heap(frontier.begin(), frontier.end(), std::greater<>{});
     }
   }
-  if (reached[goal] == std::numeric_limits<float>::max()) return {};
+  if (reached(goal) == std::numeric_limits<float>::max()) return {};
 
   std::vector<Vector3> cells;
-  for (int at = goal; at >= 0; at = cameFrom[at]) cells.push_back(Center(at % width_, at / width_));
+  for (int at = goal; at >= 0; at = cameFrom_[at])
+    cells.push_back(Center(at % width_, at / width_));
   std::reverse(cells.begin(), cells.end());
   if (Walkable(to) && ClearLine(cells.back(), to, shunned))
     cells.back() = {to.x, GroundAt(to), to.z};

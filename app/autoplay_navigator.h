@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "platform/object/math.h"
@@ -91,6 +92,16 @@ class NavGrid {
   std::vector<uint8_t> open_;
   std::vector<float> height_;  // the ground of each cell
   std::vector<float> cost_;    // extra cost of a cell next to a wall or an edge
+  // Per cell, a bit for each move out of it a way may take: into an open cell that the body
+  // can climb to, and diagonally only between two open ones.
+  std::vector<uint8_t> moves_;
+  // The search's own lists, kept from one search to the next: a cell's entries count only when
+  // its stamp is the search's, so a search costs what it visits, not the whole grid.
+  mutable std::vector<float> reached_;
+  mutable std::vector<int> cameFrom_;
+  mutable std::vector<uint32_t> stamp_;
+  mutable uint32_t search_ = 0;
+  mutable std::vector<std::pair<float, int>> frontier_;
 };
 
 struct SteerInput {

@@ -105,7 +105,9 @@ T* GameObject::AddComponent(Args&&... args) {
 }
 
 // dynamic_cast<T*> with each answer remembered per class of component: lookups ask the same
-// few questions on every frame, and a cast that fails walks the class tree comparing names.
+// questions on every frame, and a cast that fails walks the class tree comparing names. The
+// answers sit in a small table hashed on the class: a level's objects hold a few dozen classes,
+// more than a short list kept by turns would hold, which then missed on nearly every lookup.
 template <class T>
 T* ComponentCast(Component* c) {
   if constexpr (std::is_base_of_v<Component, T> && std::is_convertible_v<T*, Component*>) {
@@ -113,13 +115,22 @@ T* ComponentCast(Component* c) {
       const std::type_info* type = nullptr;
       bool is = false;
     };
-    static thread_local Answer answers[8];
-    static thread_local unsigned next = 0;
+    constexpr unsigned kSlots = 32, kProbes = 4;
+    static thread_local Answer answers[kSlots];
     const std::type_info* type = &typeid(*c);
-    for (const Answer& a : answers)
+    const auto home = static_cast<unsigned>(
+        (reinterpret_cast<uintptr_t>(type) * 0x9E3779B97F4A7C15ull) >> 59);  // 5 bits: 0 to 31
+    Answer* slot = &answers[home];
+    for (unsigned i = 0; i < kProbes; ++i) {
+      Answer& a = answers[(home + i) % kSlots];
       if (a.type == type) return a.is ? static_cast<T*>(c) : nullptr;
+      if (!a.type) {
+        slot = &a;
+        break;
+      }
+    }
     T* typed = dynamic_cast<T*>(c);
-    answers[next++ % 8] = {type, typed != nullptr};
+    *slot = {type, typed != nullptr};
     return typed;
   } else {
     return dynamic_cast<T*>(c);
