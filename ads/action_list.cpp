@@ -38,10 +38,10 @@ void ActionList::Invoke() {
     Component* target = entry.target.get();
     if (!target) continue;
     World::Guard(target, entry.operation->name.c_str(), [&] {
-      std::string error =
-          entry.operation->invoke(target->GetClassInfo().cast(target), entry.arguments);
-      if (!error.empty())
-        Debug::LogError(target->GetClassInfo().name + "." + entry.operation->name + ": " + error);
+      Status ran = entry.operation->invoke(target->GetClassInfo().cast(target), entry.arguments);
+      if (!ran)
+        Debug::LogError(target->GetClassInfo().name + "." + entry.operation->name + ": " +
+                        ran.Message());
     });
   }
 }

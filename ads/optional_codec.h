@@ -11,13 +11,14 @@ struct Codec<std::optional<T>> {
   static Json Encode(const std::optional<T>& value) {
     return value ? Codec<T>::Encode(*value) : Json();
   }
-  static std::string Decode(std::optional<T>& out, const Json& j) {
+  static Status Decode(std::optional<T>& out, const Json& j) {
     if (j.is_null()) {
       out.reset();
       return {};
     }
     T value{};
-    if (auto error = Codec<T>::Decode(value, j); !error.empty()) return error + " or null";
+    if (Status decoded = Codec<T>::Decode(value, j); !decoded)
+      return Status::Error(decoded.What() + " or null", decoded.Where(), decoded.Fix());
     out = std::move(value);
     return {};
   }

@@ -200,11 +200,11 @@ Result<GameInputs> LoadInputs(const GameFlags& flags) {
   GameFileLookup config =
       flags.configFile ? GameFileLookup{.path = *flags.configFile} : FindDefaultConfig();
   if (!config.path) return Status::Error(config.error);
-  if (auto error = Config::LoadFile(*config.path); !error.empty()) return Status::Error(error);
+  if (Status loaded = Config::LoadFile(*config.path); !loaded) return loaded;
   GameFileLookup levels =
       flags.levelDir ? GameFileLookup{.path = *flags.levelDir} : FindDefaultLevelFolder();
   if (!levels.path) return Status::Error(levels.error);
-  if (auto error = LoadLevelDesigns(*levels.path); !error.empty()) return Status::Error(error);
+  if (Status loaded = LoadLevelDesigns(*levels.path); !loaded) return loaded;
 
   GameInputs inputs;
   if (flags.scenarioFile) {

@@ -372,8 +372,8 @@ std::string ParseCall(ScenarioArgs& args, Command& c) {
   for (size_t i = 0; i < c.arguments.size(); ++i)
     if (auto e = CheckArgument(c.arguments[i], method->parameterTypes[i]); !e.empty())
       return info->name + "." + c.name + " argument " + std::to_string(i + 1) + ": " + e;
-  if (auto e = CheckArgumentRanges(*method->ranges, c.arguments, nullptr); !e.empty())
-    return info->name + "." + c.name + " " + e;
+  if (Status inside = CheckArgumentRanges(*method->ranges, c.arguments, nullptr); !inside)
+    return info->name + "." + c.name + " " + inside.Message();
   return {};
 }
 
@@ -414,8 +414,8 @@ ParseResult ParseScenario(const std::string& file, const std::string& source) {
     result.script.commands.push_back(std::move(command));
   }
   // Each config line may move one bound of a pair; the pairs must hold once all are set.
-  if (auto error = Config::CheckOrders(state.configured); !error.empty())
-    result.error = file + ":" + std::to_string(state.lastConfigLine) + ": " + error;
+  if (Status ordered = Config::CheckOrders(state.configured); !ordered)
+    result.error = file + ":" + std::to_string(state.lastConfigLine) + ": " + ordered.Message();
   return result;
 }
 

@@ -189,13 +189,13 @@ void Call(ScenarioRun&, const Command& c) {
   }
   const MethodInfo* method = info->FindMethod(c.name, c.arguments.size());
   void* self = instance ? info->cast(instance) : nullptr;
-  std::string error;
-  auto invoke = [&] { error = method->invoke(self, c.arguments); };
+  Status ran;
+  auto invoke = [&] { ran = method->invoke(self, c.arguments); };
   if (auto* component = dynamic_cast<Component*>(instance))
     World::Guard(component, method->name.c_str(), invoke);
   else
     invoke();
-  if (!error.empty()) throw Failure{"`" + c.text + "` to run", error};
+  if (!ran) throw Failure{"`" + c.text + "` to run", ran.Message()};
 }
 
 // Lines that set up the launch rather than need a running game have startsGame false.
@@ -213,11 +213,11 @@ constexpr VerbSpec kVerbs[] = {
        c.name = args[1].text;
        c.value = args.Value(2);
        args.state().lastConfigLine = args.line();
-       return Config::Check(c.name, c.value, &args.state().configured);
+       return Config::Check(c.name, c.value, &args.state().configured).Message();
      },
      [](ScenarioRun&, const Command& c) {
-       if (auto error = Config::Override(c.name, c.value); !error.empty())
-         throw Failure{"a valid config value", error};
+       if (Status stored = Config::Override(c.name, c.value); !stored)
+         throw Failure{"a valid config value", stored.Message()};
      }},
     {"app",
      "app id|name|version VALUE",

@@ -50,9 +50,15 @@ inline bool Active(const char* path) {
 // The level files, from share/nightcamp beside the benchmark's folder as the game finds them.
 inline bool LoadLevels() {
   GameFileLookup levels = FindDefaultLevelFolder();
-  std::string error = levels.path ? LoadLevelDesigns(*levels.path) : levels.error;
-  if (!error.empty()) std::cerr << error << "\n";
-  return error.empty();
+  if (!levels.path) {
+    std::cerr << levels.error << "\n";
+    return false;
+  }
+  if (Status loaded = LoadLevelDesigns(*levels.path); !loaded) {
+    std::cerr << loaded.Message() << "\n";
+    return false;
+  }
+  return true;
 }
 
 // The main menu, consent given and the loading overlay gone.

@@ -49,37 +49,38 @@ std::vector<LevelDesign>& Table() {
 }
 }  // namespace
 
-std::string ReadLevelFile(const std::filesystem::path& file, LevelDesign& out) {
+Status ReadLevelFile(const std::filesystem::path& file, LevelDesign& out) {
   const std::string where = file.string();
   Result<std::optional<std::string>> text = ReadInputFile(file, kLevelFileLimit);
   if (!text || !*text)
-    return where + ": cannot read the level file (" +
-           (text ? "there is no such file" : text.GetStatus().What()) + ")";
+    return Status::Error(std::string("cannot read the level file (") +
+                             (text ? "there is no such file" : text.GetStatus().What()) + ")",
+                         where);
   Result<Json> document = ParseInputJson(**text);
-  if (!document) return where + ": not valid JSON: " + document.GetStatus().Message();
-  if (!document->is_object()) return where + ": expected an object of level fields";
+  if (!document) return Status::Error("not valid JSON: " + document.GetStatus().Message(), where);
+  if (!document->is_object()) return Status::Error("expected an object of level fields", where);
   const ClassInfo& info = ClassOf<LevelDesign>();
   LevelDesign level;
   for (const auto& [key, value] : document->items()) {
     const FieldInfo* field = info.FindField(key);
-    if (!field) return where + ": unknown key \"" + Excerpt(key) + "\"";
-    if (auto error = field->set(&level, value); !error.empty())
-      return where + ": key \"" + key + "\" expects " + field->typeName + ", got " +
-             ExcerptJson(value) + " (" + error + ")";
+    if (!field) return Status::Error("unknown key \"" + Excerpt(key) + "\"", where);
+    if (Status set = field->set(&level, value); !set)
+      return Status::Error("key \"" + key + "\" expects " + field->typeName + ", got " +
+                               ExcerptJson(value) + " (" + set.Message() + ")",
+                           where);
   }
   // A field left out would quietly put that part of the map at the origin.
   for (const FieldInfo& field : info.fields)
     if (!document->contains(field.name))
-      return where + ": missing key \"" + field.name + "\" (" + field.typeName + ")";
+      return Status::Error("missing key \"" + field.name + "\" (" + field.typeName + ")", where);
   out = std::move(level);
   return {};
 }
 
-std::string LoadLevelDesigns(const std::filesystem::path& folder) {
+Status LoadLevelDesigns(const std::filesystem::path& folder) {
   std::vector<LevelDesign> levels(kLevelFiles);
   for (int i = 0; i < kLevelFiles; ++i)
-    if (auto error = ReadLevelFile(folder / LevelFileName(i), levels[i]); !error.empty())
-      return error;
+    if (Status read = ReadLevelFile(folder / LevelFileName(i), levels[i]); !read) return read;
   Table() = std::move(levels);
   return {};
 }

@@ -152,9 +152,9 @@ inline constexpr int kLevelFiles = 10;
 const std::vector<LevelDesign>& LevelDesigns();
 // Reads every level file of `folder` (level01.json to level10.json) into the table. On any
 // error the table is left as it was and the message names the file and the key.
-std::string LoadLevelDesigns(const std::filesystem::path& folder);
+Status LoadLevelDesigns(const std::filesystem::path& folder);
 // Reads one level file: every field must be there and hold its type.
-std::string ReadLevelFile(const std::filesystem::path& file, LevelDesign& out);
+Status ReadLevelFile(const std::filesystem::path& file, LevelDesign& out);
 std::string LevelFileName(int levelIndex);
 // "Level 1" for index 0, and so on.
 std::string LevelTemplateName(int levelIndex);

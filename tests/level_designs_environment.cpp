@@ -9,10 +9,7 @@ namespace {
 
 class LevelDesignsEnvironment : public testing::Environment {
  public:
-  void SetUp() override {
-    const std::string error = LoadLevelDesigns(testsupport::SourceLevelFolder());
-    ASSERT_TRUE(error.empty()) << error;
-  }
+  void SetUp() override { ASSERT_EQ(LoadLevelDesigns(testsupport::SourceLevelFolder()), Status()); }
 };
 
 [[maybe_unused]] testing::Environment* const levelDesigns =

@@ -6,6 +6,7 @@
 #include "platform/app/data_dir.h"
 #include "platform/app/engine.h"
 #include "platform/app/main_queue.h"
+#include "platform/log/log.h"
 #include "platform/object/game_object.h"
 #include "platform/packages/native_popup.h"
 #include "platform/packages/packages.h"
@@ -45,7 +46,11 @@ void SnapshotStatics() {
 }
 
 void RestoreStatics() {
-  for (const auto& saved : initialStatics) saved.info->set(saved.value);
+  // Each value was read from the static itself, so only a fault in its table can refuse it.
+  for (const auto& saved : initialStatics)
+    if (Status restored = saved.info->set(saved.value); !restored)
+      Debug::LogError("relaunch: static " + saved.info->name +
+                      " kept its value: " + restored.Message());
 }
 
 void RegisterFrameHooks() {

@@ -48,14 +48,15 @@ struct Codec<AudioClipPtr> {
   static std::string TypeName() { return "audio clip name"; }
   static Json Schema() { return {{"type", {"string", "null"}}}; }
   static Json Encode(const AudioClipPtr& clip) { return clip ? Json(clip->name) : Json(); }
-  static std::string Decode(AudioClipPtr& out, const Json& j) {
+  static Status Decode(AudioClipPtr& out, const Json& j) {
     if (j.is_null()) {
       out = nullptr;
       return {};
     }
-    if (!j.is_string()) return "expected " + TypeName() + " or null";
+    if (!j.is_string()) return Status::Error("expected " + TypeName() + " or null");
     AudioClipPtr found = AudioClips::Find(j.get<std::string>());
-    if (!found) return "no audio clip named \"" + Excerpt(j.get<std::string>()) + "\"";
+    if (!found)
+      return Status::Error("no audio clip named \"" + Excerpt(j.get<std::string>()) + "\"");
     out = std::move(found);
     return {};
   }

@@ -147,7 +147,11 @@ int GameObject::SendMessage(std::string_view message) {
     const MethodInfo* method = c->GetClassInfo().FindMethod(message);
     if (!method || !method->parameterTypes.empty()) continue;
     void* self = c->GetClassInfo().cast(c);
-    World::Guard(c, method->name.c_str(), [&] { method->invoke(self, {}); });
+    World::Guard(c, method->name.c_str(), [&] {
+      if (Status ran = method->invoke(self, {}); !ran)
+        Debug::LogWarning(c->GetClassInfo().name + "." + method->name + " on \"" + Path() +
+                          "\": " + ran.Message());
+    });
     ++received;
   }
   return received;

@@ -44,7 +44,7 @@ std::string FieldRange::Describe() const {
   return bound.empty() ? size : size + ", each " + bound;
 }
 
-std::string FieldRange::Check(const Json& value) const {
+Status FieldRange::Check(const Json& value) const {
   auto outside = [this](const Json& number) {
     if (!min || !number.is_number()) return false;
     double x = number.get<double>();
@@ -53,13 +53,14 @@ std::string FieldRange::Check(const Json& value) const {
   const std::string bound = min ? fmt::format("{} {:g}", minExclusive ? ">" : ">=", *min) : "";
   if (value.is_array()) {
     if ((entries && value.size() != *entries) || value.size() < minEntries)
-      return fmt::format("has {} entries, needs {}", value.size(), Describe());
+      return Status::Error(fmt::format("has {} entries, needs {}", value.size(), Describe()));
     for (size_t i = 0; i < value.size(); ++i)
       if (outside(value[i]))
-        return fmt::format("[{}] is {}, must be {}", i, ExcerptJson(value[i]), bound);
+        return Status::Error(
+            fmt::format("[{}] is {}, must be {}", i, ExcerptJson(value[i]), bound));
     return {};
   }
-  if (outside(value)) return fmt::format("must be {}", bound);
+  if (outside(value)) return Status::Error(fmt::format("must be {}", bound));
   return {};
 }
 
@@ -70,37 +71,41 @@ std::string ArgumentRange::Describe() const {
   return max ? fmt::format("<= {:g}", *max) : "";
 }
 
-std::string ArgumentRange::Check(const Json& value, const void* instance) const {
+Status ArgumentRange::Check(const Json& value, const void* instance) const {
   if (!value.is_number()) return {};  // the type check names what is wrong with it
   const double x = value.get<double>();
   if (!indexOf.empty()) {
-    if (!instance) return (min && x < *min) ? "must be " + Describe() : "";
+    if (!instance) {
+      if (min && x < *min) return Status::Error("must be " + Describe());
+      return {};
+    }
     const size_t entries = indexed ? indexed(instance).size() : 0;
     if (x < 0 || x >= static_cast<double>(entries))
-      return entries ? fmt::format("must be {} (0 to {})", Describe(), entries - 1)
-                     : fmt::format("must be {}, which is empty", Describe());
+      return Status::Error(entries ? fmt::format("must be {} (0 to {})", Describe(), entries - 1)
+                                   : fmt::format("must be {}, which is empty", Describe()));
     return {};
   }
-  if ((min && x < *min) || (max && x > *max)) return "must be " + Describe();
+  if ((min && x < *min) || (max && x > *max)) return Status::Error("must be " + Describe());
   return {};
 }
 
-std::string CheckArgumentRanges(const std::vector<std::optional<ArgumentRange>>& ranges,
-                                const std::vector<Json>& arguments, const void* instance) {
+Status CheckArgumentRanges(const std::vector<std::optional<ArgumentRange>>& ranges,
+                           const std::vector<Json>& arguments, const void* instance) {
   for (size_t i = 0; i < ranges.size() && i < arguments.size(); ++i)
     if (ranges[i])
-      if (auto error = ranges[i]->Check(arguments[i], instance); !error.empty())
-        return fmt::format("argument {} is {}, {}", i + 1, ExcerptJson(arguments[i]), error);
+      if (Status inside = ranges[i]->Check(arguments[i], instance); !inside)
+        return Status::Error(
+            fmt::format("argument {} is {}, {}", i + 1, ExcerptJson(arguments[i]), inside.What()));
   return {};
 }
 
-std::string ClassInfo::CheckOrders(const void* instance) const {
+Status ClassInfo::CheckOrders(const void* instance) const {
   for (const FieldOrder& order : orders) {
     Json lower = FindField(order.lower)->get(instance);
     Json upper = FindField(order.upper)->get(instance);
     if (lower.is_number() && upper.is_number() && lower.get<double>() > upper.get<double>())
-      return fmt::format("{}.{} ({}) must be at most {}.{} ({})", name, order.lower,
-                         ExcerptJson(lower), name, order.upper, ExcerptJson(upper));
+      return Status::Error(fmt::format("{}.{} ({}) must be at most {}.{} ({})", name, order.lower,
+                                       ExcerptJson(lower), name, order.upper, ExcerptJson(upper)));
   }
   return {};
 }

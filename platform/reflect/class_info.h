@@ -26,8 +26,8 @@ struct FieldRange {
 
   // "> 0", "10 entries, each >= 0" ...
   std::string Describe() const;
-  // Empty when `value` (the field as JSON) lies inside; else what is wrong and the range.
-  std::string Check(const Json& value) const;
+  // Success when `value` (the field as JSON) lies inside; else what is wrong and the range.
+  Status Check(const Json& value) const;
 };
 
 struct FieldInfo {
@@ -35,7 +35,7 @@ struct FieldInfo {
   std::string typeName;
   // Plain data: read and written as JSON. Reference fields read as null and cannot be set.
   std::function<Json(const void* instance)> get;
-  std::function<std::string(void* instance, const Json& value)> set;
+  std::function<Status(void* instance, const Json& value)> set;
   // Reference fields (Ref<T> or a vector of them): the referenced object, index -1 for a single
   // one.
   std::function<Object*(const void* instance, int index)> reference;
@@ -62,16 +62,16 @@ struct ArgumentRange {
 
   // "from 0 to 9", ">= 0", "an index of CostOfProduct" ...
   std::string Describe() const;
-  // Empty when `value` lies inside. An index is checked only with an `instance` to read the
+  // Success when `value` lies inside. An index is checked only with an `instance` to read the
   // array from.
-  std::string Check(const Json& value, const void* instance) const;
+  Status Check(const Json& value, const void* instance) const;
 };
 
-// Empty when every argument lies inside its range (one per argument, unset for none); without
-// an instance (a script being read) only the bounds that need none are checked. The error names
+// Success when every argument lies inside its range (one per argument, unset for none); without
+// an instance (a script being read) only the bounds that need none are checked. A failure names
 // the argument.
-std::string CheckArgumentRanges(const std::vector<std::optional<ArgumentRange>>& ranges,
-                                const std::vector<Json>& arguments, const void* instance);
+Status CheckArgumentRanges(const std::vector<std::optional<ArgumentRange>>& ranges,
+                           const std::vector<Json>& arguments, const void* instance);
 
 struct MethodInfo {
   std::string name;
@@ -79,15 +79,16 @@ struct MethodInfo {
   // One per parameter, unset where any value of the type makes sense. Shared with `invoke`,
   // which refuses arguments outside them.
   std::shared_ptr<std::vector<std::optional<ArgumentRange>>> ranges;
-  // Returns an error text (wrong argument count, type or range); empty when the call ran.
-  std::function<std::string(void* instance, const std::vector<Json>& arguments)> invoke;
+  // Fails on a wrong argument count, type or range, naming the argument; succeeds when the call
+  // ran.
+  std::function<Status(void* instance, const std::vector<Json>& arguments)> invoke;
 };
 
 struct StaticInfo {
   std::string name;
   std::string typeName;
   std::function<Json()> get;
-  std::function<std::string(const Json&)> set;
+  std::function<Status(const Json&)> set;
   std::function<Object*()> reference;  // set for static instance slots and other Ref statics
 };
 
@@ -111,8 +112,9 @@ struct ClassInfo {
   const MethodInfo* FindMethod(std::string_view methodName) const;
   const MethodInfo* FindMethod(std::string_view methodName, size_t arity) const;
   const StaticInfo* FindStatic(std::string_view staticName) const;
-  // Empty when every order of the class holds on `instance`; else names both fields and values.
-  std::string CheckOrders(const void* instance) const;
+  // Success when every order of the class holds on `instance`; else names both fields and
+  // values.
+  Status CheckOrders(const void* instance) const;
   // The JSON Schema of `field` of this class: its type's, with its range, which its
   // description also states with the orders it is part of (JSON Schema has no keyword for them).
   Json FieldSchema(const FieldInfo& field) const;
@@ -141,18 +143,17 @@ struct Codec<T> {
     return j;
   }
   // A partial object changes only the fields it names.
-  static std::string Decode(T& out, const Json& j) {
-    if (!j.is_object()) return "expected " + TypeName() + " (an object)";
+  static Status Decode(T& out, const Json& j) {
+    if (!j.is_object()) return Status::Error("expected " + TypeName() + " (an object)");
     T result = out;
     const ClassInfo& info = ClassOf<T>();
     for (const auto& [key, value] : j.items()) {
       const FieldInfo* field = info.FindField(key);
       if (!field || !field->configurable)
-        return "unknown field \"" + Excerpt(key) + "\" in " + TypeName();
-      if (auto error = field->set(&result, value); !error.empty())
-        return Excerpt(key) + ": " + error;
+        return Status::Error("unknown field \"" + Excerpt(key) + "\" in " + TypeName());
+      if (Status set = field->set(&result, value); !set) return std::move(set).In(Excerpt(key));
     }
-    if (auto error = info.CheckOrders(&result); !error.empty()) return error;
+    if (Status ordered = info.CheckOrders(&result); !ordered) return ordered;
     out = std::move(result);
     return {};
   }
@@ -180,7 +181,9 @@ struct ClassBuilder {
       field.typeName = "reference";
       field.configurable = false;
       field.get = [](const void*) { return Json(); };
-      field.set = [](void*, const Json&) { return std::string("a reference is set by the scene"); };
+      field.set = [](void*, const Json&) {
+        return Status::Error("a reference is set by the scene");
+      };
       field.reference = [member](const void* instance, int) -> Object* {
         return (static_cast<const T*>(instance)->*member).object();
       };
@@ -189,7 +192,9 @@ struct ClassBuilder {
       field.typeName = "array of references";
       field.configurable = false;
       field.get = [](const void*) { return Json(); };
-      field.set = [](void*, const Json&) { return std::string("a reference is set by the scene"); };
+      field.set = [](void*, const Json&) {
+        return Status::Error("a reference is set by the scene");
+      };
       field.reference = [member](const void* instance, int index) -> Object* {
         const auto& refs = static_cast<const T*>(instance)->*member;
         if (index < 0 || index >= static_cast<int>(refs.size())) return nullptr;
@@ -281,7 +286,7 @@ struct ClassBuilder {
     if constexpr (IsRef<V>::value) {
       s.typeName = "reference";
       s.get = [] { return Json(); };
-      s.set = [](const Json&) { return std::string("a reference is set by the game"); };
+      s.set = [](const Json&) { return Status::Error("a reference is set by the game"); };
       s.reference = [variable]() -> Object* { return variable->get(); };
     } else {
       static_assert(Encodable<V>, "static type has no JSON codec");
@@ -308,8 +313,8 @@ struct ClassBuilder {
     if (!field.range) {
       field.range = std::make_shared<FieldRange>();
       field.set = [set = field.set, get = field.get, range = field.range](
-                      void* instance, const Json& value) -> std::string {
-        if (auto error = set(instance, value); !error.empty()) return error;
+                      void* instance, const Json& value) -> Status {
+        if (Status decoded = set(instance, value); !decoded) return decoded;
         return range->Check(get(instance));
       };
     }
@@ -329,23 +334,26 @@ struct ClassBuilder {
     method.name = std::move(name);
     (method.parameterTypes.push_back(Codec<std::decay_t<A>>::TypeName()), ...);
     method.ranges = std::make_shared<std::vector<std::optional<ArgumentRange>>>(sizeof...(A));
-    method.invoke = [call, ranges = method.ranges](
-                        void* instance, const std::vector<Json>& arguments) -> std::string {
+    method.invoke = [call, ranges = method.ranges](void* instance,
+                                                   const std::vector<Json>& arguments) -> Status {
       constexpr size_t arity = sizeof...(A);
       if (arguments.size() != arity)
-        return "takes " + std::to_string(arity) + " argument(s), got " +
-               std::to_string(arguments.size());
-      if (auto error = CheckArgumentRanges(*ranges, arguments, instance); !error.empty())
-        return error;
+        return Status::Error("takes " + std::to_string(arity) + " argument(s), got " +
+                             std::to_string(arguments.size()));
+      if (Status inside = CheckArgumentRanges(*ranges, arguments, instance); !inside) return inside;
       std::tuple<std::decay_t<A>...> values{};
-      return [&]<size_t... I>(std::index_sequence<I...>)->std::string {
-        std::string error;
-        ((error.empty() ? void(error = DecodeArgument(std::get<I>(values), arguments[I], I))
-                        : void()),
+      return [&]<size_t... I>(std::index_sequence<I...>)->Status {
+        Status decoded;
+        ((decoded ? void(decoded = DecodeArgument(std::get<I>(values), arguments[I], I)) : void()),
          ...);
-        if (!error.empty()) return error;
-        call(static_cast<T*>(instance), std::get<I>(values)...);
-        return {};
+        if (!decoded) return decoded;
+        // An operation that can refuse reports its refusal to whoever called it by name.
+        if constexpr (std::is_same_v<R, Status>) {
+          return call(static_cast<T*>(instance), std::get<I>(values)...);
+        } else {
+          call(static_cast<T*>(instance), std::get<I>(values)...);
+          return {};
+        }
       }
       (std::index_sequence_for<A...>{});
     };
@@ -353,9 +361,8 @@ struct ClassBuilder {
   }
 
   template <class V>
-  static std::string DecodeArgument(V& value, const Json& argument, size_t index) {
-    auto error = Codec<V>::Decode(value, argument);
-    return error.empty() ? error : "argument " + std::to_string(index + 1) + ": " + error;
+  static Status DecodeArgument(V& value, const Json& argument, size_t index) {
+    return Codec<V>::Decode(value, argument).In("argument " + std::to_string(index + 1));
   }
 };
 

@@ -15,6 +15,7 @@
 #include "platform/io/input_file.h"
 #include "platform/object/math.h"
 #include "platform/object/ref.h"
+#include "platform/status/status.h"
 
 using Json = nlohmann::json;
 
@@ -66,8 +67,8 @@ template <>
 struct Codec<bool> {
   static std::string TypeName() { return "bool"; }
   static Json Encode(bool v) { return v; }
-  static std::string Decode(bool& out, const Json& j) {
-    if (!j.is_boolean()) return "expected bool (true or false)";
+  static Status Decode(bool& out, const Json& j) {
+    if (!j.is_boolean()) return Status::Error("expected bool (true or false)");
     out = j.get<bool>();
     return {};
   }
@@ -77,26 +78,26 @@ template <class T>
 requires(std::is_integral_v<T> && !std::is_same_v<T, bool>) struct Codec<T> {
   static std::string TypeName() { return "int"; }
   static Json Encode(T v) { return v; }
-  static std::string Decode(T& out, const Json& j) {
+  static Status Decode(T& out, const Json& j) {
     if (j.is_number_float()) {
       double d = j.get<double>();
-      if (d != std::floor(d)) return "expected int, got a fraction";
+      if (d != std::floor(d)) return Status::Error("expected int, got a fraction");
       // Compared against powers of two, which doubles hold exactly: the type's max does not.
       const double limit = std::ldexp(1.0, std::numeric_limits<T>::digits);
       const double lowest = std::numeric_limits<T>::is_signed ? -limit : 0.0;
-      if (d < lowest || d >= limit) return "int out of range";
+      if (d < lowest || d >= limit) return Status::Error("int out of range");
       out = static_cast<T>(d);
       return {};
     }
-    if (!j.is_number_integer()) return "expected int";
+    if (!j.is_number_integer()) return Status::Error("expected int");
     if (j.is_number_unsigned()) {
       auto u = j.get<uint64_t>();
-      if (!std::in_range<T>(u)) return "int out of range";
+      if (!std::in_range<T>(u)) return Status::Error("int out of range");
       out = static_cast<T>(u);
       return {};
     }
     auto i = j.get<int64_t>();
-    if (!std::in_range<T>(i)) return "int out of range";
+    if (!std::in_range<T>(i)) return Status::Error("int out of range");
     out = static_cast<T>(i);
     return {};
   }
@@ -107,11 +108,11 @@ requires std::is_floating_point_v<T>
 struct Codec<T> {
   static std::string TypeName() { return "float"; }
   static Json Encode(T v) { return v; }
-  static std::string Decode(T& out, const Json& j) {
-    if (!j.is_number()) return "expected float";
+  static Status Decode(T& out, const Json& j) {
+    if (!j.is_number()) return Status::Error("expected float");
     double d = j.get<double>();
     if (!std::isfinite(d) || std::abs(d) > std::numeric_limits<T>::max())
-      return "float out of range";
+      return Status::Error("float out of range");
     out = static_cast<T>(d);
     return {};
   }
@@ -121,8 +122,8 @@ template <>
 struct Codec<std::string> {
   static std::string TypeName() { return "string"; }
   static Json Encode(const std::string& v) { return v; }
-  static std::string Decode(std::string& out, const Json& j) {
-    if (!j.is_string()) return "expected string";
+  static Status Decode(std::string& out, const Json& j) {
+    if (!j.is_string()) return Status::Error("expected string");
     out = j.get<std::string>();
     return {};
   }
@@ -139,8 +140,8 @@ struct Codec<E> {
     return std::string(EnumNames<E>::TypeName()) + " (" + names + ")";
   }
   static Json Encode(E v) { return std::string(EnumName(v)); }
-  static std::string Decode(E& out, const Json& j) {
-    if (!j.is_string()) return "expected " + TypeName();
+  static Status Decode(E& out, const Json& j) {
+    if (!j.is_string()) return Status::Error("expected " + TypeName());
     auto text = j.get<std::string>();
     for (const auto& [v, name] : EnumNames<E>::Values()) {
       if (name == text) {
@@ -148,7 +149,7 @@ struct Codec<E> {
         return {};
       }
     }
-    return "unknown name \"" + Excerpt(text) + "\", expected " + TypeName();
+    return Status::Error("unknown name \"" + Excerpt(text) + "\", expected " + TypeName());
   }
 };
 
@@ -156,11 +157,11 @@ template <>
 struct Codec<Vector3> {
   static std::string TypeName() { return "vector [x, y, z]"; }
   static Json Encode(Vector3 v) { return Json::array({v.x, v.y, v.z}); }
-  static std::string Decode(Vector3& out, const Json& j) {
-    if (!j.is_array() || j.size() != 3) return "expected " + TypeName();
+  static Status Decode(Vector3& out, const Json& j) {
+    if (!j.is_array() || j.size() != 3) return Status::Error("expected " + TypeName());
     Vector3 result;
     for (auto [at, part] : {std::pair{0, &result.x}, {1, &result.y}, {2, &result.z}})
-      if (!Codec<float>::Decode(*part, j[at]).empty()) return "expected " + TypeName();
+      if (!Codec<float>::Decode(*part, j[at])) return Status::Error("expected " + TypeName());
     out = result;
     return {};
   }
@@ -170,12 +171,12 @@ template <>
 struct Codec<Color> {
   static std::string TypeName() { return "colour [r, g, b, a]"; }
   static Json Encode(Color c) { return Json::array({c.r, c.g, c.b, c.a}); }
-  static std::string Decode(Color& out, const Json& j) {
-    if (!j.is_array() || (j.size() != 4 && j.size() != 3)) return "expected " + TypeName();
+  static Status Decode(Color& out, const Json& j) {
     Color result{0, 0, 0, 1};
     float* parts[] = {&result.r, &result.g, &result.b, &result.a};
-    for (size_t i = 0; i < j.size(); ++i)
-      if (!Codec<float>::Decode(*parts[i], j[i]).empty()) return "expected " + TypeName();
+    bool read = j.is_array() && (j.size() == 4 || j.size() == 3);
+    for (size_t i = 0; read && i < j.size(); ++i) read = Codec<float>::Decode(*parts[i], j[i]).Ok();
+    if (!read) return Status::Error("expected " + TypeName());
     out = result;
     return {};
   }
@@ -189,12 +190,12 @@ struct Codec<std::vector<T>> {
     for (const auto& e : v) j.push_back(Codec<T>::Encode(e));
     return j;
   }
-  static std::string Decode(std::vector<T>& out, const Json& j) {
-    if (!j.is_array()) return "expected " + TypeName();
+  static Status Decode(std::vector<T>& out, const Json& j) {
+    if (!j.is_array()) return Status::Error("expected " + TypeName());
     std::vector<T> result(j.size());
     for (size_t i = 0; i < j.size(); ++i) {
-      if (auto error = Codec<T>::Decode(result[i], j[i]); !error.empty())
-        return "[" + std::to_string(i) + "]: " + error;
+      if (Status decoded = Codec<T>::Decode(result[i], j[i]); !decoded)
+        return std::move(decoded).In("[" + std::to_string(i) + "]");
     }
     out = std::move(result);
     return {};
@@ -211,12 +212,12 @@ struct Codec<std::array<T, N>> {
     for (const auto& e : v) j.push_back(Codec<T>::Encode(e));
     return j;
   }
-  static std::string Decode(std::array<T, N>& out, const Json& j) {
-    if (!j.is_array() || j.size() != N) return "expected " + TypeName();
+  static Status Decode(std::array<T, N>& out, const Json& j) {
+    if (!j.is_array() || j.size() != N) return Status::Error("expected " + TypeName());
     std::array<T, N> result = out;
     for (size_t i = 0; i < N; ++i) {
-      if (auto error = Codec<T>::Decode(result[i], j[i]); !error.empty())
-        return "[" + std::to_string(i) + "]: " + error;
+      if (Status decoded = Codec<T>::Decode(result[i], j[i]); !decoded)
+        return std::move(decoded).In("[" + std::to_string(i) + "]");
     }
     out = std::move(result);
     return {};

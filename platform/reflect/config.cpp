@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/io/input_file.h"
+#include "platform/log/log.h"
 #include "platform/object/component.h"
 #include "platform/reflect/class_info.h"
 
@@ -34,25 +35,27 @@ std::string Quoted(std::string_view text) {
   return "\"" + Excerpt(text) + "\"";
 }
 
-std::string ParseKey(std::string_view key, FieldKey& out) {
+Status ParseKey(std::string_view key, FieldKey& out) {
   auto dot = key.find('.');
   if (dot == std::string_view::npos || dot == 0)
-    return "key " + Quoted(key) + " is not of the form Class.Field";
+    return Status::Error("key " + Quoted(key) + " is not of the form Class.Field");
   std::string_view className = key.substr(0, dot);
   out.info = ClassRegistry::Find(className);
-  if (!out.info) return "unknown class " + Quoted(className) + " in key " + Quoted(key);
+  if (!out.info)
+    return Status::Error("unknown class " + Quoted(className) + " in key " + Quoted(key));
   if (!out.info->isComponent || !out.info->createDefault)
-    return Quoted(className) + " in key " + Quoted(key) + " is not a component with editor values";
+    return Status::Error(Quoted(className) + " in key " + Quoted(key) +
+                         " is not a component with editor values");
   std::string_view rest = key.substr(dot + 1);
   auto end = rest.find_first_of(".[");
   std::string_view fieldName = rest.substr(0, end);
   out.field = out.info->FindField(fieldName);
   if (!out.field)
-    return "unknown field " + Quoted(fieldName) + " of " + Excerpt(className) + " in key " +
-           Quoted(key);
+    return Status::Error("unknown field " + Quoted(fieldName) + " of " + Excerpt(className) +
+                         " in key " + Quoted(key));
   if (!out.field->configurable)
-    return "key " + Quoted(key) + " names a " + out.field->typeName +
-           ", which the scene sets, not the configuration";
+    return Status::Error("key " + Quoted(key) + " names a " + out.field->typeName +
+                         ", which the scene sets, not the configuration");
   rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end);
   while (!rest.empty()) {
     PathStep step;
@@ -60,19 +63,19 @@ std::string ParseKey(std::string_view key, FieldKey& out) {
       rest.remove_prefix(1);
       auto next = rest.find_first_of(".[");
       step.member = std::string(rest.substr(0, next));
-      if (step.member.empty()) return "empty member name in key " + Quoted(key);
+      if (step.member.empty()) return Status::Error("empty member name in key " + Quoted(key));
       rest = next == std::string_view::npos ? std::string_view{} : rest.substr(next);
     } else {
       auto close = rest.find(']');
       std::string digits(rest.substr(1, close == std::string_view::npos ? 0 : close - 1));
       if (close == std::string_view::npos || digits.empty() ||
           digits.find_first_not_of("0123456789") != std::string::npos)
-        return "bad index in key " + Quoted(key) + " (expected [N])";
+        return Status::Error("bad index in key " + Quoted(key) + " (expected [N])");
       auto [end, status] =
           std::from_chars(digits.data(), digits.data() + digits.size(), step.index);
       if (status != std::errc() || step.index > kMaxConfigIndex)
-        return "index " + Excerpt(digits) + " in key " + Quoted(key) + " is out of range (0 to " +
-               std::to_string(kMaxConfigIndex) + ")";
+        return Status::Error("index " + Excerpt(digits) + " in key " + Quoted(key) +
+                             " is out of range (0 to " + std::to_string(kMaxConfigIndex) + ")");
       rest.remove_prefix(close + 1);
     }
     out.path.push_back(std::move(step));
@@ -90,13 +93,13 @@ Json DefaultValue(const FieldKey& key) {
 }
 
 // Sets `value` on a default instance; returns the error in the loader's words.
-std::string CheckValue(const FieldKey& key, std::string_view keyText, const Json& value,
-                       Json* normalized = nullptr) {
+Status CheckValue(const FieldKey& key, std::string_view keyText, const Json& value,
+                  Json* normalized = nullptr) {
   auto instance = DefaultInstance(*key.info);
   void* self = key.info->cast(instance.get());
-  if (auto error = key.field->set(self, value); !error.empty())
-    return "key " + Quoted(keyText) + " expects " + key.field->typeName + ", got " +
-           ExcerptJson(value) + " (" + error + ")";
+  if (Status set = key.field->set(self, value); !set)
+    return Status::Error("key " + Quoted(keyText) + " expects " + key.field->typeName + ", got " +
+                         ExcerptJson(value) + " (" + set.Message() + ")");
   if (normalized) *normalized = key.field->get(self);
   return {};
 }
@@ -110,19 +113,19 @@ std::optional<Json> StoredValue(const FieldKey& key) {
 }
 
 // Replaces the element the path names inside `whole` with `value`.
-std::string Assign(Json& whole, const FieldKey& key, std::string_view keyText, const Json& value) {
+Status Assign(Json& whole, const FieldKey& key, std::string_view keyText, const Json& value) {
   Json* at = &whole;
   for (const auto& step : key.path) {
     if (step.member.empty()) {
       if (!at->is_array() || step.index >= at->size())
-        return "key " + Quoted(keyText) + ": index " + std::to_string(step.index) +
-               " is outside the array (size " + std::to_string(at->is_array() ? at->size() : 0) +
-               ")";
+        return Status::Error("key " + Quoted(keyText) + ": index " + std::to_string(step.index) +
+                             " is outside the array (size " +
+                             std::to_string(at->is_array() ? at->size() : 0) + ")");
       at = &(*at)[step.index];
     } else {
       if (!at->is_object() || !at->contains(step.member))
-        return "key " + Quoted(keyText) + ": no member " + Quoted(step.member) + " in " +
-               key.field->typeName;
+        return Status::Error("key " + Quoted(keyText) + ": no member " + Quoted(step.member) +
+                             " in " + key.field->typeName);
       at = &(*at)[step.member];
     }
   }
@@ -132,82 +135,87 @@ std::string Assign(Json& whole, const FieldKey& key, std::string_view keyText, c
 
 // The orders between fields of a class (lower <= upper), on the class's defaults with `fields`
 // set over them.
-std::string OrdersHold(const ClassInfo& info, const std::map<std::string, Json>& fields) {
+Status OrdersHold(const ClassInfo& info, const std::map<std::string, Json>& fields) {
   if (info.orders.empty()) return {};
   auto instance = DefaultInstance(info);
   void* self = info.cast(instance.get());
-  for (const auto& [fieldName, value] : fields) info.FindField(fieldName)->set(self, value);
+  for (const auto& [fieldName, value] : fields)
+    if (Status set = info.FindField(fieldName)->set(self, value); !set)
+      return std::move(set).In("key " + Quoted(info.name + "." + fieldName));
   return info.CheckOrders(self);
 }
 
-std::string Prepare(std::string_view keyText, const Json& value, FieldKey& key, Json& whole,
-                    const Json* overrides = nullptr) {
-  if (auto error = ParseKey(keyText, key); !error.empty()) return error;
+Status Prepare(std::string_view keyText, const Json& value, FieldKey& key, Json& whole,
+               const Json* overrides = nullptr) {
+  if (Status parsed = ParseKey(keyText, key); !parsed) return parsed;
   const std::string name = key.info->name + "." + key.field->name;
   if (overrides && overrides->contains(name))
     whole = (*overrides)[name];
   else
     whole = StoredValue(key).value_or(DefaultValue(key));
-  if (auto error = Assign(whole, key, keyText, value); !error.empty()) return error;
+  if (Status assigned = Assign(whole, key, keyText, value); !assigned) return assigned;
   return CheckValue(key, keyText, whole, &whole);
 }
 }  // namespace
 
-std::string Config::LoadFile(const std::filesystem::path& path) {
+Status Config::LoadFile(const std::filesystem::path& path) {
   Result<std::optional<std::string>> file = ReadInputFile(path, kConfigFileLimit);
   if (!file || !*file)
-    return path.string() + ": cannot read the configuration file (" +
-           (file ? "there is no such file" : file.GetStatus().What()) + ")";
+    return Status::Error(std::string("cannot read the configuration file (") +
+                             (file ? "there is no such file" : file.GetStatus().What()) + ")",
+                         path.string());
   Result<Json> document = ParseInputJson(**file);
-  if (!document) return path.string() + ": not valid JSON: " + document.GetStatus().Message();
+  if (!document)
+    return Status::Error("not valid JSON: " + document.GetStatus().Message(), path.string());
   return LoadJson(*document, path.string());
 }
 
-std::string Config::LoadJson(const Json& document, const std::string& source) {
+Status Config::LoadJson(const Json& document, const std::string& source) {
   if (!document.is_object())
-    return source + ": expected an object of \"Class.Field\": value entries";
+    return Status::Error("expected an object of \"Class.Field\": value entries", source);
   Store loaded;
   for (const auto& [keyText, value] : document.items()) {
     FieldKey key;
-    std::string error = ParseKey(keyText, key);
-    if (error.empty() && !key.path.empty())
-      error = "key " + Quoted(keyText) + " must be Class.Field; nested values go inside it";
+    Status checked = ParseKey(keyText, key);
+    if (checked && !key.path.empty())
+      checked = Status::Error("key " + Quoted(keyText) +
+                              " must be Class.Field; nested values go inside it");
     Json normalized;
-    if (error.empty()) error = CheckValue(key, keyText, value, &normalized);
-    if (!error.empty()) return source + ": " + error;
+    if (checked) checked = CheckValue(key, keyText, value, &normalized);
+    if (!checked) return std::move(checked).In(source);
     loaded[key.info->name][key.field->name] = normalized;
   }
   for (const auto& [className, fields] : loaded)
-    if (auto error = OrdersHold(*ClassRegistry::Find(className), fields); !error.empty())
-      return source + ": " + error;
+    if (Status ordered = OrdersHold(*ClassRegistry::Find(className), fields); !ordered)
+      return std::move(ordered).In(source);
   Stored() = std::move(loaded);
   return {};
 }
 
-std::string Config::Check(std::string_view key, const Json& value, Json* overrides) {
+Status Config::Check(std::string_view key, const Json& value, Json* overrides) {
   FieldKey parsed;
   Json whole;
-  if (auto error = Prepare(key, value, parsed, whole, overrides); !error.empty()) return error;
+  if (Status prepared = Prepare(key, value, parsed, whole, overrides); !prepared) return prepared;
   if (overrides) (*overrides)[parsed.info->name + "." + parsed.field->name] = whole;
   return {};
 }
 
-std::string Config::CheckOrders(const Json& overrides) {
+Status Config::CheckOrders(const Json& overrides) {
   Store fields = Stored();
   for (const auto& [name, value] : overrides.items()) {
     auto dot = name.find('.');
     fields[name.substr(0, dot)][name.substr(dot + 1)] = value;
   }
   for (const auto& [className, values] : fields)
-    if (auto error = OrdersHold(*ClassRegistry::Find(className), values); !error.empty())
-      return error;
+    if (Status ordered = OrdersHold(*ClassRegistry::Find(className), values); !ordered)
+      return ordered;
   return {};
 }
 
-std::string Config::Override(std::string_view key, const Json& value) {
+Status Config::Override(std::string_view key, const Json& value) {
   FieldKey parsed;
   Json whole;
-  if (auto error = Prepare(key, value, parsed, whole); !error.empty()) return error;
+  if (Status prepared = Prepare(key, value, parsed, whole); !prepared) return prepared;
   Stored()[parsed.info->name][parsed.field->name] = whole;
   return {};
 }
@@ -217,8 +225,12 @@ void Config::Apply(Component& component) {
   auto cls = Stored().find(info.name);
   if (cls == Stored().end()) return;
   void* self = info.cast(&component);
-  // Every value was checked against this table when it was stored, so setting cannot fail.
-  for (const auto& [fieldName, value] : cls->second) info.FindField(fieldName)->set(self, value);
+  // Every value was checked against this table when it was stored, so a failure here is a fault
+  // in the table itself: the component keeps its own value and the log says which.
+  for (const auto& [fieldName, value] : cls->second)
+    if (Status set = info.FindField(fieldName)->set(self, value); !set)
+      Debug::LogError("config: " + info.name + "." + fieldName +
+                      " kept its value: " + set.Message());
 }
 
 void Config::Clear() {
@@ -238,10 +250,10 @@ std::vector<std::string> Config::DifferencesFromDefaults(const Json& document) {
   for (const auto& [keyText, value] : document.items()) {
     FieldKey key;
     Json normalized;
-    std::string error = ParseKey(keyText, key);
-    if (error.empty()) error = CheckValue(key, keyText, value, &normalized);
-    if (!error.empty()) {
-      differences.push_back(error);
+    Status checked = ParseKey(keyText, key);
+    if (checked) checked = CheckValue(key, keyText, value, &normalized);
+    if (!checked) {
+      differences.push_back(checked.Message());
       continue;
     }
     Json compiled = DefaultValue(key);
@@ -257,7 +269,7 @@ Json Config::Schema(const Json& document) {
   if (document.is_object())
     for (const auto& [keyText, value] : document.items()) {
       FieldKey key;
-      if (ParseKey(keyText, key).empty() && key.path.empty())
+      if (ParseKey(keyText, key) && key.path.empty())
         properties[keyText] = key.info->FieldSchema(*key.field);
     }
   // A bound is documented whether or not the file sets the field.

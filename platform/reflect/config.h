@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/reflect/codec.h"
+#include "platform/status/status.h"
 
 class Component;
 
@@ -16,20 +17,20 @@ class Config {
  public:
   // Reads and checks a whole file. On any error nothing changes and the message names the file,
   // the key and the type the field expects.
-  static std::string LoadFile(const std::filesystem::path& path);
+  static Status LoadFile(const std::filesystem::path& path);
   // The same checks for a parsed document; `source` names it in messages.
-  static std::string LoadJson(const Json& document, const std::string& source);
+  static Status LoadJson(const Json& document, const std::string& source);
 
   // One value, as the scenario's `config` line gives it: "Class.Field", then any number of
   // ".Sub" (into a record) and "[i]" (into an array). Check only validates; Override also
   // stores it on top of what is loaded.
   // Check works on top of `overrides` ({"Class.Field": value}) when given and adds the checked
   // value there, so a scenario's config lines build on each other.
-  static std::string Check(std::string_view key, const Json& value, Json* overrides = nullptr);
-  static std::string Override(std::string_view key, const Json& value);
+  static Status Check(std::string_view key, const Json& value, Json* overrides = nullptr);
+  static Status Override(std::string_view key, const Json& value);
   // The orders between fields (lower <= upper) with `overrides` set over the stored values:
   // checked once all of a scenario's config lines are known, as each may move one bound.
-  static std::string CheckOrders(const Json& overrides);
+  static Status CheckOrders(const Json& overrides);
 
   // Sets the stored values of the component's class on it.
   static void Apply(Component& component);

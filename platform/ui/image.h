@@ -30,10 +30,10 @@ struct Codec<UnitFloat> {
   static std::string TypeName() { return "float from 0 to 1"; }
   static Json Schema() { return {{"type", "number"}, {"minimum", 0}, {"maximum", 1}}; }
   static Json Encode(UnitFloat v) { return static_cast<float>(v); }
-  static std::string Decode(UnitFloat& out, const Json& j) {
-    if (!j.is_number()) return "expected " + TypeName();
+  static Status Decode(UnitFloat& out, const Json& j) {
+    if (!j.is_number()) return Status::Error("expected " + TypeName());
     double d = j.get<double>();
-    if (!(d >= 0 && d <= 1)) return "expected " + TypeName() + ", got " + j.dump();
+    if (!(d >= 0 && d <= 1)) return Status::Error("expected " + TypeName() + ", got " + j.dump());
     out = static_cast<float>(d);
     return {};
   }

@@ -13,9 +13,9 @@ struct Codec<Vector2> {
     return {{"type", "array"}, {"items", {{"type", "number"}}}, {"minItems", 2}, {"maxItems", 2}};
   }
   static Json Encode(Vector2 v) { return Json::array({v.x, v.y}); }
-  static std::string Decode(Vector2& out, const Json& j) {
+  static Status Decode(Vector2& out, const Json& j) {
     if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number())
-      return "expected " + TypeName();
+      return Status::Error("expected " + TypeName());
     out = {j[0].get<float>(), j[1].get<float>()};
     return {};
   }
@@ -33,10 +33,10 @@ void Property(ClassBuilder<T>& c, std::string name, V (T::*getter)() const,
   field.get = [getter](const void* instance) {
     return Codec<V>::Encode((static_cast<const T*>(instance)->*getter)());
   };
-  field.set = [setter, fieldName = field.name](void* instance, const Json& value) -> std::string {
-    if (!setter) return fieldName + " is read-only";
+  field.set = [setter, fieldName = field.name](void* instance, const Json& value) -> Status {
+    if (!setter) return Status::Error(fieldName + " is read-only");
     V decoded{};
-    if (auto error = Codec<V>::Decode(decoded, value); !error.empty()) return error;
+    if (Status read = Codec<V>::Decode(decoded, value); !read) return read;
     (static_cast<T*>(instance)->*setter)(decoded);
     return {};
   };

@@ -44,8 +44,8 @@ void Call(const Ref<Component>& target, const MethodInfo& method,
     Debug::LogError("bound operation " + method.name + " called on a destroyed target");
     return;
   }
-  if (auto error = method.invoke(live->GetClassInfo().cast(live), arguments); !error.empty())
-    Debug::LogError(Describe(live) + "." + method.name + ": " + error);
+  if (Status ran = method.invoke(live->GetClassInfo().cast(live), arguments); !ran)
+    Debug::LogError(Describe(live) + "." + method.name + ": " + ran.Message());
 }
 
 template <class Widget>

@@ -62,7 +62,7 @@ TEST_P(AdsConfigValueTest, AWrongValueIsRefusedWithWhatWasExpected) {
   const FieldInfo* field = ClassOf<AdsManager>().FindField(GetParam().field);
   ASSERT_NE(field, nullptr);
   Json before = field->get(&manager);
-  std::string error = field->set(&manager, GetParam().value);
+  const std::string error = field->set(&manager, GetParam().value).Message();
   EXPECT_NE(error.find(GetParam().error), std::string::npos) << error;
   EXPECT_EQ(field->get(&manager), before) << "a refused value changes nothing";
 }
@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(AdsConfigTest, ARecordIsSetFieldByFieldByName) {
   AdsManager manager;
   const FieldInfo* field = ClassOf<AdsManager>().FindField("rewardedAds");
-  ASSERT_EQ(field->set(&manager, Json({{"ForuthPriority", "Lumen"}})), "");
+  ASSERT_EQ(field->set(&manager, Json({{"ForuthPriority", "Lumen"}})), Status());
   EXPECT_EQ(manager.rewardedAds.ForuthPriority, RewardedAds::AdPriority::Lumen);
   EXPECT_EQ(manager.rewardedAds.FirstPriority, RewardedAds::AdPriority::Lumen);
   EXPECT_EQ(manager.rewardedAds.SecondPriority, RewardedAds::AdPriority::AdColony);
@@ -96,7 +96,7 @@ TEST(AdsConfigTest, TheInstanceSlotAndTraceSwitchAreDeclared) {
   EXPECT_NE(info.FindStatic("Instance"), nullptr);
   const StaticInfo* trace = info.FindStatic("trace");
   ASSERT_NE(trace, nullptr);
-  EXPECT_EQ(trace->set(Json(true)), "");
+  EXPECT_EQ(trace->set(Json(true)), Status());
   EXPECT_TRUE(AdsManager::trace);
   AdsManager::trace = false;
   EXPECT_NE(ClassRegistry::Find("AdsManager"), nullptr);

@@ -64,8 +64,8 @@ TEST_F(EventLoggingTest, BothOverloadsAreReachableByNameAndArgumentCount) {
   const MethodInfo* withParameter = info.FindMethod("LumenLogs", 3);
   ASSERT_NE(plain, nullptr);
   ASSERT_NE(withParameter, nullptr);
-  EXPECT_EQ(plain->invoke(manager, {Json("User Completed Level: 9")}), "");
-  EXPECT_EQ(withParameter->invoke(manager, {Json("Coins"), Json("amount"), Json(7)}), "");
+  EXPECT_EQ(plain->invoke(manager, {Json("User Completed Level: 9")}), Status());
+  EXPECT_EQ(withParameter->invoke(manager, {Json("Coins"), Json("amount"), Json(7)}), Status());
   EXPECT_EQ(info.FindMethod("LumenLogs", 2), nullptr);
   const auto& events = Analytics::Events();
   ASSERT_EQ(events.size(), 2u);

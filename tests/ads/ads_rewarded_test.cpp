@@ -139,8 +139,8 @@ TEST_F(RewardedTest, TheTwoSlotNumberingsAreNeverMixed) {
   AdsDisplayProperties placement;
   RewardedAds rewarded;
   const Json byName = {{"FirstPriority", "Admob"}, {"FifthPriority", "Lumen"}};
-  ASSERT_EQ(Codec<AdsDisplayProperties>::Decode(placement, byName), "");
-  ASSERT_EQ(Codec<RewardedAds>::Decode(rewarded, byName), "");
+  ASSERT_EQ(Codec<AdsDisplayProperties>::Decode(placement, byName), Status());
+  ASSERT_EQ(Codec<RewardedAds>::Decode(rewarded, byName), Status());
   EXPECT_EQ(int(placement.FirstPriority), 0);
   EXPECT_EQ(int(rewarded.FirstPriority), 3);
   EXPECT_EQ(int(placement.FifthPriority), 1);

@@ -133,7 +133,7 @@ class InputFuzz : public testing::Test {
     PlayerPrefs::Close();
     Config::Clear();
     // A mutant the loader took replaced the table: the other tests play the project's levels.
-    EXPECT_EQ(LoadLevelDesigns(testsupport::SourceLevelFolder()), "");
+    EXPECT_EQ(LoadLevelDesigns(testsupport::SourceLevelFolder()), Status());
     if (!dir_.empty()) fs::remove_all(dir_);
   }
   // Writes `text` as level file `index` of the folder, whose other files are the project's.
@@ -153,7 +153,7 @@ TEST_F(InputFuzz, EveryMutantIsAcceptedOrRefusedWithAMessage) {
     std::string mutant = Mutate(seeds_.config, random);
     Result<Json> document = ParseInputJson(mutant);
     if (document) {
-      std::string error = Config::LoadJson(*document, "fuzz.json");
+      const std::string error = Config::LoadJson(*document, "fuzz.json").Message();
       EXPECT_LT(error.size(), 1000u) << "round " << round << ": " << error;
       Config::Clear();
     } else {
@@ -162,7 +162,7 @@ TEST_F(InputFuzz, EveryMutantIsAcceptedOrRefusedWithAMessage) {
 
     const int level = round % kLevelFiles;
     PutLevel(level, Mutate(seeds_.levels[level], random));
-    const std::string levelError = LoadLevelDesigns(levels_);
+    const std::string levelError = LoadLevelDesigns(levels_).Message();
     const std::string file = (levels_ / LevelFileName(level)).string();
     EXPECT_TRUE(levelError.empty() || levelError.rfind(file + ": ", 0) == 0)
         << "round " << round << ": " << levelError.substr(0, 1000);

@@ -42,7 +42,7 @@ TEST_P(LevelFiles, ABadFileIsRefusedNamingFileAndKeyAndTheTableStays) {
   const testsupport::ScratchDir scratch{"levels"};
   const fs::path folder = FolderWith(scratch, GetParam().text());
   const std::string before = LevelDesigns()[0].title;
-  const std::string error = LoadLevelDesigns(folder);
+  const std::string error = LoadLevelDesigns(folder).Message();
   const std::string file = (folder / LevelFileName(0)).string();
   EXPECT_EQ(error.rfind(file + ": " + GetParam().message, 0), 0u) << error;
   EXPECT_EQ(LevelDesigns()[0].title, before);
@@ -103,7 +103,7 @@ TEST(LevelFolder, AMissingFileIsNamed) {
   const testsupport::ScratchDir scratch{"levels"};
   fs::copy(testsupport::SourceLevelFolder(), scratch.path(), fs::copy_options::recursive);
   fs::remove(scratch.path() / LevelFileName(6));
-  const std::string error = LoadLevelDesigns(scratch.path());
+  const std::string error = LoadLevelDesigns(scratch.path()).Message();
   EXPECT_EQ(error.rfind((scratch.path() / LevelFileName(6)).string() + ": cannot read", 0), 0u)
       << error;
 }

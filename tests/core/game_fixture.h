@@ -38,8 +38,9 @@ class LaunchStatics : public ::testing::Environment {
   static void Restore() {
     for (const auto& [name, info] : ClassRegistry::All())
       for (const auto& s : info->statics)
-        if (!s.reference && values.contains(name) && values[name].contains(s.name))
-          s.set(values[name][s.name]);
+        if (!s.reference && values.contains(name) && values[name].contains(s.name)) {
+          EXPECT_EQ(s.set(values[name][s.name]), Status()) << name << "." << s.name;
+        }
   }
 
  private:

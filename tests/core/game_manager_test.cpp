@@ -168,9 +168,9 @@ TEST_F(GameManagerTest, TheRunnerReadsBothStatesByName) {
 
   const MethodInfo* change = manager->GetClassInfo().FindMethod("ChangeGameState");
   ASSERT_NE(change, nullptr);
-  EXPECT_EQ(change->invoke(manager, {"GameSelection"}), "");
+  EXPECT_EQ(change->invoke(manager, {"GameSelection"}), Status());
   EXPECT_EQ(manager->CurrentState, GameState::GameSelection);
-  EXPECT_NE(change->invoke(manager, {"Nowhere"}), "");
+  EXPECT_FALSE(change->invoke(manager, {"Nowhere"}));
   EXPECT_EQ(manager->CurrentState, GameState::GameSelection);
 }
 

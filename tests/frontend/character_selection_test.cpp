@@ -39,8 +39,9 @@ class CharacterSelectionTest : public MainSceneFixture {
                            {"CharacterInfo", "About " + std::to_string(i)}});
       prices.push_back(100 * i);
     }
-    ASSERT_EQ(Config::Override("SelectedCharacterTraits._CharacterAttributes", catalogue), "");
-    ASSERT_EQ(Config::Override("StoreManager.CostOfProduct", prices), "");
+    ASSERT_EQ(Config::Override("SelectedCharacterTraits._CharacterAttributes", catalogue),
+              Status());
+    ASSERT_EQ(Config::Override("StoreManager.CostOfProduct", prices), Status());
   }
 
   void OpenScreen() {
@@ -141,8 +142,8 @@ TEST_F(CharacterSelectionTest, TheCatalogueHasAtLeastFourCharactersThatLookDiffe
 
 TEST_F(CharacterSelectionTest, ShownPricesAreThoseTheCoinBankCharges) {
   ASSERT_EQ(Config::Override("SelectedCharacterTraits._CharacterAttributes[1].CharacterPrice", 9),
-            "");
-  ASSERT_EQ(Config::Override("StoreManager.CostOfProduct[1]", 321), "");
+            Status());
+  ASSERT_EQ(Config::Override("StoreManager.CostOfProduct[1]", 321), Status());
   LaunchToMenu();
   EXPECT_EQ(Traits().ReturnCharacterPrice(1), 321);
   OpenScreen();
@@ -151,7 +152,7 @@ TEST_F(CharacterSelectionTest, ShownPricesAreThoseTheCoinBankCharges) {
 }
 
 TEST_F(CharacterSelectionTest, AShortPriceListIsReportedNamingBothTables) {
-  ASSERT_EQ(Config::Override("StoreManager.CostOfProduct", Json::array({0, 10})), "");
+  ASSERT_EQ(Config::Override("StoreManager.CostOfProduct", Json::array({0, 10})), Status());
   const uint64_t mark = Log::NextSequence();
   LaunchToMenu();
   bool reported = false;
@@ -180,7 +181,7 @@ class CharacterBuyTest : public CharacterSelectionTest,
 
 TEST_P(CharacterBuyTest, BuyingTakesThePriceOrOpensTheDialogAndChangesNothing) {
   const BuyCase& c = GetParam();
-  ASSERT_EQ(Config::Override("StoreManager.CostOfProduct[1]", c.price), "");
+  ASSERT_EQ(Config::Override("StoreManager.CostOfProduct[1]", c.price), Status());
   LaunchToMenu({{"FirstTimeEntry", 1}, {"TotalCoinsEarned", c.balance}});
   OpenScreen();
   Click("Character Selection/RightBtn");
@@ -216,7 +217,7 @@ INSTANTIATE_TEST_SUITE_P(Balances, CharacterBuyTest,
 // A refused purchase shakes the coin counter at once and then every five seconds while the
 // screen is open, until a purchase goes through.
 TEST_F(CharacterSelectionTest, AShortPurchaseShakesTheCoinCounterUntilABuyGoesThrough) {
-  ASSERT_EQ(Config::Override("StoreManager.CostOfProduct[1]", 500), "");
+  ASSERT_EQ(Config::Override("StoreManager.CostOfProduct[1]", 500), Status());
   LaunchToMenu({{"FirstTimeEntry", 1}, {"TotalCoinsEarned", 100}});
   OpenScreen();
   GameObject* coins = Object("Character Selection/Coins");
@@ -319,7 +320,7 @@ TEST_F(CharacterSelectionTest, ANewMenuCanvasStartsBrowsingAtTheFirstCharacterAg
 }
 
 TEST_F(CharacterSelectionTest, TheRewardedVideoRewardAddsVideoRewardCoins) {
-  ASSERT_EQ(Config::Override("StoreManager.VideoReward", 75), "");
+  ASSERT_EQ(Config::Override("StoreManager.VideoReward", 75), Status());
   LaunchToMenu({{"FirstTimeEntry", 1}, {"TotalCoinsEarned", 30}});
   OpenScreen();
   Screen().RewardedVideoCompleteAction();

@@ -88,7 +88,7 @@ class ShopRewardTest : public ShopTest, public ::testing::WithParamInterface<Rew
 
 TEST_P(ShopRewardTest, TheRewardAddsVideoRewardWithoutACeiling) {
   const RewardCase& c = GetParam();
-  ASSERT_EQ(Config::Override("StoreManager.VideoReward", c.reward), "");
+  ASSERT_EQ(Config::Override("StoreManager.VideoReward", c.reward), Status());
   LaunchToMenu({{"FirstTimeEntry", 1}, {"TotalCoinsEarned", c.balance}});
   OpenShop();
   GameObject::Find("Shop")->GetComponent<ShopUIHandler>()->RewardedVideoCompleteAction();

@@ -58,7 +58,7 @@ TEST_F(RuntimeTest, RelaunchRestoresRegisteredStaticsAndRunsRelaunchHooks) {
   ASSERT_EQ(Runtime::Launch(options_), Status());
   Json initial = counter->get();
   int runsBefore = hookRuns;
-  ASSERT_EQ(counter->set(initial.get<int>() + 5), "");
+  ASSERT_EQ(counter->set(initial.get<int>() + 5), Status());
   Runtime::Quit(QuitKind::Clean);
   EXPECT_EQ(counter->get(), initial.get<int>() + 5) << "statics stay until the next launch";
   ASSERT_EQ(Runtime::Launch(options_), Status());

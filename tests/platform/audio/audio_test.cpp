@@ -175,7 +175,7 @@ TEST_F(AudioTest, DeviceHearsPlaysStopsVolumeChangesAndTheClampedMasterVolume) {
 TEST_F(AudioTest, ListenerVolumeIsTheStaticTheRunnerAndConfigReach) {
   const StaticInfo* volume = ClassOf<AudioListener>().FindStatic("volume");
   ASSERT_NE(volume, nullptr);
-  EXPECT_EQ(volume->set(Json(0.3)), "");
+  EXPECT_EQ(volume->set(Json(0.3)), Status());
   EXPECT_FLOAT_EQ(AudioListener::volume, 0.3f);
   EXPECT_NEAR(volume->get().get<double>(), 0.3, 1e-6);
 }
@@ -184,11 +184,12 @@ TEST_F(AudioTest, ClipFieldsAreWrittenByClipName) {
   AudioSource* source = Source("Music", nullptr);
   const FieldInfo* field = ClassOf<AudioSource>().FindField("clip");
   ASSERT_NE(field, nullptr);
-  EXPECT_EQ(field->set(source, Json("music")), "");
+  EXPECT_EQ(field->set(source, Json("music")), Status());
   EXPECT_EQ(source->clip, music);
   EXPECT_EQ(field->get(source), Json("music"));
-  EXPECT_THAT(field->set(source, Json("musik")), HasSubstr("no audio clip named \"musik\""));
-  EXPECT_EQ(field->set(source, Json()), "");
+  EXPECT_THAT(field->set(source, Json("musik")).Message(),
+              HasSubstr("no audio clip named \"musik\""));
+  EXPECT_EQ(field->set(source, Json()), Status());
   EXPECT_EQ(source->clip, nullptr);
 }
 

@@ -48,8 +48,9 @@ void PrintTo(const BadDocument& c, std::ostream* os) {
 class ConfigRefuses : public ConfigTest, public testing::WithParamInterface<BadDocument> {};
 
 TEST_P(ConfigRefuses, TheDocumentNamingFileKeyAndType) {
-  ASSERT_EQ(Config::Override("Probe.speed", 7.0), "");
-  EXPECT_EQ(Config::LoadJson(Json::parse(GetParam().json), "game.json"), GetParam().error);
+  ASSERT_EQ(Config::Override("Probe.speed", 7.0), Status());
+  EXPECT_EQ(Config::LoadJson(Json::parse(GetParam().json), "game.json").Message(),
+            GetParam().error);
   // A refused document changes nothing that was there before.
   EXPECT_EQ(Config::Values(), Json({{"Probe.speed", 7.0}}));
 }
@@ -91,38 +92,40 @@ INSTANTIATE_TEST_SUITE_P(
                     "with editor values"}));
 
 TEST_F(ConfigTest, ValuesReachEveryComponentOfTheClassAsItIsAdded) {
-  ASSERT_EQ(Config::LoadJson(Json::parse(R"({"Button.interactable": false})"), "game.json"), "");
+  ASSERT_EQ(Config::LoadJson(Json::parse(R"({"Button.interactable": false})"), "game.json"),
+            Status());
   EXPECT_EQ(FieldOnNewComponent<Button>("interactable"), false);
   EXPECT_EQ(FieldOnNewComponent<Button>("interactable"), false);
 }
 
 TEST_F(ConfigTest, ComponentsOfOtherClassesKeepTheirDefaults) {
-  ASSERT_EQ(Config::LoadJson(Json::parse(R"({"Probe.speed": 9})"), "game.json"), "");
+  ASSERT_EQ(Config::LoadJson(Json::parse(R"({"Probe.speed": 9})"), "game.json"), Status());
   EXPECT_EQ(FieldOnNewComponent<Button>("interactable"), true);
 }
 
 TEST_F(ConfigTest, OverridesReachIntoRecordsAndArraysKeepingTheRest) {
-  ASSERT_EQ(Config::LoadJson(Json::parse(R"({"Probe.tuning": {"level": 5}})"), "game.json"), "");
-  ASSERT_EQ(Config::Override("Probe.tuning.gain", 3.0), "");
-  ASSERT_EQ(Config::Override("Probe.steps[1]", 9), "");
+  ASSERT_EQ(Config::LoadJson(Json::parse(R"({"Probe.tuning": {"level": 5}})"), "game.json"),
+            Status());
+  ASSERT_EQ(Config::Override("Probe.tuning.gain", 3.0), Status());
+  ASSERT_EQ(Config::Override("Probe.steps[1]", 9), Status());
   Json values = Config::Values();
   EXPECT_EQ(values["Probe.tuning"], Json({{"gain", 3.0}, {"level", 5}}));
   EXPECT_EQ(values["Probe.steps"], Json::array({1, 9, 3}));
 }
 
 TEST_F(ConfigTest, CheckValidatesWithoutStoring) {
-  EXPECT_EQ(Config::Check("Probe.speed", 4.0), "");
-  EXPECT_EQ(Config::Check("Probe.tuning.depth", 1),
+  EXPECT_EQ(Config::Check("Probe.speed", 4.0), Status());
+  EXPECT_EQ(Config::Check("Probe.tuning.depth", 1).Message(),
             "key \"Probe.tuning.depth\": no member \"depth\" in record ProbeTuning");
   EXPECT_EQ(Config::Values(), Json::object());
 }
 
 TEST_F(ConfigTest, LoadFileNamesAnUnreadableOrMalformedFile) {
-  EXPECT_EQ(Config::LoadFile("/nonexistent/game.json"),
+  EXPECT_EQ(Config::LoadFile("/nonexistent/game.json").Message(),
             "/nonexistent/game.json: cannot read the configuration file (there is no such file)");
   std::string path = testing::TempDir() + "broken.json";
   std::ofstream(path) << "{\"Probe.speed\": ";
-  EXPECT_EQ(Config::LoadFile(path).rfind(path + ": not valid JSON: ", 0), 0u);
+  EXPECT_EQ(Config::LoadFile(path).Message().rfind(path + ": not valid JSON: ", 0), 0u);
 }
 
 TEST_F(ConfigTest, DifferencesFromDefaultsNamesEveryChangedOrUnknownKey) {
@@ -140,7 +143,7 @@ TEST(ConfigFile, TheReposGameJsonLoadsAndEqualsTheCompiledInDefaults) {
   Json document = Json::parse(in);
   for (const auto& difference : Config::DifferencesFromDefaults(document))
     ADD_FAILURE() << path << ": " << difference;
-  EXPECT_EQ(Config::LoadJson(document, path), "");
+  EXPECT_EQ(Config::LoadJson(document, path), Status());
   Config::Clear();
 }
 }  // namespace

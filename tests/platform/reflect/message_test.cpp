@@ -93,7 +93,7 @@ TEST_F(SendMessageTest, ReachesOperationsAClassInherits) {
   EXPECT_EQ(door->gameObject()->SendMessage("Open"), 1);
   EXPECT_EQ(door->openings, 1);
   const ClassInfo& info = ClassOf<SlidingDoor>();
-  EXPECT_EQ(info.FindField("width")->set(info.cast(door), 3), "");
+  EXPECT_EQ(info.FindField("width")->set(info.cast(door), 3), Status());
   EXPECT_EQ(door->width, 3);
 }
 
@@ -132,7 +132,8 @@ TEST_P(MethodInvoke, ChecksArgumentsBeforeTheCall) {
   auto* door = GameObject::Create("House")->AddComponent<Door>();
   const MethodInfo* method = ClassOf<Door>().FindMethod(GetParam().method);
   ASSERT_NE(method, nullptr);
-  std::string error = method->invoke(ClassOf<Door>().cast(door), GetParam().arguments);
+  const std::string error =
+      method->invoke(ClassOf<Door>().cast(door), GetParam().arguments).Message();
   if (GetParam().errorPart.empty()) {
     EXPECT_EQ(error, "");
   } else {

@@ -62,7 +62,7 @@ template <class T>
 std::function<std::pair<std::string, Json>(const Json&)> Into(T initial = T{}) {
   return [initial](const Json& j) {
     T value = initial;
-    std::string error = Codec<T>::Decode(value, j);
+    std::string error = Codec<T>::Decode(value, j).Message();
     return std::pair{error, Codec<T>::Encode(value)};
   };
 }
@@ -215,12 +215,12 @@ TEST_F(ClassTableTest, FieldsReadAndWriteALiveComponent) {
   auto* sample = GameObject::Create("S")->AddComponent<Sample>();
   const ClassInfo& info = ClassOf<Sample>();
   void* self = info.cast(sample);
-  EXPECT_EQ(info.FindField("speed")->set(self, 9), "");
+  EXPECT_EQ(info.FindField("speed")->set(self, 9), Status());
   EXPECT_EQ(sample->speed, 9);
-  EXPECT_EQ(info.FindField("wave")->set(self, {{"count", 8}}), "");
+  EXPECT_EQ(info.FindField("wave")->set(self, {{"count", 8}}), Status());
   EXPECT_EQ(sample->wave.count, 8);
   EXPECT_EQ(info.FindField("speed")->get(self), 9);
-  EXPECT_THAT(info.FindField("speed")->set(self, "fast"), HasSubstr("expected int"));
+  EXPECT_THAT(info.FindField("speed")->set(self, "fast").Message(), HasSubstr("expected int"));
   EXPECT_EQ(sample->speed, 9);
 }
 
@@ -239,7 +239,7 @@ TEST_F(ClassTableTest, ReferenceFieldsAreReadButNotConfigured) {
   EXPECT_EQ(spawns->referenceCount(self), 2);
   EXPECT_EQ(spawns->reference(self, 1), b);
   EXPECT_EQ(spawns->reference(self, 2), nullptr);
-  EXPECT_THAT(target->set(self, "A"), HasSubstr("set by the scene"));
+  EXPECT_THAT(target->set(self, "A").Message(), HasSubstr("set by the scene"));
   DestroyImmediate(a);
   EXPECT_EQ(target->reference(self, -1), nullptr);
 }
@@ -248,10 +248,10 @@ TEST_F(ClassTableTest, StaticsAndTheInstanceSlotAreReachedWithoutAnInstance) {
   const ClassInfo& info = ClassOf<Sample>();
   const StaticInfo* level = info.FindStatic("CurrentLevel");
   ASSERT_NE(level, nullptr);
-  EXPECT_EQ(level->set(5), "");
+  EXPECT_EQ(level->set(5), Status());
   EXPECT_EQ(Sample::CurrentLevel, 5);
   EXPECT_EQ(level->get(), 5);
-  EXPECT_THAT(level->set(true), HasSubstr("expected int"));
+  EXPECT_THAT(level->set(true).Message(), HasSubstr("expected int"));
   EXPECT_EQ(Sample::CurrentLevel, 5);
   Sample::CurrentLevel = 1;
 
@@ -311,7 +311,8 @@ TEST(ArgumentRanges, ACallOutsideTheRangeIsRefusedNamingArgumentAndRangeAndNothi
     shelf.items = c.items;
     const MethodInfo* method = ClassOf<Shelf>().FindMethod(c.method);
     ASSERT_NE(method, nullptr);
-    EXPECT_EQ(method->invoke(&shelf, {c.argument}), c.error) << c.method << " " << c.argument;
+    EXPECT_EQ(method->invoke(&shelf, {c.argument}).Message(), c.error)
+        << c.method << " " << c.argument;
     const bool ran = shelf.taken != -1 || shelf.tilt != 0;
     EXPECT_EQ(ran, c.error.empty()) << c.method << " " << c.argument;
   }
@@ -322,12 +323,12 @@ TEST(ArgumentRanges, ACallOutsideTheRangeIsRefusedNamingArgumentAndRangeAndNothi
 TEST(ArgumentRanges, WithoutAnInstanceOnlyTheBoundsThatNeedNoneAreChecked) {
   const MethodInfo* take = ClassOf<Shelf>().FindMethod("Take");
   const MethodInfo* tilt = ClassOf<Shelf>().FindMethod("Tilt");
-  EXPECT_EQ(CheckArgumentRanges(*take->ranges, {99}, nullptr), "");
-  EXPECT_EQ(CheckArgumentRanges(*take->ranges, {-1}, nullptr),
+  EXPECT_EQ(CheckArgumentRanges(*take->ranges, {99}, nullptr), Status());
+  EXPECT_EQ(CheckArgumentRanges(*take->ranges, {-1}, nullptr).Message(),
             "argument 1 is -1, must be an index of items");
-  EXPECT_EQ(CheckArgumentRanges(*tilt->ranges, {46}, nullptr),
+  EXPECT_EQ(CheckArgumentRanges(*tilt->ranges, {46}, nullptr).Message(),
             "argument 1 is 46, must be from -45 to 45");
-  EXPECT_EQ(CheckArgumentRanges(*tilt->ranges, {"steep"}, nullptr), "");  // the type check's
+  EXPECT_EQ(CheckArgumentRanges(*tilt->ranges, {"steep"}, nullptr), Status());  // the type check's
 }
 
 }  // namespace

@@ -44,10 +44,10 @@ TEST_F(RenderDataTest, MaterialRecordsDecodeFromConfigWithTheirTextureOffset) {
   Material material;
   EXPECT_EQ(Codec<Material>::Decode(material,
                                     Json{{"mainTextureOffset", {0.25, 0.5}}, {"texture", "bark"}}),
-            "");
+            Status());
   EXPECT_EQ(material.mainTextureOffset, (Vector2{0.25f, 0.5f}));
   EXPECT_EQ(material.texture, "bark");
-  EXPECT_THAT(Codec<Material>::Decode(material, Json{{"mainTextureOffset", {1, 2, 3}}}),
+  EXPECT_THAT(Codec<Material>::Decode(material, Json{{"mainTextureOffset", {1, 2, 3}}}).Message(),
               HasSubstr("mainTextureOffset: expected vector [x, y]"));
 }
 
@@ -84,9 +84,9 @@ TEST_F(RenderDataTest, LightTypeFromConfigIsCheckedByName) {
   const FieldInfo* type = ClassOf<Light>().FindField("type");
   ASSERT_NE(type, nullptr);
   Light light;
-  EXPECT_EQ(type->set(&light, Json("Spot")), "");
+  EXPECT_EQ(type->set(&light, Json("Spot")), Status());
   EXPECT_EQ(light.type, LightType::Spot);
-  EXPECT_THAT(type->set(&light, Json("Area")),
+  EXPECT_THAT(type->set(&light, Json("Area")).Message(),
               HasSubstr("unknown name \"Area\", expected LightType (Directional|Point|Spot)"));
 }
 
@@ -176,11 +176,11 @@ TEST_F(RenderDataTest, RenderSettingsAreStaticsReachableByClassName) {
   ASSERT_TRUE(fog && density);
   bool wasFog = RenderSettings::fog;
   float wasDensity = RenderSettings::fogDensity;
-  EXPECT_EQ(fog->set(Json(true)), "");
-  EXPECT_EQ(density->set(Json(0.05)), "");
+  EXPECT_EQ(fog->set(Json(true)), Status());
+  EXPECT_EQ(density->set(Json(0.05)), Status());
   EXPECT_TRUE(RenderSettings::fog);
   EXPECT_FLOAT_EQ(RenderSettings::fogDensity, 0.05f);
-  EXPECT_THAT(fog->set(Json("yes")), HasSubstr("expected bool"));
+  EXPECT_THAT(fog->set(Json("yes")).Message(), HasSubstr("expected bool"));
   RenderSettings::fog = wasFog;
   RenderSettings::fogDensity = wasDensity;
 }

@@ -74,9 +74,9 @@ TEST(EaseCurve, EveryCurveStartsAtZeroEndsAtOneAndClampsProgressOutsideTheRange)
 
 TEST(EaseCurve, NamesReadFromConfigMapToCurves) {
   EaseType type = EaseType::linear;
-  EXPECT_EQ(Codec<EaseType>::Decode(type, Json("easeInOutBounce")), "");
+  EXPECT_EQ(Codec<EaseType>::Decode(type, Json("easeInOutBounce")), Status());
   EXPECT_EQ(type, EaseType::easeInOutBounce);
-  EXPECT_THAT(Codec<EaseType>::Decode(type, Json("easeOutQuartic")),
+  EXPECT_THAT(Codec<EaseType>::Decode(type, Json("easeOutQuartic")).Message(),
               ::testing::HasSubstr("unknown name \"easeOutQuartic\""));
 }
 

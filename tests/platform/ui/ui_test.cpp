@@ -208,9 +208,9 @@ TEST_F(UiModelTest, FillAmountFromConfigOutsideZeroToOneIsAnErrorNamingTheRange)
   auto* image = GameObject::Create("Gauge")->AddComponent<Image>();
   const FieldInfo* field = ClassOf<Image>().FindField("fillAmount");
   ASSERT_NE(field, nullptr);
-  EXPECT_THAT(field->set(image, Json(1.5)), HasSubstr("float from 0 to 1"));
-  EXPECT_THAT(field->set(image, Json("full")), HasSubstr("float from 0 to 1"));
-  EXPECT_EQ(field->set(image, Json(0.25)), "");
+  EXPECT_THAT(field->set(image, Json(1.5)).Message(), HasSubstr("float from 0 to 1"));
+  EXPECT_THAT(field->set(image, Json("full")).Message(), HasSubstr("float from 0 to 1"));
+  EXPECT_EQ(field->set(image, Json(0.25)), Status());
   EXPECT_FLOAT_EQ(image->fillAmount, 0.25f);
 }
 
@@ -365,9 +365,9 @@ TEST_F(UiModelTest, EnabledWrittenThroughTheTableDisablesTheComponent) {
   const FieldInfo* field = ClassOf<Button>().FindField("enabled");
   ASSERT_NE(field, nullptr);
   EXPECT_FALSE(field->configurable);
-  EXPECT_EQ(field->set(button, Json(false)), "");
+  EXPECT_EQ(field->set(button, Json(false)), Status());
   EXPECT_FALSE(button->enabled());
-  EXPECT_THAT(field->set(button, Json(3)), HasSubstr("expected bool"));
+  EXPECT_THAT(field->set(button, Json(3)).Message(), HasSubstr("expected bool"));
 }
 
 // A scene object whose operations widgets are bound to.
