@@ -56,20 +56,59 @@ std::vector<uint32_t> gridded, oversized;  // registry indices of live colliders
 // Per registry index: 0 static, 1 live in the grid, kOversized live beside it.
 constexpr uint8_t kOversized = 2;
 std::vector<uint8_t> liveFlags;
+// Ray casts: a second grid, over every box and sphere collider, built on the first cast after
+// the colliders or their places may have changed (a new frame or fixed step, a collider added or
+// removed), so a cast tests only the colliders in the cells its segment crosses.
+struct RayGrid {
+  bool built = false;
+  uint64_t frame = 0, step = 0, version = 0;
+  float cell = 1;
+  Bounds content;
+  std::vector<uint32_t> buckets;
+  std::vector<GridEntry> entries;
+  std::vector<uint32_t> everywhere;  // colliders too big for the grid, tested by every cast
+  std::vector<uint32_t> tested;      // per registry index: the cast that tested it last
+  uint32_t cast = 0;
+};
+RayGrid rays;
+uint64_t registryVersion = 0;  // counts registrations and unregistrations
+
 // Working lists of a step, kept so that a steady step allocates nothing.
 std::vector<TouchingPair> found, previousContacts, exited;
 std::vector<Pair> entered, stayed;
 
-int32_t CellOf(float v) {
-  return static_cast<int32_t>(std::clamp(std::floor(v / cellSize), -1e9f, 1e9f));
+int32_t CellOf(float v, float size = cellSize) {
+  return static_cast<int32_t>(std::clamp(std::floor(v / size), -1e9f, 1e9f));
 }
-CellRange RangeOf(const Bounds& b) {
-  return {{CellOf(b.min.x), CellOf(b.min.y), CellOf(b.min.z)},
-          {CellOf(b.max.x), CellOf(b.max.y), CellOf(b.max.z)}};
+CellRange RangeOf(const Bounds& b, float size = cellSize) {
+  return {{CellOf(b.min.x, size), CellOf(b.min.y, size), CellOf(b.min.z, size)},
+          {CellOf(b.max.x, size), CellOf(b.max.y, size), CellOf(b.max.z, size)}};
 }
-uint32_t BucketOf(Cell c) {
+uint32_t BucketOf(Cell c, const std::vector<uint32_t>& table = buckets) {
   uint32_t h = uint32_t(c.x) * 73856093u ^ uint32_t(c.y) * 19349663u ^ uint32_t(c.z) * 83492791u;
-  return h & static_cast<uint32_t>(buckets.size() - 1);
+  return h & static_cast<uint32_t>(table.size() - 1);
+}
+
+float Along(Vector3 v, int axis) {
+  return axis == 0 ? v.x : axis == 1 ? v.y : v.z;
+}
+
+// Where the ray (a unit direction) is inside the box, as [enter, leave]; enter > leave when never.
+std::pair<float, float> SlabSpan(const Bounds& b, Vector3 origin, Vector3 dir) {
+  float enter = -std::numeric_limits<float>::max(), leave = std::numeric_limits<float>::max();
+  for (int axis = 0; axis < 3; ++axis) {
+    float o = Along(origin, axis), d = Along(dir, axis);
+    float low = Along(b.min, axis), high = Along(b.max, axis);
+    if (d == 0) {
+      if (o < low || o > high) return {1, 0};
+      continue;
+    }
+    float t1 = (low - o) / d, t2 = (high - o) / d;
+    if (t1 > t2) std::swap(t1, t2);
+    enter = std::max(enter, t1);
+    leave = std::min(leave, t2);
+  }
+  return {enter, leave};
 }
 
 uint64_t KeyOf(uint32_t a, uint32_t b) {
@@ -164,6 +203,7 @@ void CloseHoles() {
 
 struct PhysicsAccess {
   static uint32_t Sequence(const Collider* c) { return c->sequence_; }
+  static void BuildRayGrid();
 };
 
 namespace {
@@ -193,6 +233,7 @@ const Bounds& Physics::CachedBounds(Collider* c) {
 
 void Physics::Register(Collider* collider) {
   if (collider->registryIndex_ >= 0) return;
+  ++registryVersion;
   collider->registryIndex_ = static_cast<int>(registry.size());
   collider->sequence_ = ++nextSequence;
   collider->box_ = dynamic_cast<BoxCollider*>(collider) != nullptr;
@@ -205,6 +246,7 @@ void Physics::Unregister(Collider* collider) {
   if (collider->registryIndex_ < 0) return;
   registry[collider->registryIndex_] = nullptr;
   registryHoles = true;
+  ++registryVersion;
   collider->registryIndex_ = -1;
   std::vector<TouchingPair> ended;
   std::erase_if(contacts, [&](const TouchingPair& c) {
@@ -362,21 +404,124 @@ void Physics::Step() {
   for (const Pair& p : entered) Dispatch(p, Report::Enter);
 }
 
-bool Physics::Raycast(Vector3 origin, Vector3 direction, float maxDistance, RaycastHit& hit,
-                      QueryTriggers triggers) {
-  bool found = false;
-  float best = maxDistance;
+void PhysicsAccess::BuildRayGrid() {
+  rays.entries.clear();
+  rays.everywhere.clear();
+  float extent = 0;
+  size_t count = 0;
   for (Collider* c : registry) {
     if (!c || (!c->box_ && !c->sphere_)) continue;
-    if (c->isTrigger && triggers == QueryTriggers::Ignore) continue;
-    auto entry = IntersectRay(c->WorldShape(), origin, direction);
-    if (!entry || entry->distance > best) continue;
+    const Bounds& b = Physics::CachedBounds(c);
+    Vector3 size = b.max - b.min;
+    extent += std::max({size.x, size.y, size.z});
+    Bounds& all = rays.content;
+    all = count == 0 ? b
+                     : Bounds{{std::min(all.min.x, b.min.x), std::min(all.min.y, b.min.y),
+                               std::min(all.min.z, b.min.z)},
+                              {std::max(all.max.x, b.max.x), std::max(all.max.y, b.max.y),
+                               std::max(all.max.z, b.max.z)}};
+    ++count;
+  }
+  // Cells about as big as a collider; one too big for that (a level's floor) is tested by every
+  // cast instead.
+  rays.cell = count ? std::clamp(extent / static_cast<float>(count), 0.25f, 1e6f) : 1;
+  size_t wanted = 16;
+  while (wanted < 2 * count) wanted *= 2;
+  rays.buckets.assign(wanted, kNone);
+  for (uint32_t i = 0; i < registry.size(); ++i) {
+    Collider* c = registry[i];
+    if (!c || (!c->box_ && !c->sphere_)) continue;
+    CellRange range = RangeOf(c->cachedBounds_, rays.cell);
+    if (range.Count() > kMaxCellsPerCollider) {
+      rays.everywhere.push_back(i);
+      continue;
+    }
+    for (int32_t x = range.low.x; x <= range.high.x; ++x)
+      for (int32_t y = range.low.y; y <= range.high.y; ++y)
+        for (int32_t z = range.low.z; z <= range.high.z; ++z) {
+          Cell cell{x, y, z};
+          uint32_t& head = rays.buckets[BucketOf(cell, rays.buckets)];
+          rays.entries.push_back({cell, i, head});
+          head = static_cast<uint32_t>(rays.entries.size() - 1);
+        }
+  }
+  rays.tested.assign(registry.size(), 0);
+  rays.cast = 0;
+  rays.built = true;
+  rays.frame = Time::frameCount;
+  rays.step = stepCount;
+  rays.version = registryVersion;
+}
+
+bool Physics::Raycast(Vector3 origin, Vector3 direction, float maxDistance, RaycastHit& hit,
+                      QueryTriggers triggers) {
+  const Vector3 dir = direction.Normalized();
+  if (dir.SqrMagnitude() == 0) return false;
+  if (!rays.built || rays.frame != Time::frameCount || rays.step != stepCount ||
+      rays.version != registryVersion)
+    PhysicsAccess::BuildRayGrid();
+  if (++rays.cast == 0) {  // the marks wrapped: none may pass for this cast's
+    std::fill(rays.tested.begin(), rays.tested.end(), 0);
+    rays.cast = 1;
+  }
+  bool found = false;
+  float best = maxDistance;
+  uint32_t bestIndex = 0;
+  auto test = [&](uint32_t i) {
+    if (rays.tested[i] == rays.cast) return;
+    rays.tested[i] = rays.cast;
+    Collider* c = registry[i];
+    if (c->isTrigger && triggers == QueryTriggers::Ignore) return;
+    auto [enter, leave] = SlabSpan(c->cachedBounds_, origin, dir);
+    if (enter > leave || leave < 0 || enter > best) return;
+    auto entry = IntersectRay(c->cachedShape_, origin, direction);
+    if (!entry || entry->distance > best) return;
+    // Of two at the same distance, the later registered, as a walk of the whole list would keep.
+    if (found && entry->distance == best && i < bestIndex) return;
     best = entry->distance;
+    bestIndex = i;
     found = true;
     hit.collider = c;
     hit.distance = entry->distance;
     hit.normal = entry->normal;
-    hit.point = origin + direction.Normalized() * entry->distance;
+    hit.point = origin + dir * entry->distance;
+  };
+  for (uint32_t i : rays.everywhere) test(i);
+
+  // The cells along the segment, nearest first (a 3D digital line), up to the nearest hit: a
+  // collider hit nearer sits in a cell entered before.
+  auto [enter, leave] = SlabSpan(rays.content, origin, dir);
+  float t = std::max(0.0f, enter);
+  const float end = std::min(leave, maxDistance);
+  if (rays.entries.empty() || enter > leave || t > end) return found;
+  const Vector3 start = origin + dir * t;
+  int32_t cell[3], step[3];
+  float next[3], delta[3];
+  for (int axis = 0; axis < 3; ++axis) {
+    const float d = Along(dir, axis), p = Along(start, axis);
+    cell[axis] = CellOf(p, rays.cell);
+    step[axis] = d > 0 ? 1 : -1;
+    if (d == 0) {
+      next[axis] = delta[axis] = std::numeric_limits<float>::max();
+      continue;
+    }
+    const float boundary = static_cast<float>(cell[axis] + (d > 0 ? 1 : 0)) * rays.cell;
+    next[axis] = t + (boundary - p) / d;
+    delta[axis] = rays.cell / std::abs(d);
+  }
+  // A bound on the walk, against a degenerate step; the content is crossed well within it.
+  for (int visited = 0; visited < (1 << 22) && t <= end && t <= best; ++visited) {
+    const Cell here{cell[0], cell[1], cell[2]};
+    for (uint32_t e = rays.buckets[BucketOf(here, rays.buckets)]; e != kNone;
+         e = rays.entries[e].next) {
+      const GridEntry& entry = rays.entries[e];
+      if (entry.cell.x == here.x && entry.cell.y == here.y && entry.cell.z == here.z)
+        test(entry.live);
+    }
+    const int axis = next[0] < next[1] ? (next[0] < next[2] ? 0 : 2) : (next[1] < next[2] ? 1 : 2);
+    t = next[axis];
+    cell[axis] += step[axis];
+    next[axis] += delta[axis];
   }
   return found;
 }

@@ -40,6 +40,8 @@ class Physics {
   // collider is missing or neither is a trigger.
   static Status ForceOverlap(Collider* trigger, Collider* other, ForcedOverlap state);
   // Nearest box or sphere collider hit within maxDistance; character controllers are not hit.
+  // Colliders are where they were at the start of the frame or fixed step (as for triggers), and
+  // a cast tests only those in the grid cells its segment crosses on the way to the nearest hit.
   static bool Raycast(Vector3 origin, Vector3 direction, float maxDistance, RaycastHit& hit,
                       QueryTriggers triggers = QueryTriggers::Collide);
   // Every enabled collider that is not a trigger and is a box, except those of `except`, whose

@@ -312,6 +312,59 @@ TEST_F(PhysicsTest, RaycastHitsTriggersUnlessToldToIgnoreThemAndSkipsDisabledCol
   EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 10, hit, QueryTriggers::Ignore));
 }
 
+// The cast finds its candidates in a grid; on a field of turned boxes, spheres, triggers and a
+// floor too big for the grid it must answer what a test of every collider answers, for rays from
+// inside and outside the field, short and long, along an axis and slanted.
+TEST_F(PhysicsTest, RaycastThroughTheGridAnswersAsATestOfEveryCollider) {
+  Random::InitState(11);
+  std::vector<Collider*> all;
+  all.push_back(Solid("Floor", {0, -1, 0}, {400, 1, 400}));
+  for (int i = 0; i < 300; ++i) {
+    Vector3 at{Random::Range(-40.0f, 40.0f), Random::Range(0.0f, 6.0f),
+               Random::Range(-40.0f, 40.0f)};
+    if (i % 4 == 0) {
+      GameObject* ball = GameObject::Create("Ball");
+      ball->transform.localPosition = at;
+      auto* sphere = ball->AddComponent<SphereCollider>();
+      sphere->radius = Random::Range(0.2f, 2.0f);
+      all.push_back(sphere);
+    } else {
+      BoxCollider* box = i % 7 == 0 ? Volume("Zone", at, {2, 2, 2})
+                                    : Solid("Box", at,
+                                            {Random::Range(0.3f, 5.0f), Random::Range(0.3f, 3.0f),
+                                             Random::Range(0.3f, 5.0f)});
+      box->transform().localRotation =
+          Quaternion::Euler(Random::Range(0.0f, 40.0f), Random::Range(0.0f, 360.0f), 0);
+      all.push_back(box);
+    }
+  }
+  int hits = 0;
+  for (int n = 0; n < 400; ++n) {
+    Vector3 origin{Random::Range(-60.0f, 60.0f), Random::Range(-0.5f, 10.0f),
+                   Random::Range(-60.0f, 60.0f)};
+    Vector3 direction = n % 5 == 0 ? Vector3{n % 2 ? 1.0f : -1.0f, 0, 0}
+                                   : Vector3{Random::Range(-1.0f, 1.0f), Random::Range(-0.5f, 0.2f),
+                                             Random::Range(-1.0f, 1.0f)};
+    float reach = n % 3 == 0 ? 5.0f : 1000.0f;
+    QueryTriggers triggers = n % 2 ? QueryTriggers::Collide : QueryTriggers::Ignore;
+    float nearest = reach;
+    Collider* expected = nullptr;
+    for (Collider* c : all) {
+      if (c->isTrigger && triggers == QueryTriggers::Ignore) continue;
+      auto entry = IntersectRay(c->WorldShape(), origin, direction);
+      if (entry && entry->distance <= nearest) nearest = entry->distance, expected = c;
+    }
+    RaycastHit hit;
+    bool found = Physics::Raycast(origin, direction, reach, hit, triggers);
+    ASSERT_EQ(found, expected != nullptr) << "ray " << n;
+    if (!found) continue;
+    ++hits;
+    EXPECT_EQ(hit.collider, expected) << "ray " << n;
+    EXPECT_FLOAT_EQ(hit.distance, nearest) << "ray " << n;
+  }
+  EXPECT_GT(hits, 100) << "the field is meant to be hit by most rays";
+}
+
 // The closed-form contact against a dense walk along the capsule's segment: the gap and the
 // normal must be those of the segment point nearest the turned box.
 TEST(ShapeContact, CapsuleGapAndNormalMatchTheNearestPointOfItsSegment) {
