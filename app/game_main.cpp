@@ -7,10 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <optional>
-#include <sstream>
 
 #include "ads/ads_manager.h"
 #include "ads/mediation_debugger.h"
@@ -22,7 +20,6 @@
 #include "content/levels_table.h"
 #include "platform/app/application.h"
 #include "platform/app/data_dir.h"
-#include "platform/app/engine.h"
 #include "platform/app/frame_loop.h"
 #include "platform/app/runtime.h"
 #include "platform/io/input_file.h"

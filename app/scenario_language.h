@@ -76,7 +76,7 @@ class ScenarioArgs {
   // Words `i` and `i + 1`: an ad network and a format it serves.
   std::string NetworkAndFormat(size_t i, AdNetwork& network, AdFormat& format) const;
   // Words `from` to `to` (inclusive) as a predicate, looked up in the predicate table.
-  std::string Predicate(size_t from, size_t to, ::Predicate& out);
+  std::string ReadPredicate(size_t from, size_t to, Predicate& out);
   // Refuses a line that must come before the game starts once a line has started it.
   std::string BeforeStart() const;
   // Running `seconds` of frames must stay within the frame limit at the frame duration then set.

@@ -3,10 +3,9 @@
 // a line may hold, and what they mean, comes from the verb and predicate tables.
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <map>
-#include <set>
 #include <sstream>
 
 #include "app/scenario_language.h"
@@ -325,7 +324,7 @@ std::string ScenarioArgs::NetworkAndFormat(size_t i, AdNetwork& network, AdForma
   return {};
 }
 
-std::string ScenarioArgs::Predicate(size_t from, size_t to, ::Predicate& out) {
+std::string ScenarioArgs::ReadPredicate(size_t from, size_t to, Predicate& out) {
   std::span<const Word> words = arguments_.subspan(from - 1, to - from + 1);
   out.text = Join(words);
   const std::string& name = words[0].text;

@@ -337,7 +337,7 @@ constexpr VerbSpec kVerbs[] = {
        if (!args.Number(n, c.number) || c.number <= 0)
          return args.Expected("a positive number of seconds after within", args.Written(n));
        if (auto e = args.FrameLimit(c.number, n); !e.empty()) return e;
-       return args.Predicate(1, n - 2, c.predicate);
+       return args.ReadPredicate(1, n - 2, c.predicate);
      },
      Until},
     {"mark",
@@ -356,7 +356,7 @@ constexpr VerbSpec kVerbs[] = {
      {1, Arity::kAny},
      true,
      true,
-     [](ScenarioArgs& args, Command& c) { return args.Predicate(1, args.size(), c.predicate); },
+     [](ScenarioArgs& args, Command& c) { return args.ReadPredicate(1, args.size(), c.predicate); },
      [](ScenarioRun& run, const Command& c) {
        Outcome outcome = run.Evaluate(c.predicate);
        if (!outcome.holds) throw Failure{c.predicate.text, outcome.actual};

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 #include "tests/support/game_binary.h"
@@ -14,12 +13,18 @@
 namespace {
 // The words of an example line, quoted words kept whole (examples use no escapes).
 std::vector<std::string> WordsOf(std::string_view line) {
-  static const std::regex word(R"("[^"]*"|[^ ]+)");
   std::vector<std::string> words;
-  std::string text(line);
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), word); it != std::sregex_iterator();
-       ++it)
-    words.push_back(it->str());
+  size_t i = 0;
+  while (i < line.size()) {
+    if (line[i] == ' ') {
+      ++i;
+      continue;
+    }
+    size_t end = line[i] == '"' ? line.find('"', i + 1) + 1 : line.find(' ', i);
+    if (end == 0 || end == std::string_view::npos) end = line.size();
+    words.emplace_back(line.substr(i, end - i));
+    i = end;
+  }
   return words;
 }
 
