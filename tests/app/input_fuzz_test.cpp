@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -92,6 +93,33 @@ std::string Mutate(std::string text, std::mt19937& random) {
     }
   }
   return text;
+}
+
+// `text` with one of its numbers replaced by an extreme one that is still valid JSON, so that
+// the file keeps its shape and the game gets to play with the value.
+std::string MutateNumber(std::string text, std::mt19937& random) {
+  static const std::vector<std::string> extremes = {"0",      "-1",      "-0.0",      "1e30",
+                                                    "-1e30",  "3e38",    "-3e38",     "1e-30",
+                                                    "100000", "-100000", "2147483647"};
+  std::vector<std::pair<size_t, size_t>> numbers;  // where each number starts, and its length
+  for (size_t i = 0; i < text.size();) {
+    const bool starts = (std::isdigit(static_cast<unsigned char>(text[i])) || text[i] == '-') &&
+                        (i == 0 || std::string(" [:,").find(text[i - 1]) != std::string::npos);
+    if (!starts) {
+      ++i;
+      continue;
+    }
+    size_t end = i + 1;
+    while (end < text.size() && std::string("0123456789.eE+-").find(text[end]) != std::string::npos)
+      ++end;
+    numbers.emplace_back(i, end - i);
+    i = end;
+  }
+  if (numbers.empty()) return text;
+  const auto [at, length] =
+      numbers[std::uniform_int_distribution<size_t>(0, numbers.size() - 1)(random)];
+  return text.replace(
+      at, length, extremes[std::uniform_int_distribution<size_t>(0, extremes.size() - 1)(random)]);
 }
 
 struct Seeds {
@@ -232,8 +260,9 @@ TEST_F(InputFuzz, TheGameExitsZeroOneOrTwoOnMutatedFiles) {
         arguments.insert(arguments.end(), {"--frames", "60"});
         break;
       default:
-        // The first level, which the game plays itself when the loader takes the mutant.
-        shown = Mutate(seeds_.levels[0], random);
+        // The first level, which the game plays itself: a number changed keeps the file
+        // loadable, so that the game builds and plays the level with the value.
+        shown = MutateNumber(seeds_.levels[0], random);
         PutLevel(0, shown);
         arguments.insert(arguments.end(),
                          {"--level-dir", levels_.string(), "--autoplay", "--levels", "1"});
