@@ -21,7 +21,8 @@
 namespace {
 constexpr float kMaxTurnPerFrame = 6;   // degrees
 constexpr float kWaypointReach = 0.6f;  // metres
-constexpr float kTargetMoved = 1;       // metres before the way is planned again
+constexpr uint64_t kSolidsCheckFrames = 6;
+constexpr float kTargetMoved = 1;  // metres before the way is planned again
 constexpr double kNoWayRetrySeconds = 1;
 constexpr double kProgressSeconds = 2;
 constexpr float kProgressMetres = 0.7f;
@@ -258,11 +259,20 @@ bool AutoplayPilot::Flee(FPSPlayer& player, float range) {
 
 void AutoplayPilot::Rebuild(LevelManager& level, const std::vector<NavBox>& avoided,
                             const NavBody& body) {
+  // Solids move seldom (a bridge lowering, a stage's group switched on), so walking the level
+  // for them every few frames notices a change soon enough; what to avoid changes with the
+  // stage and is looked at every frame.
+  const double avoidedSignature = Signature(avoided);
+  if (grid_ && avoidedSignature == avoidedSignature_ &&
+      Time::frameCount - solidsCheckedFrame_ < kSolidsCheckFrames)
+    return;
+  solidsCheckedFrame_ = Time::frameCount;
   std::vector<Shape> solids = SolidsOf(level);
-  const double signature = Signature(solids) + 7 * Signature(avoided);
-  if (grid_ && signature == gridSignature_) return;
+  const double solidsSignature = Signature(solids);
+  if (grid_ && solidsSignature == solidsSignature_ && avoidedSignature == avoidedSignature_) return;
   grid_.emplace(solids, avoided, body);
-  gridSignature_ = signature;
+  solidsSignature_ = solidsSignature;
+  avoidedSignature_ = avoidedSignature;
   replan_ = true;
 }
 

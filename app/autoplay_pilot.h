@@ -55,7 +55,9 @@ class AutoplayPilot {
   int stage_ = -1;
   bool entered_ = false;
   std::optional<NavGrid> grid_;
-  double gridSignature_ = 0;
+  double solidsSignature_ = 0;
+  double avoidedSignature_ = 0;
+  uint64_t solidsCheckedFrame_ = 0;  // when the level was last walked for its solids
   std::vector<Vector3> way_;
   size_t next_ = 0;
   Vector3 wayTarget_;
