@@ -350,8 +350,8 @@ Status GameWindow::Open(const WindowOptions& options) {
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   auto s = std::make_unique<WindowState>();
   s->options = options;
-  s->window = SDL_CreateWindow("Night Camp", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               options.width, options.height,
+  s->window = SDL_CreateWindow(Application::productName.c_str(), SDL_WINDOWPOS_CENTERED,
+                               SDL_WINDOWPOS_CENTERED, options.width, options.height,
                                SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!s->window) {
     Status failed = Status::Error(std::string("cannot open a window: ") + SDL_GetError(), {}, fix);
