@@ -1,6 +1,8 @@
 // Heap allocations in a steady-state frame, counted by replacing the global operator new: a
 // level's worth of components with every per-frame hook and routines on every kind of wait, and
-// the real game's main menu and first level.
+// the real game's main menu and first level. Only the frame's own thread is counted: the
+// simulated ad networks answer on threads of their own, as the real SDKs do, and what they
+// allocate there is reported beside the ratio, not in it.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -8,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <new>
+#include <thread>
 
 #include "bench/ratio_reporter.h"
 #include "bench/real_game.h"
@@ -19,14 +22,22 @@
 
 namespace {
 std::atomic<uint64_t> allocations{0};
+std::atomic<uint64_t> otherThreadAllocations{0};
+// Set during static initialisation, which runs on the thread that runs the frames.
+const std::thread::id frameThread = std::this_thread::get_id();
+
+void Count() {
+  (std::this_thread::get_id() == frameThread ? allocations : otherThreadAllocations)
+      .fetch_add(1, std::memory_order_relaxed);
+}
 
 void* Allocate(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
+  Count();
   if (void* p = std::malloc(size ? size : 1)) return p;
   throw std::bad_alloc();
 }
 void* AllocateAligned(std::size_t size, std::align_val_t align) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
+  Count();
   auto alignment = static_cast<std::size_t>(align);
   if (void* p = std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment))
     return p;
@@ -41,11 +52,11 @@ void* operator new[](std::size_t size) {
   return Allocate(size);
 }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  allocations.fetch_add(1, std::memory_order_relaxed);
+  Count();
   return std::malloc(size ? size : 1);
 }
 void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-  allocations.fetch_add(1, std::memory_order_relaxed);
+  Count();
   return std::malloc(size ? size : 1);
 }
 void* operator new(std::size_t size, std::align_val_t align) {
@@ -166,8 +177,11 @@ void BM_RealGameFrame(benchmark::State& state) {
   }
   for (int i = 0; i < 300; ++i) Engine::Frame(kFrame);
   uint64_t before = allocations.load();
+  uint64_t otherBefore = otherThreadAllocations.load();
   for (auto _ : state) Engine::Frame(kFrame);
   uint64_t counted = allocations.load() - before;
+  state.counters["sdk_thread_allocations"] =
+      static_cast<double>(otherThreadAllocations.load() - otherBefore);
   state.counters["ratio"] =
       static_cast<double>(counted) /
       static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
