@@ -3,19 +3,15 @@
 #pragma once
 
 #include <filesystem>
-#include <optional>
 #include <string>
+
+#include "platform/status/status.h"
 
 // `<folder of the binary>/../share/nightcamp`: where an install puts the files (bin/nightcamp
 // beside share/nightcamp), and where the build tree lays out the same files beside app/.
 std::filesystem::path GameFilesRoot(const std::filesystem::path& executable);
 
-struct GameFileLookup {
-  std::optional<std::filesystem::path> path = {};  // the file or folder, when found
-  std::string error = {};                          // else says where it was looked for
-};
-
 // The default config, and the default folder of the ten level files, for the binary at
-// `executable` (empty: this process's own binary).
-GameFileLookup FindDefaultConfig(const std::filesystem::path& executable = {});
-GameFileLookup FindDefaultLevelFolder(const std::filesystem::path& executable = {});
+// `executable` (empty: this process's own binary). A failure says where they were looked for.
+Result<std::filesystem::path> FindDefaultConfig(const std::filesystem::path& executable = {});
+Result<std::filesystem::path> FindDefaultLevelFolder(const std::filesystem::path& executable = {});

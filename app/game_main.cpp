@@ -65,15 +65,15 @@ Result<Script> LoadScenario(const std::string& path) {
   if (!file || !*file)
     return Status::Error(path + ": cannot read the scenario (" +
                          (file ? "there is no such file" : file.GetStatus().What()) + ")");
-  ParseResult parsed = ParseScenario(path, **file);
-  if (!parsed.error.empty()) return Status::Error(parsed.error);
-  if (parsed.script.commands.empty())
+  Result<Script> parsed = ParseScenario(path, **file);
+  if (!parsed) return parsed;
+  if (parsed->commands.empty())
     return Status::Error(path +
                          ": the scenario has no commands (is it the right file, or truncated?)");
   // A scenario that checks nothing passes whatever the game does.
-  if (!parsed.script.checks)
+  if (!parsed->checks)
     return Status::Error(path + ": the scenario has no expectation; add an expect or until line");
-  return std::move(parsed.script);
+  return parsed;
 }
 
 // Headless: a frame count runs on virtual time (as fast as it goes, each frame 1/fps of game
@@ -194,14 +194,14 @@ bool WantsWindow(const GameFlags& flags) {
 // The config, the level files and the scenario, each checked whole before anything runs, and
 // the data dir the run keeps its store in.
 Result<GameInputs> LoadInputs(const GameFlags& flags) {
-  GameFileLookup config =
-      flags.configFile ? GameFileLookup{.path = *flags.configFile} : FindDefaultConfig();
-  if (!config.path) return Status::Error(config.error);
-  if (Status loaded = Config::LoadFile(*config.path); !loaded) return loaded;
-  GameFileLookup levels =
-      flags.levelDir ? GameFileLookup{.path = *flags.levelDir} : FindDefaultLevelFolder();
-  if (!levels.path) return Status::Error(levels.error);
-  if (Status loaded = LoadLevelDesigns(*levels.path); !loaded) return loaded;
+  Result<fs::path> config =
+      flags.configFile ? Result<fs::path>(*flags.configFile) : FindDefaultConfig();
+  if (!config) return config.GetStatus();
+  if (Status loaded = Config::LoadFile(*config); !loaded) return loaded;
+  Result<fs::path> levels =
+      flags.levelDir ? Result<fs::path>(*flags.levelDir) : FindDefaultLevelFolder();
+  if (!levels) return levels.GetStatus();
+  if (Status loaded = LoadLevelDesigns(*levels); !loaded) return loaded;
 
   GameInputs inputs;
   if (flags.scenarioFile) {

@@ -15,6 +15,7 @@
 #include "app/scenario_events.h"
 #include "app/scenario_script.h"
 #include "platform/app/runtime.h"
+#include "platform/status/status.h"
 
 // One word of a scenario line; a quoted word may hold blanks and is never a keyword.
 struct Word {
@@ -44,7 +45,7 @@ struct ScenarioParseState {
 };
 
 // The arguments of one line as a descriptor's parse sees them: `[1]` is the first word after
-// the descriptor's name. Every check returns an empty string when it passed, else the message.
+// the descriptor's name. Every check returns success when it passed, else what was wrong.
 class ScenarioArgs {
  public:
   ScenarioArgs(ScenarioParseState& state, std::span<const Word> arguments, std::string_view name,
@@ -60,27 +61,27 @@ class ScenarioArgs {
   std::string Written(size_t from, size_t to) const;
   std::string Written(size_t i) const { return Written(i, i); }
   // "wrong number of arguments: usage is `USAGE`".
-  std::string UsageError() const;
+  Status UsageError() const;
   // "NAME: expected WHAT, got GOT", named after the line's first word.
-  std::string Expected(std::string_view what, const std::string& got) const;
+  Status Expected(std::string_view what, const std::string& got) const;
 
   // A value as the scenario writes it: quoted string, true/false, number, x,y,z, or a bare name.
   Json Value(size_t i) const;
   bool Number(size_t i, double& out) const;
   bool Whole(size_t i, long& out, long min, long max) const;
   // A whole number from 0 to `max`, else "NAME: expected WHAT from 0 to MAX, got WORD".
-  std::string Count(size_t i, std::string_view what, long max, long& out) const;
-  std::string OnOff(size_t i, const char* yes, const char* no, bool& out) const;
-  std::string Key(size_t i, KeyCode& out) const;
-  std::string Target(size_t i, TargetPath& out) const;
+  Status Count(size_t i, std::string_view what, long max, long& out) const;
+  Status OnOff(size_t i, const char* yes, const char* no, bool& out) const;
+  Status Key(size_t i, KeyCode& out) const;
+  Status Target(size_t i, TargetPath& out) const;
   // Words `i` and `i + 1`: an ad network and a format it serves.
-  std::string NetworkAndFormat(size_t i, AdNetwork& network, AdFormat& format) const;
+  Status NetworkAndFormat(size_t i, AdNetwork& network, AdFormat& format) const;
   // Words `from` to `to` (inclusive) as a predicate, looked up in the predicate table.
-  std::string ReadPredicate(size_t from, size_t to, Predicate& out);
+  Status ReadPredicate(size_t from, size_t to, Predicate& out);
   // Refuses a line that must come before the game starts once a line has started it.
-  std::string BeforeStart() const;
+  Status BeforeStart() const;
   // Running `seconds` of frames must stay within the frame limit at the frame duration then set.
-  std::string FrameLimit(double seconds, size_t i) const;
+  Status FrameLimit(double seconds, size_t i) const;
 
  private:
   ScenarioParseState& state_;
@@ -144,7 +145,7 @@ struct PredicateSpec {
   std::string_view summary;  // when it holds
   std::string_view example;  // words that parse to this predicate in a game build
   Arity arity;
-  std::string (*parse)(ScenarioArgs& args, Predicate& out);
+  Status (*parse)(ScenarioArgs& args, Predicate& out);
   Outcome (*evaluate)(ScenarioRun& run, const Predicate& predicate);
 };
 
@@ -159,12 +160,12 @@ struct VerbSpec {
   // the parse may decide otherwise for one line by setting Command::startsGame.
   bool startsGame = true;
   bool expectation = false;  // counted in "N passed"
-  std::string (*parse)(ScenarioArgs& args, Command& out) = nullptr;
+  Status (*parse)(ScenarioArgs& args, Command& out) = nullptr;
   void (*run)(ScenarioRun& run, const Command& command) = nullptr;
 };
 
 // Reads `call TARGET.Method [ARGS]` against the class tables.
-std::string ParseCall(ScenarioArgs& args, Command& out);
+Status ParseCall(ScenarioArgs& args, Command& out);
 // The names an enumeration's type name lists: "GameState (A|B|C)".
 std::vector<std::string> EnumNamesOf(const std::string& typeName);
 

@@ -15,7 +15,7 @@
 #include "platform/reflect/config.h"
 
 namespace {
-std::string SplitWords(std::string_view line, std::vector<Word>& words) {
+Status SplitWords(std::string_view line, std::vector<Word>& words) {
   size_t i = 0;
   while (i < line.size()) {
     char c = line[i];
@@ -37,17 +37,17 @@ std::string SplitWords(std::string_view line, std::vector<Word>& words) {
         }
         if (q == '\\') {
           if (i >= line.size() || (line[i] != '"' && line[i] != '\\'))
-            return "bad escape in a quoted word (only \\\" and \\\\ are allowed)";
+            return Status::Error("bad escape in a quoted word (only \\\" and \\\\ are allowed)");
           q = line[i++];
         }
         word.text += q;
       }
-      if (!closed) return "unterminated quoted word";
+      if (!closed) return Status::Error("unterminated quoted word");
       if (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r')
-        return "a quoted word must be followed by a blank";
+        return Status::Error("a quoted word must be followed by a blank");
     } else {
       while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') {
-        if (line[i] == '"') return "a quote inside a word; quote the whole word";
+        if (line[i] == '"') return Status::Error("a quote inside a word; quote the whole word");
         word.text += line[i++];
       }
     }
@@ -130,7 +130,7 @@ bool IsReferenceType(const std::string& typeName) {
   return typeName == "reference" || typeName == "array of references";
 }
 
-std::string CheckArgument(const Json& value, const std::string& typeName) {
+Status CheckArgument(const Json& value, const std::string& typeName) {
   bool ok = true;
   if (typeName == "int")
     ok = value.is_number_integer();
@@ -143,15 +143,16 @@ std::string CheckArgument(const Json& value, const std::string& typeName) {
   else if (auto names = EnumNamesOf(typeName); !names.empty())
     ok = value.is_string() &&
          std::find(names.begin(), names.end(), value.get<std::string>()) != names.end();
-  return ok ? std::string() : "expected " + typeName + ", got " + ExcerptJson(value);
+  if (ok) return {};
+  return Status::Error("expected " + typeName + ", got " + ExcerptJson(value));
 }
 
 enum class TargetUse { Any, Call };
 
-std::string ParseTarget(const Word& word, TargetPath& t, TargetUse use = TargetUse::Any) {
+Status ParseTarget(const Word& word, TargetPath& t, TargetUse use = TargetUse::Any) {
   t.text = Written(word);
   if (word.quoted) {
-    if (word.text.empty()) return "empty object name";
+    if (word.text.empty()) return Status::Error("empty object name");
     t.objectPath = word.text;
     return {};
   }
@@ -159,10 +160,10 @@ std::string ParseTarget(const Word& word, TargetPath& t, TargetUse use = TargetU
   auto dot = text.find('.');
   t.className = text.substr(0, dot);
   const ClassInfo* info = ClassRegistry::Find(t.className);
-  if (!info) return "unknown class \"" + Excerpt(t.className) + "\"";
+  if (!info) return Status::Error("unknown class \"" + Excerpt(t.className) + "\"");
   if (dot == std::string::npos) {
     if (!info->isComponent && use != TargetUse::Call)
-      return t.className + " is not a component; name one of its fields or statics";
+      return Status::Error(t.className + " is not a component; name one of its fields or statics");
     return {};
   }
   std::string rest = text.substr(dot + 1);
@@ -173,17 +174,19 @@ std::string ParseTarget(const Word& word, TargetPath& t, TargetUse use = TargetU
     long index = 0;
     if (member.back() != ']' ||
         !ParseWhole(member.substr(open + 1, member.size() - open - 2), index, 0, kMaxIndex))
-      return "bad index in \"" + Excerpt(text) + "\" (expected [N], N" + Range(kMaxIndex) + ")";
+      return Status::Error("bad index in \"" + Excerpt(text) + "\" (expected [N], N" +
+                           Range(kMaxIndex) + ")");
     t.index = static_cast<int>(index);
     member = member.substr(0, open);
   }
   t.member = member;
-  if (t.prop.find('.') != std::string::npos) return "too many parts in " + Written(word);
+  if (t.prop.find('.') != std::string::npos)
+    return Status::Error("too many parts in " + Written(word));
   std::string typeName;
   Json sample;
   if (const FieldInfo* field = info->FindField(member)) {
     if (!info->isComponent)
-      return t.className + " is not a component; " + member + " is not static";
+      return Status::Error(t.className + " is not a component; " + member + " is not static");
     typeName = field->typeName;
     if (info->createDefault && !IsReferenceType(typeName)) {
       auto instance = info->createDefault();
@@ -194,31 +197,32 @@ std::string ParseTarget(const Word& word, TargetPath& t, TargetUse use = TargetU
     typeName = s->typeName;
     if (!s->reference) sample = s->get();
   } else {
-    return "unknown field or static \"" + Excerpt(member) + "\" of " + t.className;
+    return Status::Error("unknown field or static \"" + Excerpt(member) + "\" of " + t.className);
   }
   if (t.index) {
     if (!IsArrayType(typeName))
-      return t.className + "." + member + " is not an array (it is " + typeName + ")";
+      return Status::Error(t.className + "." + member + " is not an array (it is " + typeName +
+                           ")");
     if (sample.is_array())
       sample = *t.index < static_cast<int>(sample.size()) ? sample[*t.index] : Json();
   }
   if (t.prop.empty()) return {};
   if (typeName == "reference" || (typeName == "array of references" && t.index)) return {};
   if (typeName == "array of references")
-    return t.className + "." + member + " is an array; index it before ." + t.prop;
+    return Status::Error(t.className + "." + member + " is an array; index it before ." + t.prop);
   if (sample.is_object()) {
     if (!sample.contains(t.prop))
-      return "unknown field \"" + Excerpt(t.prop) + "\" in " + t.className + "." + member + " (" +
-             typeName + ")";
+      return Status::Error("unknown field \"" + Excerpt(t.prop) + "\" in " + t.className + "." +
+                           member + " (" + typeName + ")");
     return {};
   }
-  return t.className + "." + member + " is " + typeName + "; it has no property \"" +
-         Excerpt(t.prop) + "\"";
+  return Status::Error(t.className + "." + member + " is " + typeName + "; it has no property \"" +
+                       Excerpt(t.prop) + "\"");
 }
 
 // The verb a line names: its first word and, for a verb with actions ("pointer down"), the
 // action word after it.
-std::string FindVerb(std::span<const Word> words, const VerbSpec*& out) {
+Status FindVerb(std::span<const Word> words, const VerbSpec*& out) {
   const std::string& first = words[0].text;
   std::string actions;
   for (const VerbSpec& verb : ScenarioVerbs()) {
@@ -232,8 +236,8 @@ std::string FindVerb(std::span<const Word> words, const VerbSpec*& out) {
     if (!actions.empty()) actions += ", ";
     actions += verb.usage.substr(space + 1);
   }
-  if (!actions.empty()) return "unknown " + first + " action (" + actions + ")";
-  return "unknown command \"" + Excerpt(first) + "\"";
+  if (!actions.empty()) return Status::Error("unknown " + first + " action (" + actions + ")");
+  return Status::Error("unknown command \"" + Excerpt(first) + "\"");
 }
 
 size_t WordsIn(std::string_view name) {
@@ -244,15 +248,15 @@ bool Fits(const Arity& arity, size_t count) {
   return count >= arity.min && count <= arity.max;
 }
 
-std::string ParseCommand(ScenarioParseState& state, std::span<const Word> words, Command& c) {
-  if (words[0].quoted) return "a command cannot be quoted: " + Written(words[0]);
+Status ParseCommand(ScenarioParseState& state, std::span<const Word> words, Command& c) {
+  if (words[0].quoted) return Status::Error("a command cannot be quoted: " + Written(words[0]));
   const VerbSpec* verb = nullptr;
-  if (auto error = FindVerb(words, verb); !error.empty()) return error;
+  if (Status found = FindVerb(words, verb); !found) return found;
   c.verb = verb;
   c.startsGame = verb->startsGame;
   ScenarioArgs args(state, words.subspan(WordsIn(verb->name)), verb->name, verb->usage, c.line);
   if (!Fits(verb->arity, args.size())) return args.UsageError();
-  if (auto error = verb->parse(args, c); !error.empty()) return error;
+  if (Status parsed = verb->parse(args, c); !parsed) return parsed;
   if (c.startsGame && state.startedAt == 0) state.startedAt = c.line;
   return {};
 }
@@ -262,12 +266,13 @@ std::string ScenarioArgs::Written(size_t from, size_t to) const {
   return Join(arguments_.subspan(from - 1, to - from + 1));
 }
 
-std::string ScenarioArgs::UsageError() const {
-  return fmt::format("wrong number of arguments: usage is `{}`", usage_);
+Status ScenarioArgs::UsageError() const {
+  return Status::Error(fmt::format("wrong number of arguments: usage is `{}`", usage_));
 }
 
-std::string ScenarioArgs::Expected(std::string_view what, const std::string& got) const {
-  return fmt::format("{}: expected {}, got {}", name_.substr(0, name_.find(' ')), what, got);
+Status ScenarioArgs::Expected(std::string_view what, const std::string& got) const {
+  return Status::Error(
+      fmt::format("{}: expected {}, got {}", name_.substr(0, name_.find(' ')), what, got));
 }
 
 Json ScenarioArgs::Value(size_t i) const {
@@ -282,49 +287,49 @@ bool ScenarioArgs::Whole(size_t i, long& out, long min, long max) const {
   return ParseWhole((*this)[i].text, out, min, max);
 }
 
-std::string ScenarioArgs::Count(size_t i, std::string_view what, long max, long& out) const {
+Status ScenarioArgs::Count(size_t i, std::string_view what, long max, long& out) const {
   if (Whole(i, out, 0, max)) return {};
   return Expected(fmt::format("{}{}", what, Range(max)), Written(i));
 }
 
-std::string ScenarioArgs::OnOff(size_t i, const char* yes, const char* no, bool& out) const {
+Status ScenarioArgs::OnOff(size_t i, const char* yes, const char* no, bool& out) const {
   const Word& word = (*this)[i];
   if (!word.quoted && (word.text == yes || word.text == no)) {
     out = word.text == yes;
     return {};
   }
-  return std::string("expected ") + yes + " or " + no + ", got " + Written(i);
+  return Status::Error(std::string("expected ") + yes + " or " + no + ", got " + Written(i));
 }
 
-std::string ScenarioArgs::Key(size_t i, KeyCode& out) const {
+Status ScenarioArgs::Key(size_t i, KeyCode& out) const {
   out = Input::KeyFromName((*this)[i].text);
   if (out != KeyCode::None) return {};
-  return "unknown key \"" + Excerpt((*this)[i].text) + "\"";
+  return Status::Error("unknown key \"" + Excerpt((*this)[i].text) + "\"");
 }
 
-std::string ScenarioArgs::Target(size_t i, TargetPath& out) const {
+Status ScenarioArgs::Target(size_t i, TargetPath& out) const {
   return ParseTarget((*this)[i], out);
 }
 
-std::string ScenarioArgs::NetworkAndFormat(size_t i, AdNetwork& network, AdFormat& format) const {
+Status ScenarioArgs::NetworkAndFormat(size_t i, AdNetwork& network, AdFormat& format) const {
   const Word& networkWord = (*this)[i];
   const Word& formatWord = (*this)[i + 1];
   auto parsedNetwork = ParseAdNetwork(networkWord.text);
   if (!parsedNetwork)
-    return "unknown ad network \"" + Excerpt(networkWord.text) +
-           "\" (admob, lumen, facebook, adcolony)";
+    return Status::Error("unknown ad network \"" + Excerpt(networkWord.text) +
+                         "\" (admob, lumen, facebook, adcolony)");
   auto parsedFormat = ParseAdFormat(formatWord.text);
   if (!parsedFormat)
-    return "unknown ad format \"" + Excerpt(formatWord.text) +
-           "\" (interstitial, rewarded, banner)";
+    return Status::Error("unknown ad format \"" + Excerpt(formatWord.text) +
+                         "\" (interstitial, rewarded, banner)");
   if (!SdkHub::Supports(*parsedNetwork, *parsedFormat))
-    return "ad network " + networkWord.text + " has no " + formatWord.text + " ads";
+    return Status::Error("ad network " + networkWord.text + " has no " + formatWord.text + " ads");
   network = *parsedNetwork;
   format = *parsedFormat;
   return {};
 }
 
-std::string ScenarioArgs::ReadPredicate(size_t from, size_t to, Predicate& out) {
+Status ScenarioArgs::ReadPredicate(size_t from, size_t to, Predicate& out) {
   std::span<const Word> words = arguments_.subspan(from - 1, to - from + 1);
   out.text = Join(words);
   const std::string& name = words[0].text;
@@ -335,22 +340,22 @@ std::string ScenarioArgs::ReadPredicate(size_t from, size_t to, Predicate& out) 
     if (!Fits(spec.arity, args.size())) return args.UsageError();
     return spec.parse(args, out);
   }
-  return "unknown predicate \"" + Excerpt(name) + "\"";
+  return Status::Error("unknown predicate \"" + Excerpt(name) + "\"");
 }
 
-std::string ScenarioArgs::BeforeStart() const {
+Status ScenarioArgs::BeforeStart() const {
   if (state_.startedAt == 0) return {};
-  return fmt::format("{} must come before the game starts (line {} starts it)", name_,
-                     state_.startedAt);
+  return Status::Error(fmt::format("{} must come before the game starts (line {} starts it)", name_,
+                                   state_.startedAt));
 }
 
-std::string ScenarioArgs::FrameLimit(double seconds, size_t i) const {
+Status ScenarioArgs::FrameLimit(double seconds, size_t i) const {
   if (seconds / state_.dt <= static_cast<double>(kMaxFrames)) return {};
-  return fmt::format("{}: {} s at a frame duration of {:g} s is more than {} frames", name_,
-                     Written(i), state_.dt, kMaxFrames);
+  return Status::Error(fmt::format("{}: {} s at a frame duration of {:g} s is more than {} frames",
+                                   name_, Written(i), state_.dt, kMaxFrames));
 }
 
-std::string ParseCall(ScenarioArgs& args, Command& c) {
+Status ParseCall(ScenarioArgs& args, Command& c) {
   const Word& written = args[1];
   if (written.quoted) return args.Expected("TARGET.Method", args.Written(1));
   auto dot = written.text.rfind('.');
@@ -359,20 +364,22 @@ std::string ParseCall(ScenarioArgs& args, Command& c) {
   c.name = written.text.substr(dot + 1);
   Word target{written.text.substr(0, dot), false};
   for (size_t i = 2; i <= args.size(); ++i) c.arguments.push_back(args.Value(i));
-  if (auto e = ParseTarget(target, c.target, TargetUse::Call); !e.empty()) return e;
+  if (Status found = ParseTarget(target, c.target, TargetUse::Call); !found) return found;
   if (!c.target.member.empty()) return {};  // a referenced component: its table is known later
   const ClassInfo* info = ClassRegistry::Find(c.target.className);
   const MethodInfo* method = info->FindMethod(c.name, c.arguments.size());
   if (!method) method = info->FindMethod(c.name);
-  if (!method) return "unknown method \"" + Excerpt(c.name) + "\" of " + info->name;
+  if (!method) return Status::Error("unknown method \"" + Excerpt(c.name) + "\" of " + info->name);
   if (method->parameterTypes.size() != c.arguments.size())
-    return info->name + "." + c.name + " takes " + std::to_string(method->parameterTypes.size()) +
-           " argument(s), got " + std::to_string(c.arguments.size());
+    return Status::Error(info->name + "." + c.name + " takes " +
+                         std::to_string(method->parameterTypes.size()) + " argument(s), got " +
+                         std::to_string(c.arguments.size()));
   for (size_t i = 0; i < c.arguments.size(); ++i)
-    if (auto e = CheckArgument(c.arguments[i], method->parameterTypes[i]); !e.empty())
-      return info->name + "." + c.name + " argument " + std::to_string(i + 1) + ": " + e;
+    if (Status typed = CheckArgument(c.arguments[i], method->parameterTypes[i]); !typed)
+      return Status::Error(info->name + "." + c.name + " argument " + std::to_string(i + 1) + ": " +
+                           typed.Message());
   if (Status inside = CheckArgumentRanges(*method->ranges, c.arguments, nullptr); !inside)
-    return info->name + "." + c.name + " " + inside.Message();
+    return Status::Error(info->name + "." + c.name + " " + inside.Message());
   return {};
 }
 
@@ -386,9 +393,9 @@ std::vector<std::string> EnumNamesOf(const std::string& typeName) {
   return names;
 }
 
-ParseResult ParseScenario(const std::string& file, const std::string& source) {
-  ParseResult result;
-  result.script.file = file;
+Result<Script> ParseScenario(const std::string& file, const std::string& source) {
+  Script script;
+  script.file = file;
   ScenarioParseState state;
   std::stringstream in(source);
   std::string line;
@@ -396,26 +403,23 @@ ParseResult ParseScenario(const std::string& file, const std::string& source) {
   while (std::getline(in, line)) {
     ++number;
     std::vector<Word> words;
-    std::string error = SplitWords(line, words);
+    Status read = SplitWords(line, words);
     Command command;
     command.line = number;
-    if (error.empty() && !words.empty()) {
+    if (read && !words.empty()) {
       command.text = Join(words);
-      error = ParseCommand(state, words, command);
+      read = ParseCommand(state, words, command);
     }
-    if (!error.empty()) {
-      result.error = file + ":" + std::to_string(number) + ": " + error;
-      return result;
-    }
+    if (!read) return std::move(read).In(file + ":" + std::to_string(number));
     if (words.empty()) continue;
-    if (command.verb->expectation) ++result.script.expectations;
-    if (command.predicate.spec) ++result.script.checks;
-    result.script.commands.push_back(std::move(command));
+    if (command.verb->expectation) ++script.expectations;
+    if (command.predicate.spec) ++script.checks;
+    script.commands.push_back(std::move(command));
   }
   // Each config line may move one bound of a pair; the pairs must hold once all are set.
   if (Status ordered = Config::CheckOrders(state.configured); !ordered)
-    result.error = file + ":" + std::to_string(state.lastConfigLine) + ": " + ordered.Message();
-  return result;
+    return std::move(ordered).In(file + ":" + std::to_string(state.lastConfigLine));
+  return script;
 }
 
 void WriteScenarioHelp(std::ostream& out) {

@@ -36,36 +36,36 @@ bool Matches(const Json& actual, const Json& expected, double tolerance) {
 
 // --- Reading the words -----------------------------------------------------------------------
 
-std::string NoArguments(ScenarioArgs&, Predicate&) {
+Status NoArguments(ScenarioArgs&, Predicate&) {
   return {};
 }
 
-std::string OneTarget(ScenarioArgs& args, Predicate& p) {
+Status OneTarget(ScenarioArgs& args, Predicate& p) {
   return args.Target(1, p.target);
 }
 
-std::string OneText(ScenarioArgs& args, Predicate& p) {
+Status OneText(ScenarioArgs& args, Predicate& p) {
   p.name = args[1].text;
   return {};
 }
 
-std::string OneNumber(ScenarioArgs& args, Predicate& p) {
+Status OneNumber(ScenarioArgs& args, Predicate& p) {
   double number = 0;
   if (!args.Number(1, number)) return args.Expected("a number", args.Written(1));
   p.expected = number;
   return {};
 }
 
-std::string OneCount(ScenarioArgs& args, Predicate& p) {
+Status OneCount(ScenarioArgs& args, Predicate& p) {
   return args.Count(1, "a whole number", kMaxCount, p.count);
 }
 
-std::string AdCount(ScenarioArgs& args, Predicate& p) {
-  if (auto e = args.NetworkAndFormat(1, p.network, p.format); !e.empty()) return e;
+Status AdCount(ScenarioArgs& args, Predicate& p) {
+  if (Status e = args.NetworkAndFormat(1, p.network, p.format); !e) return e;
   return args.Count(3, "a count", kMaxCount, p.count);
 }
 
-std::string StoredValue(ScenarioArgs& args, Predicate& p) {
+Status StoredValue(ScenarioArgs& args, Predicate& p) {
   p.name = args[1].text;
   if (!args[2].quoted && args[2].text == "absent") {
     p.expected = nullptr;
@@ -86,15 +86,17 @@ const FieldInfo* StateField(const ClassInfo& manager, bool previous) {
 }
 
 template <bool previous>
-std::string StateName(ScenarioArgs& args, Predicate& p) {
+Status StateName(ScenarioArgs& args, Predicate& p) {
   const ClassInfo* manager = ClassRegistry::Find("GameManager");
-  if (!manager) return "no GameManager in this build";
+  if (!manager) return Status::Error("no GameManager in this build");
   const FieldInfo* field = StateField(*manager, previous);
   if (!field)
-    return "GameManager has no " + std::string(previous ? "previous-state" : "state") + " field";
+    return Status::Error("GameManager has no " +
+                         std::string(previous ? "previous-state" : "state") + " field");
   auto names = EnumNamesOf(field->typeName);
   if (std::find(names.begin(), names.end(), args[1].text) == names.end())
-    return "unknown state \"" + Excerpt(args[1].text) + "\" (" + field->typeName + ")";
+    return Status::Error("unknown state \"" + Excerpt(args[1].text) + "\" (" + field->typeName +
+                         ")");
   p.name = args[1].text;
   return {};
 }
@@ -105,7 +107,7 @@ template <bool previous>
 Outcome State(ScenarioRun&, const Predicate& p) {
   const ClassInfo* manager = ClassRegistry::Find("GameManager");
   ResolvedTarget live = FindInstance(*manager);
-  if (!live.object) return {false, live.error};
+  if (!live.object) return {false, live.failure.Message()};
   Json value = StateField(*manager, previous)->get(manager->cast(live.object));
   return {value == p.name, value.is_string() ? value.get<std::string>() : value.dump()};
 }
@@ -114,7 +116,7 @@ template <bool active>
 Outcome Activity(ScenarioRun&, const Predicate& p) {
   ResolvedTarget found = ResolveTarget(p.target);
   GameObject* object = GameObjectOf(found.object);
-  if (!object) return {false, found.error};
+  if (!object) return {false, found.failure.Message()};
   bool isActive = object->activeInHierarchy();
   return {isActive == active, isActive ? "active" : "inactive"};
 }
@@ -126,14 +128,14 @@ Outcome Existence(ScenarioRun&, const Predicate& p) {
   // A bare class exists while any instance lives, even when several make it ambiguous.
   if (!there && !p.target.IsObjectPath() && p.target.member.empty())
     there = !LiveInstances(*ClassRegistry::Find(p.target.className)).empty();
-  return {there == exists, there ? "it exists" : found.error};
+  return {there == exists, there ? "it exists" : found.failure.Message()};
 }
 
 template <bool visible>
 Outcome Visibility(ScenarioRun&, const Predicate& p) {
   ResolvedTarget found = ResolveTarget(p.target);
   GameObject* object = GameObjectOf(found.object);
-  if (!object) return {false, found.error};
+  if (!object) return {false, found.failure.Message()};
   std::string hidden = UiVisibility::WhyHidden(*object);
   return {hidden.empty() == visible, hidden.empty() ? "visible" : "hidden: " + hidden};
 }
@@ -244,17 +246,17 @@ constexpr PredicateSpec kPredicates[] = {
      "value MenuHandler.CellFillImage.fillAmount 1",
      {2, 3},
      [](ScenarioArgs& args, Predicate& p) {
-       if (auto e = args.Target(1, p.target); !e.empty()) return e;
+       if (Status e = args.Target(1, p.target); !e) return e;
        p.expected = args.Value(2);
        if (args.size() == 3 && (!args.Number(3, p.tolerance) || p.tolerance < 0))
          return args.Expected("a tolerance", args.Written(3));
-       return std::string();
+       return Status();
      },
      [](ScenarioRun&, const Predicate& p) -> Outcome {
        ResolvedTarget found = ResolveTarget(p.target);
        if (!found.value)
-         return {false,
-                 found.object ? Describe(found.object) + ", an object, not a value" : found.error};
+         return {false, found.object ? Describe(found.object) + ", an object, not a value"
+                                     : found.failure.Message()};
        return {Matches(*found.value, p.expected, p.tolerance), Show(*found.value)};
      }},
     {"text",
@@ -263,14 +265,14 @@ constexpr PredicateSpec kPredicates[] = {
      "text \"Title\" \"Night Camp\"",
      {2, 2},
      [](ScenarioArgs& args, Predicate& p) {
-       if (auto e = args.Target(1, p.target); !e.empty()) return e;
+       if (Status e = args.Target(1, p.target); !e) return e;
        p.name = args[2].text;
-       return std::string();
+       return Status();
      },
      [](ScenarioRun&, const Predicate& p) -> Outcome {
        ResolvedTarget found = ResolveTarget(p.target);
        if (found.object) found = PropertyOf(found.object, "text");
-       if (!found.value) return {false, found.error};
+       if (!found.value) return {false, found.failure.Message()};
        return {*found.value == p.name, Show(*found.value)};
      }},
     {"pref",
@@ -350,7 +352,7 @@ constexpr PredicateSpec kPredicates[] = {
      [](ScenarioArgs& args, Predicate& p) {
        p.name = args[1].text;
        if (args.size() == 2) p.message = args[2].text;
-       return std::string();
+       return Status();
      },
      TopPopup<true>},
     {"no-popup",

@@ -9,6 +9,7 @@
 #include "platform/reflect/class_info.h"
 #include "platform/reflect/codec.h"
 #include "platform/sdk/sdk_hub.h"
+#include "platform/status/status.h"
 
 // What a TARGET names. Either an object by name or path (written quoted), or a chain from a
 // registered class: Class, Class.Member, Class.Member[i], Class.Member.prop.
@@ -77,10 +78,5 @@ struct Script {
   int checks = 0;  // expect and until lines: what can make the run fail
 };
 
-struct ParseResult {
-  Script script;
-  std::string error;  // "FILE:LINE: message"; empty when the whole file parsed
-};
-
-// `file` only names the script in messages.
-ParseResult ParseScenario(const std::string& file, const std::string& source);
+// `file` only names the script in messages; a failure is placed at "FILE:LINE".
+Result<Script> ParseScenario(const std::string& file, const std::string& source);

@@ -13,7 +13,7 @@ Json VectorJson(Vector3 v) {
 
 ResolvedTarget Failed(std::string error) {
   ResolvedTarget result;
-  result.error = std::move(error);
+  result.failure = Status::Error(std::move(error));
   return result;
 }
 
@@ -29,10 +29,11 @@ ResolvedTarget Valued(Json value) {
   return result;
 }
 
-ResolvedTarget FieldOf(Component* component, const std::string& name) {
+// Nothing when the component's class has no such field, so the caller looks further.
+std::optional<ResolvedTarget> FieldOf(Component* component, const std::string& name) {
   const ClassInfo& info = component->GetClassInfo();
   const FieldInfo* field = info.FindField(name);
-  if (!field) return Failed("");
+  if (!field) return std::nullopt;
   void* self = info.cast(component);
   if (field->reference) {
     Object* referenced = field->reference(self, -1);
@@ -150,7 +151,7 @@ ResolvedTarget FindInstance(const ClassInfo& info) {
 
 ResolvedTarget PropertyOf(Object* object, const std::string& prop) {
   if (auto* c = dynamic_cast<Component*>(object)) {
-    if (auto own = FieldOf(c, prop); own.object || own.value || !own.error.empty()) return own;
+    if (auto own = FieldOf(c, prop)) return *own;
     if (prop == "enabled") return Valued(c->enabled());
     object = c->gameObject();
   }
@@ -159,8 +160,7 @@ ResolvedTarget PropertyOf(Object* object, const std::string& prop) {
   if (prop == "position") return Valued(VectorJson(go->transform.position()));
   if (prop == "scale") return Valued(VectorJson(go->transform.localScale));
   for (const auto& c : go->components()) {
-    if (auto field = FieldOf(c.get(), prop); field.object || field.value || !field.error.empty())
-      return field;
+    if (auto field = FieldOf(c.get(), prop)) return *field;
   }
   if (prop == "active") return Valued(go->activeInHierarchy());
   return Failed("no property \"" + prop + "\" on " + Describe(go) +
@@ -182,7 +182,7 @@ ResolvedTarget ResolveTarget(const TargetPath& t) {
   }
   if (t.member.empty()) return Found(instance);
   ResolvedTarget member = Member(t, *info, instance);
-  if (t.prop.empty() || !member.error.empty()) return member;
+  if (t.prop.empty() || !member.failure) return member;
   if (member.value) {
     if (!member.value->is_object() || !member.value->contains(t.prop))
       return Failed(t.className + "." + t.member + " has no field \"" + t.prop + "\"");

@@ -6,13 +6,14 @@
 #include <vector>
 
 #include "app/scenario_script.h"
+#include "platform/status/status.h"
 
 class Component;
 class GameObject;
 class Object;
 
 struct ResolvedTarget {
-  std::string error;          // why nothing was found; names the candidates when ambiguous
+  Status failure;             // why nothing was found; names the candidates when ambiguous
   Object* object = nullptr;   // the GameObject or Component named or referenced
   std::optional<Json> value;  // a field, static or property value
 };

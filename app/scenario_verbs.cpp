@@ -21,15 +21,15 @@
 namespace {
 // --- Reading the words -----------------------------------------------------------------------
 
-std::string NoArguments(ScenarioArgs&, Command&) {
+Status NoArguments(ScenarioArgs&, Command&) {
   return {};
 }
 
-std::string OneTarget(ScenarioArgs& args, Command& c) {
+Status OneTarget(ScenarioArgs& args, Command& c) {
   return args.Target(1, c.target);
 }
 
-std::string Seconds(ScenarioArgs& args, Command& c, bool positive) {
+Status Seconds(ScenarioArgs& args, Command& c, bool positive) {
   if (!args.Number(1, c.number) || c.number < 0 || (positive && c.number == 0))
     return args.Expected(
         positive ? "a positive number of seconds" : "a non-negative number of seconds",
@@ -37,7 +37,7 @@ std::string Seconds(ScenarioArgs& args, Command& c, bool positive) {
   return {};
 }
 
-std::string PointerAt(ScenarioArgs& args, Command& c) {
+Status PointerAt(ScenarioArgs& args, Command& c) {
   double x = 0, y = 0;
   if (!args.Number(1, x) || !args.Number(2, y))
     return args.Expected("a screen position X Y in pixels", args.Written(1, 2));
@@ -45,8 +45,8 @@ std::string PointerAt(ScenarioArgs& args, Command& c) {
   return {};
 }
 
-std::string Ads(ScenarioArgs& args, Command& c) {
-  if (auto e = args.NetworkAndFormat(1, c.network, c.format); !e.empty()) return e;
+Status Ads(ScenarioArgs& args, Command& c) {
+  if (Status e = args.NetworkAndFormat(1, c.network, c.format); !e) return e;
   const std::string& what = args[3].text;
   if (what == "fill" || what == "nofill") {
     // Scripted answers may stand before the launch, so start-up's own requests get them.
@@ -56,12 +56,13 @@ std::string Ads(ScenarioArgs& args, Command& c) {
   }
   std::optional<AdEvent> event = ParseAdEvent(what);
   if (!event)
-    return "unknown ad action \"" + Excerpt(what) +
-           "\" (fill, nofill, deliver, close, finish, skip, expire, click, destroyed)";
+    return Status::Error(
+        "unknown ad action \"" + Excerpt(what) +
+        "\" (fill, nofill, deliver, close, finish, skip, expire, click, destroyed)");
   if (*event == AdEvent::ActivityDestroyed && c.network != AdNetwork::Facebook)
-    return "only facebook has the activity-destroyed event, not " + args[1].text;
+    return Status::Error("only facebook has the activity-destroyed event, not " + args[1].text);
   if (*event == AdEvent::Expire && c.network != AdNetwork::AdColony)
-    return "only adcolony ads expire, not " + args[1].text + " ones";
+    return Status::Error("only adcolony ads expire, not " + args[1].text + " ones");
   c.event = *event;
   return {};
 }
@@ -71,7 +72,8 @@ std::string Ads(ScenarioArgs& args, Command& c) {
 template <class Widget>
 Widget* WidgetAt(const TargetPath& target, const char* kind) {
   ResolvedTarget found = ResolveTarget(target);
-  if (!found.object) throw Failure{kind + std::string(" at ") + target.text, found.error};
+  if (!found.object)
+    throw Failure{kind + std::string(" at ") + target.text, found.failure.Message()};
   if (auto* widget = dynamic_cast<Widget*>(found.object)) return widget;
   GameObject* object = GameObjectOf(found.object);
   if (Widget* widget = object ? object->GetComponent<Widget>() : nullptr) return widget;
@@ -140,7 +142,7 @@ template <ForcedOverlap overlap>
 void Overlap(ScenarioRun&, const Command& c) {
   ResolvedTarget found = ResolveTarget(c.target);
   GameObject* object = GameObjectOf(found.object);
-  if (!object) throw Failure{"a trigger volume at " + c.target.text, found.error};
+  if (!object) throw Failure{"a trigger volume at " + c.target.text, found.failure.Message()};
   Collider* trigger = TriggerOn(object);
   if (!trigger)
     throw Failure{"a trigger volume at " + c.target.text, Describe(object) + ", which has none"};
@@ -156,7 +158,7 @@ void Overlap(ScenarioRun&, const Command& c) {
 void Use(ScenarioRun&, const Command& c) {
   ResolvedTarget found = ResolveTarget(c.target);
   GameObject* object = GameObjectOf(found.object);
-  if (!object) throw Failure{"an object to use at " + c.target.text, found.error};
+  if (!object) throw Failure{"an object to use at " + c.target.text, found.failure.Message()};
   if (object->SendMessage("PickUpItem") == 0)
     throw Failure{"an object that takes \"PickUpItem\" at " + c.target.text,
                   Describe(object) + ", which does not"};
@@ -169,12 +171,12 @@ void Call(ScenarioRun&, const Command& c) {
     info = ClassRegistry::Find(c.target.className);
     if (info->isComponent) {
       ResolvedTarget live = FindInstance(*info);
-      if (!live.object) throw Failure{"a live " + info->name + " to call", live.error};
+      if (!live.object) throw Failure{"a live " + info->name + " to call", live.failure.Message()};
       instance = live.object;
     }
   } else {
     ResolvedTarget found = ResolveTarget(c.target);
-    if (!found.object) throw Failure{"a component at " + c.target.text, found.error};
+    if (!found.object) throw Failure{"a component at " + c.target.text, found.failure.Message()};
     instance = found.object;
     if (auto* go = dynamic_cast<GameObject*>(instance)) {
       for (const auto& component : go->components())
@@ -209,11 +211,11 @@ constexpr VerbSpec kVerbs[] = {
      false,
      false,
      [](ScenarioArgs& args, Command& c) {
-       if (auto e = args.BeforeStart(); !e.empty()) return e;
+       if (Status e = args.BeforeStart(); !e) return e;
        c.name = args[1].text;
        c.value = args.Value(2);
        args.state().lastConfigLine = args.line();
-       return Config::Check(c.name, c.value, &args.state().configured).Message();
+       return Config::Check(c.name, c.value, &args.state().configured);
      },
      [](ScenarioRun&, const Command& c) {
        if (Status stored = Config::Override(c.name, c.value); !stored)
@@ -231,11 +233,12 @@ constexpr VerbSpec kVerbs[] = {
            {"id", AppField::Id}, {"name", AppField::Name}, {"version", AppField::Version}};
        auto it = fields.find(args[1].text);
        if (it == fields.end())
-         return "unknown app field \"" + Excerpt(args[1].text) + "\" (id, name, version)";
-       if (auto e = args.BeforeStart(); !e.empty()) return e;
+         return Status::Error("unknown app field \"" + Excerpt(args[1].text) +
+                              "\" (id, name, version)");
+       if (Status e = args.BeforeStart(); !e) return e;
        c.appField = it->second;
        c.name = args[2].text;
-       return std::string();
+       return Status();
      },
      [](ScenarioRun&, const Command& c) {
        (c.appField == AppField::Id     ? Application::identifier
@@ -262,8 +265,9 @@ constexpr VerbSpec kVerbs[] = {
      true,
      false,
      [](ScenarioArgs& args, Command&) {
-       if (args.state().startedAt == 0) return std::string();
-       return "the game is already started (line " + std::to_string(args.state().startedAt) + ")";
+       if (args.state().startedAt == 0) return Status();
+       return Status::Error("the game is already started (line " +
+                            std::to_string(args.state().startedAt) + ")");
      },
      Nothing},
     {"screen",
@@ -274,12 +278,12 @@ constexpr VerbSpec kVerbs[] = {
      false,
      false,
      [](ScenarioArgs& args, Command& c) {
-       if (auto e = args.BeforeStart(); !e.empty()) return e;
+       if (Status e = args.BeforeStart(); !e) return e;
        long width = 0, height = 0;
        if (!args.Whole(1, width, 1, 16384) || !args.Whole(2, height, 1, 16384))
          return args.Expected("a width and a height in pixels (1 to 16384)", args.Written(1, 2));
        c.point = {static_cast<float>(width), static_cast<float>(height)};
-       return std::string();
+       return Status();
      },
      [](ScenarioRun&, const Command& c) {
        Screen::width = static_cast<int>(c.point.x);
@@ -305,7 +309,7 @@ constexpr VerbSpec kVerbs[] = {
      true,
      false,
      [](ScenarioArgs& args, Command& c) {
-       if (auto e = Seconds(args, c, false); !e.empty()) return e;
+       if (Status e = Seconds(args, c, false); !e) return e;
        return args.FrameLimit(c.number, 1);
      },
      [](ScenarioRun& run, const Command& c) {
@@ -319,9 +323,9 @@ constexpr VerbSpec kVerbs[] = {
      true,
      false,
      [](ScenarioArgs& args, Command& c) {
-       if (auto e = Seconds(args, c, true); !e.empty()) return e;
+       if (Status e = Seconds(args, c, true); !e) return e;
        args.state().dt = c.number;
-       return std::string();
+       return Status();
      },
      [](ScenarioRun& run, const Command& c) { run.SetDt(c.number); }},
     {"until",
@@ -336,7 +340,7 @@ constexpr VerbSpec kVerbs[] = {
        if (args[n - 1].quoted || args[n - 1].text != "within") return args.UsageError();
        if (!args.Number(n, c.number) || c.number <= 0)
          return args.Expected("a positive number of seconds after within", args.Written(n));
-       if (auto e = args.FrameLimit(c.number, n); !e.empty()) return e;
+       if (Status e = args.FrameLimit(c.number, n); !e) return e;
        return args.ReadPredicate(1, n - 2, c.predicate);
      },
      Until},
@@ -379,7 +383,7 @@ constexpr VerbSpec kVerbs[] = {
      true,
      false,
      [](ScenarioArgs& args, Command& c) {
-       if (auto e = args.Key(1, c.key); !e.empty()) return e;
+       if (Status e = args.Key(1, c.key); !e) return e;
        return args.OnOff(2, "on", "off", c.on);
      },
      Key<false>},
@@ -392,10 +396,10 @@ constexpr VerbSpec kVerbs[] = {
      false,
      [](ScenarioArgs& args, Command& c) {
        if (!Input::IsKnownAxis(args[1].text))
-         return "unknown axis \"" + Excerpt(args[1].text) + "\"";
+         return Status::Error("unknown axis \"" + Excerpt(args[1].text) + "\"");
        c.name = args[1].text;
        if (!args.Number(2, c.number)) return args.Expected("a number", args.Written(2));
-       return std::string();
+       return Status();
      },
      [](ScenarioRun& run, const Command& c) {
        run.RequireRunning();
@@ -454,9 +458,9 @@ constexpr VerbSpec kVerbs[] = {
      true,
      false,
      [](ScenarioArgs& args, Command& c) {
-       if (auto e = args.Target(1, c.target); !e.empty()) return e;
+       if (Status e = args.Target(1, c.target); !e) return e;
        if (!args.Number(2, c.number)) return args.Expected("a number", args.Written(2));
-       return std::string();
+       return Status();
      },
      [](ScenarioRun&, const Command& c) {
        Refused(WidgetAt<Slider>(c.target, "a slider")->Slide(static_cast<float>(c.number)), "slide",
@@ -470,7 +474,7 @@ constexpr VerbSpec kVerbs[] = {
      true,
      false,
      [](ScenarioArgs& args, Command& c) {
-       if (auto e = args.Target(1, c.target); !e.empty()) return e;
+       if (Status e = args.Target(1, c.target); !e) return e;
        return args.OnOff(2, "on", "off", c.on);
      },
      [](ScenarioRun&, const Command& c) {
@@ -484,7 +488,7 @@ constexpr VerbSpec kVerbs[] = {
      true,
      false,
      [](ScenarioArgs& args, Command& c) {
-       if (auto e = args.Target(1, c.target); !e.empty()) return e;
+       if (Status e = args.Target(1, c.target); !e) return e;
        return args.Count(2, "an option index", kMaxIndex, c.count);
      },
      [](ScenarioRun&, const Command& c) {
@@ -569,9 +573,9 @@ constexpr VerbSpec kVerbs[] = {
      false,
      false,
      [](ScenarioArgs& args, Command& c) {
-       if (auto e = args.OnOff(1, "ok", "fail", c.on); !e.empty()) return e;
+       if (Status e = args.OnOff(1, "ok", "fail", c.on); !e) return e;
        c.socialAnswer = c.on ? SocialAnswer::Ok : SocialAnswer::Fail;
-       return std::string();
+       return Status();
      },
      [](ScenarioRun&, const Command& c) { SdkHub::ScriptSocialInit(c.socialAnswer); }},
     {"social hide",
@@ -601,7 +605,7 @@ constexpr VerbSpec kVerbs[] = {
      false,
      [](ScenarioArgs& args, Command& c) {
        c.name = args[1].text;
-       return std::string();
+       return Status();
      },
      [](ScenarioRun&, const Command& c) { Accepted(NativePopup::Press(c.name), c); }},
     {"popup dismiss",

@@ -49,12 +49,12 @@ inline bool Active(const char* path) {
 
 // The level files, from share/nightcamp beside the benchmark's folder as the game finds them.
 inline bool LoadLevels() {
-  GameFileLookup levels = FindDefaultLevelFolder();
-  if (!levels.path) {
-    std::cerr << levels.error << "\n";
+  Result<std::filesystem::path> levels = FindDefaultLevelFolder();
+  if (!levels) {
+    std::cerr << levels.GetStatus().Message() << "\n";
     return false;
   }
-  if (Status loaded = LoadLevelDesigns(*levels.path); !loaded) {
+  if (Status loaded = LoadLevelDesigns(*levels); !loaded) {
     std::cerr << loaded.Message() << "\n";
     return false;
   }

@@ -32,27 +32,29 @@ class GameFiles : public testing::Test {
 
 TEST_F(GameFiles, TheConfigIsFoundInShareNightcampBesideTheBinarysFolder) {
   Put("usr/share/nightcamp/config/game.json");
-  GameFileLookup found = FindDefaultConfig(root_ / "usr" / "bin" / "nightcamp");
-  ASSERT_TRUE(found.path) << found.error;
-  EXPECT_EQ(*found.path, root_ / "usr" / "share" / "nightcamp" / "config" / "game.json");
+  Result<fs::path> found = FindDefaultConfig(root_ / "usr" / "bin" / "nightcamp");
+  ASSERT_TRUE(found) << found.GetStatus();
+  EXPECT_EQ(*found, root_ / "usr" / "share" / "nightcamp" / "config" / "game.json");
 }
 
 TEST_F(GameFiles, TheLevelFolderIsShareNightcampLevelsBesideTheBinarysFolder) {
   Put("usr/share/nightcamp/levels/level01.json");
-  GameFileLookup found = FindDefaultLevelFolder(root_ / "usr" / "bin" / "nightcamp");
-  ASSERT_TRUE(found.path) << found.error;
-  EXPECT_EQ(*found.path, root_ / "usr" / "share" / "nightcamp" / "levels");
+  Result<fs::path> found = FindDefaultLevelFolder(root_ / "usr" / "bin" / "nightcamp");
+  ASSERT_TRUE(found) << found.GetStatus();
+  EXPECT_EQ(*found, root_ / "usr" / "share" / "nightcamp" / "levels");
 }
 
 TEST_F(GameFiles, WithoutTheLevelFolderTheErrorSaysWhereTheGameLookedAndNamesTheFlag) {
   Put("usr/bin/levels/level01.json");
   Put("usr/share/nightcamp/levels.json");
-  GameFileLookup lookup = FindDefaultLevelFolder(root_ / "usr" / "bin" / "nightcamp");
-  EXPECT_FALSE(lookup.path) << *lookup.path;
-  EXPECT_NE(lookup.error.find("looked for " + (root_ / "usr/share/nightcamp/levels").string()),
+  Result<fs::path> lookup = FindDefaultLevelFolder(root_ / "usr" / "bin" / "nightcamp");
+  EXPECT_FALSE(lookup) << *lookup;
+  EXPECT_NE(lookup.GetStatus().Message().find("looked for " +
+                                              (root_ / "usr/share/nightcamp/levels").string()),
             std::string::npos)
-      << lookup.error;
-  EXPECT_NE(lookup.error.find("--level-dir DIR"), std::string::npos) << lookup.error;
+      << lookup.GetStatus().Message();
+  EXPECT_NE(lookup.GetStatus().Message().find("--level-dir DIR"), std::string::npos)
+      << lookup.GetStatus().Message();
 }
 
 // A checkout's config/game.json beside or above the binary belongs to the developer, not to the
@@ -67,12 +69,12 @@ TEST_F(GameFiles, AConfigAnywhereElseIsNotUsedAndTheErrorSaysWhereTheGameLooked)
   };
   for (const fs::path& place : elsewhere) Put(place);
   fs::create_directories(root_ / "usr/share/nightcamp/config/game.json");  // a folder, not a file
-  GameFileLookup lookup = FindDefaultConfig(root_ / "usr" / "bin" / "nightcamp");
-  EXPECT_FALSE(lookup.path) << *lookup.path;
-  EXPECT_NE(
-      lookup.error.find("looked for " + (root_ / "usr/share/nightcamp/config/game.json").string()),
-      std::string::npos)
-      << lookup.error;
+  Result<fs::path> lookup = FindDefaultConfig(root_ / "usr" / "bin" / "nightcamp");
+  EXPECT_FALSE(lookup) << *lookup;
+  EXPECT_NE(lookup.GetStatus().Message().find(
+                "looked for " + (root_ / "usr/share/nightcamp/config/game.json").string()),
+            std::string::npos)
+      << lookup.GetStatus().Message();
 }
 
 }  // namespace

@@ -198,8 +198,8 @@ TEST_F(InputFuzz, EveryMutantIsAcceptedOrRefusedWithAMessage) {
     PutLevel(level, seeds_.levels[level]);
 
     const std::string& scenario = seeds_.scenarios[round % seeds_.scenarios.size()];
-    ParseResult parsed = ParseScenario("fuzz.scn", Mutate(scenario, random));
-    EXPECT_LT(parsed.error.size(), 1000u) << "round " << round;
+    Result<Script> parsed = ParseScenario("fuzz.scn", Mutate(scenario, random));
+    EXPECT_LT(parsed.GetStatus().Message().size(), 1000u) << "round " << round;
     Config::Clear();
 
     const fs::path data = dir_ / "data";

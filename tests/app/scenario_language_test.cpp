@@ -57,23 +57,25 @@ void ExpectArityBounds(const std::string& prefix, std::string_view example, std:
     EXPECT_EQ(shown.size(), named + arity.max) << usage;
   }
   if (arity.min > 0) {
-    EXPECT_EQ(ParseScenario("s.scn", prefix + FirstWords(words, named + arity.min - 1)).error,
+    EXPECT_EQ(ParseScenario("s.scn", prefix + FirstWords(words, named + arity.min - 1))
+                  .GetStatus()
+                  .Message(),
               UsageError(usage))
         << example;
   }
   if (arity.max != Arity::kAny) {
     std::string line = prefix + std::string(example);
     for (size_t count = words.size(); count <= named + arity.max; ++count) line += " 1";
-    EXPECT_EQ(ParseScenario("s.scn", line).error, UsageError(usage)) << line;
+    EXPECT_EQ(ParseScenario("s.scn", line).GetStatus().Message(), UsageError(usage)) << line;
   }
 }
 
 TEST(ScenarioLanguage, EveryVerbsExampleParsesToItAndAWrongCountShowsItsUsage) {
   for (const VerbSpec& verb : ScenarioVerbs()) {
-    ParseResult parsed = ParseScenario("s.scn", std::string(verb.example));
-    ASSERT_EQ(parsed.error, "") << verb.example;
-    ASSERT_EQ(parsed.script.commands.size(), 1u) << verb.example;
-    EXPECT_EQ(parsed.script.commands[0].verb, &verb) << verb.example;
+    Result<Script> parsed = ParseScenario("s.scn", std::string(verb.example));
+    ASSERT_EQ(parsed.GetStatus().Message(), "") << verb.example;
+    ASSERT_EQ(parsed->commands.size(), 1u) << verb.example;
+    EXPECT_EQ(parsed->commands[0].verb, &verb) << verb.example;
     EXPECT_EQ(WordsOf(verb.example)[0], WordsOf(verb.name)[0]);
     ExpectArityBounds("", verb.example, verb.name, verb.arity, verb.usage);
   }
@@ -81,10 +83,10 @@ TEST(ScenarioLanguage, EveryVerbsExampleParsesToItAndAWrongCountShowsItsUsage) {
 
 TEST(ScenarioLanguage, EveryPredicatesExampleParsesToItAndAWrongCountShowsItsUsage) {
   for (const PredicateSpec& spec : ScenarioPredicates()) {
-    ParseResult parsed = ParseScenario("s.scn", "expect " + std::string(spec.example));
-    ASSERT_EQ(parsed.error, "") << spec.example;
-    ASSERT_EQ(parsed.script.commands.size(), 1u) << spec.example;
-    EXPECT_EQ(parsed.script.commands[0].predicate.spec, &spec) << spec.example;
+    Result<Script> parsed = ParseScenario("s.scn", "expect " + std::string(spec.example));
+    ASSERT_EQ(parsed.GetStatus().Message(), "") << spec.example;
+    ASSERT_EQ(parsed->commands.size(), 1u) << spec.example;
+    EXPECT_EQ(parsed->commands[0].predicate.spec, &spec) << spec.example;
     ExpectArityBounds("expect ", spec.example, spec.name, spec.arity, spec.usage);
   }
 }

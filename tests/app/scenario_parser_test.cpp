@@ -19,8 +19,8 @@ void PrintTo(const BadLine& c, std::ostream* os) {
 class ScenarioParserRefuses : public testing::TestWithParam<BadLine> {};
 
 TEST_P(ScenarioParserRefuses, TheLineWithItsFileLineAndReason) {
-  ParseResult result = ParseScenario("s.scn", GetParam().source);
-  EXPECT_EQ(result.error, GetParam().error);
+  Result<Script> result = ParseScenario("s.scn", GetParam().source);
+  EXPECT_EQ(result.GetStatus().Message(), GetParam().error);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -202,21 +202,21 @@ TEST(ScenarioParser, AcceptsArgumentsAtTheEdgesOfTheirRanges) {
        {"call StoreManager.GetRewardOfLevel 0", "call StoreManager.GetRewardOfLevel 9",
         "call LevelSelectionUIHandler.PlayLevel 9", "call StoreManager.ReturnCostOfProduct 0",
         "call StoreManager.SetTotalEarnedCoins 0"})
-    EXPECT_EQ(ParseScenario("s.scn", line).error, "") << line;
+    EXPECT_EQ(ParseScenario("s.scn", line).GetStatus().Message(), "") << line;
 }
 
 TEST(ScenarioParser, StopsAtTheFirstBadLineAndKeepsNothingAfterIt) {
-  ParseResult result = ParseScenario("s.scn", "frames 1\nframes x\nbogus\n");
-  EXPECT_EQ(result.error,
+  Result<Script> result = ParseScenario("s.scn", "frames 1\nframes x\nbogus\n");
+  EXPECT_EQ(result.GetStatus().Message(),
             "s.scn:2: frames: expected a whole number of frames from 0 to 1000000000, got x");
 }
 
 TEST(ScenarioParser, SplitsQuotedWordsWithEscapesAndDropsComments) {
-  ParseResult result =
+  Result<Script> result =
       ParseScenario("s.scn", "call Probe.SetLabel \"say \\\"hi\\\" \\\\ bye\"  # a comment\n");
-  ASSERT_EQ(result.error, "");
-  ASSERT_EQ(result.script.commands.size(), 1u);
-  const Command& call = result.script.commands[0];
+  ASSERT_EQ(result.GetStatus().Message(), "");
+  ASSERT_EQ(result->commands.size(), 1u);
+  const Command& call = result->commands[0];
   EXPECT_EQ(call.verb->name, "call");
   EXPECT_EQ(call.target.className, "Probe");
   EXPECT_EQ(call.name, "SetLabel");
@@ -225,11 +225,11 @@ TEST(ScenarioParser, SplitsQuotedWordsWithEscapesAndDropsComments) {
 }
 
 TEST(ScenarioParser, CountsOnlyExpectLinesAsExpectations) {
-  ParseResult result = ParseScenario(
+  Result<Script> result = ParseScenario(
       "s.scn", "start\nexpect scene 90\nuntil quit within 2\n# expect quit\nexpect quit\n");
-  ASSERT_EQ(result.error, "");
-  EXPECT_EQ(result.script.expectations, 2);
-  EXPECT_EQ(result.script.commands.size(), 4u);
+  ASSERT_EQ(result.GetStatus().Message(), "");
+  EXPECT_EQ(result->expectations, 2);
+  EXPECT_EQ(result->commands.size(), 4u);
 }
 
 TEST(ScenarioParser, ReadsTargetsIntoTheirParts) {
@@ -250,9 +250,9 @@ TEST(ScenarioParser, ReadsTargetsIntoTheirParts) {
       {"Probe.probe.label", "", "Probe", "probe", "label", std::nullopt, true},
   };
   for (const Case& c : cases) {
-    ParseResult result = ParseScenario("s.scn", "expect exists " + c.word);
-    ASSERT_EQ(result.error, "") << c.word;
-    const TargetPath& t = result.script.commands[0].predicate.target;
+    Result<Script> result = ParseScenario("s.scn", "expect exists " + c.word);
+    ASSERT_EQ(result.GetStatus().Message(), "") << c.word;
+    const TargetPath& t = result->commands[0].predicate.target;
     EXPECT_EQ(t.objectPath, c.objectPath) << c.word;
     EXPECT_EQ(t.className, c.className) << c.word;
     EXPECT_EQ(t.member, c.member) << c.word;
@@ -276,16 +276,16 @@ TEST(ScenarioParser, ReadsValuesAsTheScenarioWritesThem) {
                         {"1,2,3", Json::array({1.0, 2.0, 3.0})},
                         {"1,x", "1,x"}};
   for (const Case& c : cases) {
-    ParseResult result = ParseScenario("s.scn", "expect value Probe.speed " + c.word);
-    ASSERT_EQ(result.error, "") << c.word;
-    EXPECT_EQ(result.script.commands[0].predicate.expected, c.value) << c.word;
+    Result<Script> result = ParseScenario("s.scn", "expect value Probe.speed " + c.word);
+    ASSERT_EQ(result.GetStatus().Message(), "") << c.word;
+    EXPECT_EQ(result->commands[0].predicate.expected, c.value) << c.word;
   }
 }
 
 TEST(ScenarioParser, UntilSplitsThePredicateFromItsTimeLimit) {
-  ParseResult result = ParseScenario("s.scn", "until value Probe.label \"within\" within 2.5");
-  ASSERT_EQ(result.error, "");
-  const Command& until = result.script.commands[0];
+  Result<Script> result = ParseScenario("s.scn", "until value Probe.label \"within\" within 2.5");
+  ASSERT_EQ(result.GetStatus().Message(), "");
+  const Command& until = result->commands[0];
   EXPECT_EQ(until.verb->name, "until");
   EXPECT_DOUBLE_EQ(until.number, 2.5);
   EXPECT_EQ(until.predicate.spec->name, "value");
@@ -294,15 +294,15 @@ TEST(ScenarioParser, UntilSplitsThePredicateFromItsTimeLimit) {
 }
 
 TEST(ScenarioParser, ReadsAdsSocialAndPopupCommands) {
-  ParseResult result = ParseScenario("s.scn",
-                                     "ads admob interstitial nofill\n"
-                                     "ads adcolony rewarded expire\n"
-                                     "social init fail\n"
-                                     "social hide\n"
-                                     "popup press \"Rate Us\"\n"
-                                     "expect shown lumen rewarded 2\n");
-  ASSERT_EQ(result.error, "");
-  const auto& c = result.script.commands;
+  Result<Script> result = ParseScenario("s.scn",
+                                        "ads admob interstitial nofill\n"
+                                        "ads adcolony rewarded expire\n"
+                                        "social init fail\n"
+                                        "social hide\n"
+                                        "popup press \"Rate Us\"\n"
+                                        "expect shown lumen rewarded 2\n");
+  ASSERT_EQ(result.GetStatus().Message(), "");
+  const auto& c = result->commands;
   // A scripted answer may stand before the launch; a raised event needs the game running.
   EXPECT_EQ(c[0].answer, AdAnswer::NoFill);
   EXPECT_EQ(c[0].event, std::nullopt);
