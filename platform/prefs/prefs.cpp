@@ -64,11 +64,6 @@ std::string Serialize(const Values& values) {
   return file.dump(2) + "\n";
 }
 
-struct ParseResult {
-  Values values;
-  std::string error;  // empty when the text is a valid preference file
-};
-
 bool FitsInt(const nlohmann::json& value) {
   if (value.is_number_unsigned()) {
     return value.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int>::max());
@@ -90,64 +85,57 @@ std::optional<float> FloatFromJson(const nlohmann::json& value) {
   return std::nullopt;
 }
 
-ParseResult Parse(const std::string& text) {
-  ParseResult result;
+Result<Values> Parse(const std::string& text) {
+  Values values;
   Result<nlohmann::json> parsed = ParseInputJson(text);
   if (!parsed) {
-    result.error = fmt::format("it is not valid JSON ({})", parsed.GetStatus().Message());
-    return result;
+    return Status::Error(fmt::format("it is not valid JSON ({})", parsed.GetStatus().Message()));
   }
   const nlohmann::json& file = *parsed;
   if (!file.is_object()) {
-    result.error = fmt::format(
-        "expected an object with the sections \"ints\", \"floats\" "
-        "and \"strings\" at the top level, found {}",
-        file.type_name());
-    return result;
+    return Status::Error(
+        fmt::format("expected an object with the sections \"ints\", \"floats\" "
+                    "and \"strings\" at the top level, found {}",
+                    file.type_name()));
   }
   for (const auto& [section, entries] : file.items()) {
     if (section != "ints" && section != "floats" && section != "strings") {
-      result.error =
+      return Status::Error(
           fmt::format("unknown section \"{}\", expected only \"ints\", \"floats\" and \"strings\"",
-                      Excerpt(section));
-      return result;
+                      Excerpt(section)));
     }
     if (!entries.is_object()) {
-      result.error =
-          fmt::format("section \"{}\" should be an object, found {}", section, entries.type_name());
-      return result;
+      return Status::Error(fmt::format("section \"{}\" should be an object, found {}", section,
+                                       entries.type_name()));
     }
     for (const auto& [key, value] : entries.items()) {
-      if (result.values.contains(key)) {
-        result.error = fmt::format("key \"{}\" appears in more than one section", Excerpt(key));
-        return result;
+      if (values.contains(key)) {
+        return Status::Error(
+            fmt::format("key \"{}\" appears in more than one section", Excerpt(key)));
       }
       if (section == "ints") {
         if (!FitsInt(value)) {
-          result.error = fmt::format("\"ints\".\"{}\" is {}, expected a 32-bit integer",
-                                     Excerpt(key), ExcerptJson(value));
-          return result;
+          return Status::Error(fmt::format("\"ints\".\"{}\" is {}, expected a 32-bit integer",
+                                           Excerpt(key), ExcerptJson(value)));
         }
-        result.values[key] = value.get<int>();
+        values[key] = value.get<int>();
       } else if (section == "floats") {
         std::optional<float> number = FloatFromJson(value);
         if (!number) {
-          result.error = fmt::format("\"floats\".\"{}\" is {}, expected a 32-bit float",
-                                     Excerpt(key), ExcerptJson(value));
-          return result;
+          return Status::Error(fmt::format("\"floats\".\"{}\" is {}, expected a 32-bit float",
+                                           Excerpt(key), ExcerptJson(value)));
         }
-        result.values[key] = *number;
+        values[key] = *number;
       } else {
         if (!value.is_string()) {
-          result.error = fmt::format("\"strings\".\"{}\" is {}, expected a string", Excerpt(key),
-                                     ExcerptJson(value));
-          return result;
+          return Status::Error(fmt::format("\"strings\".\"{}\" is {}, expected a string",
+                                           Excerpt(key), ExcerptJson(value)));
         }
-        result.values[key] = value.get<std::string>();
+        values[key] = value.get<std::string>();
       }
     }
   }
-  return result;
+  return values;
 }
 
 nlohmann::json ValueToJson(const Value& value) {
@@ -263,12 +251,12 @@ Values Load(const std::filesystem::path& dir) {
     return {};
   }
   if (!*text) return {};
-  ParseResult parsed = Parse(**text);
-  if (!parsed.error.empty()) {
-    MoveAside(file, parsed.error);
+  Result<Values> parsed = Parse(**text);
+  if (!parsed) {
+    MoveAside(file, parsed.GetStatus().What());
     return {};
   }
-  return std::move(parsed.values);
+  return std::move(*parsed);
 }
 
 // ---- The writer thread ----------------------------------------------------------------------
@@ -508,10 +496,10 @@ std::optional<nlohmann::json> PlayerPrefs::SavedValue(const std::filesystem::pat
   TheStore().writer.WaitIdle();
   Result<std::optional<std::string>> text = ReadInputFile(dataDir / kFileName, kPrefsFileLimit);
   if (!text || !*text) return std::nullopt;
-  ParseResult parsed = Parse(**text);
-  if (!parsed.error.empty()) return std::nullopt;
-  auto it = parsed.values.find(key);
-  if (it == parsed.values.end()) return std::nullopt;
+  Result<Values> parsed = Parse(**text);
+  if (!parsed) return std::nullopt;
+  auto it = parsed->find(key);
+  if (it == parsed->end()) return std::nullopt;
   return ValueToJson(it->second);
 }
 
