@@ -14,6 +14,7 @@
 #include "ads/mediation_debugger.h"
 #include "app/autoplay.h"
 #include "app/game_files.h"
+#include "app/product_identity.h"
 #include "app/scenario_language.h"
 #include "app/scenario_runner.h"
 #include "content/ads_demo_scene.h"
@@ -198,6 +199,7 @@ Result<GameInputs> LoadInputs(const GameFlags& flags) {
       flags.configFile ? Result<fs::path>(*flags.configFile) : FindDefaultConfig();
   if (!config) return config.GetStatus();
   if (Status loaded = Config::LoadFile(*config); !loaded) return loaded;
+  ProductIdentity::ApplyConfigured();
   Result<fs::path> levels =
       flags.levelDir ? Result<fs::path>(*flags.levelDir) : FindDefaultLevelFolder();
   if (!levels) return levels.GetStatus();

@@ -14,8 +14,9 @@ enum class UrlOpener { Record, Desktop };
 
 class Application {
  public:
-  static inline std::string identifier = "com.tavrick.nightcamp";
-  static inline std::string productName = "Night Camp";
+  // Neutral until the game sets its own identity at start-up.
+  static inline std::string identifier = "com.example.game";
+  static inline std::string productName = "Game";
   static inline std::string version = "1.0";
   static inline NetworkReachability internetReachability =
       NetworkReachability::ReachableViaLocalAreaNetwork;

@@ -35,6 +35,7 @@ const StaticInfo* ClassInfo::FindStatic(std::string_view staticName) const {
 }
 
 std::string FieldRange::Describe() const {
+  if (nonEmpty) return "not empty";
   std::string bound = min ? fmt::format("{} {:g}", minExclusive ? ">" : ">=", *min) : "";
   std::string size = entries           ? fmt::format("{} entries", *entries)
                      : minEntries > 1  ? fmt::format("at least {} entries", minEntries)
@@ -50,6 +51,8 @@ Status FieldRange::Check(const Json& value) const {
     double x = number.get<double>();
     return minExclusive ? !(x > *min) : !(x >= *min);
   };
+  if (nonEmpty && value.is_string() && value.get_ref<const std::string&>().empty())
+    return Status::Error("must not be empty");
   const std::string bound = min ? fmt::format("{} {:g}", minExclusive ? ">" : ">=", *min) : "";
   if (value.is_array()) {
     if ((entries && value.size() != *entries) || value.size() < minEntries)
@@ -124,6 +127,7 @@ Json ClassInfo::FieldSchema(const FieldInfo& field) const {
     }
     if (range.entries) schema["minItems"] = schema["maxItems"] = *range.entries;
     if (range.minEntries > 0) schema["minItems"] = range.minEntries;
+    if (range.nonEmpty) schema["minLength"] = 1;
     bounds.push_back(range.Describe());
   }
   for (const FieldOrder& order : orders) {

@@ -23,6 +23,7 @@ struct FieldRange {
   bool minExclusive = false;
   size_t minEntries = 0;
   std::optional<size_t> entries;  // exactly this many
+  bool nonEmpty = false;          // a text that must have at least one character
 
   // "> 0", "10 entries, each >= 0" ...
   std::string Describe() const;
@@ -231,6 +232,9 @@ struct ClassBuilder {
   }
   ClassBuilder& MinEntries(size_t count) {
     return Limit([count](FieldRange& range) { range.minEntries = count; });
+  }
+  ClassBuilder& NotEmpty() {
+    return Limit([](FieldRange& range) { range.nonEmpty = true; });
   }
   // Two numeric fields of this class, already declared, that must satisfy lower <= upper.
   ClassBuilder& InOrder(std::string lower, std::string upper) {

@@ -56,6 +56,8 @@ TEST(ConfigSchema, EachRangeBecomesItsJsonSchemaKeyword) {
       // A bound is documented even where config/game.json leaves the field at its default.
       {"LevelManager.CutSceneDelay", "/minimum", 0},
       {"AdsManager.EnableTestMode", "/type", "boolean"},
+      {"ProductIdentity.identifier", "/minLength", 1},
+      {"ProductIdentity.version", "/description", "not empty"},
   };
   const Json schema = DeclaredSchema();
   for (const Case& c : cases) {

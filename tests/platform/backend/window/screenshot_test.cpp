@@ -276,8 +276,8 @@ TEST_F(Screenshot, NightVisionTurnsTheViewGreen) {
 }
 
 TEST_F(Screenshot, WithoutAScenarioSavesFrameNOfThePlayersLaunch) {
-  // Half way through the publisher's splash: its title card, not a black screen. The default
-  // identifier is the publisher's with the green emblem.
+  // Half way through the publisher's splash: its title card, not a black screen. The identifier
+  // config/game.json gives is the publisher's with the green emblem.
   fs::path splash = dir_ / "splash.png";
   ASSERT_EQ(Shoot(splash, {"--frames", "90"}), 0) << GameLog();
   Shot card(splash);
