@@ -139,7 +139,7 @@ class ScenarioRun {
   EventWindows windows_;
 };
 
-struct PredicateSpec {
+struct PredicateEntry {
   std::string_view name;
   std::string_view usage;    // shown by --help-scenario and by a wrong argument count
   std::string_view summary;  // when it holds
@@ -149,7 +149,7 @@ struct PredicateSpec {
   Outcome (*evaluate)(ScenarioRun& run, const Predicate& predicate);
 };
 
-struct VerbSpec {
+struct VerbEntry {
   // One word, or a verb and its action word ("pointer down"): a line starts with these words.
   std::string_view name;
   std::string_view usage;
@@ -169,8 +169,8 @@ Status ParseCall(ScenarioArgs& args, Command& out);
 // The names an enumeration's type name lists: "GameState (A|B|C)".
 std::vector<std::string> EnumNamesOf(const std::string& typeName);
 
-std::span<const VerbSpec> ScenarioVerbs();
-std::span<const PredicateSpec> ScenarioPredicates();
+std::span<const VerbEntry> ScenarioVerbs();
+std::span<const PredicateEntry> ScenarioPredicates();
 
 // Every command and predicate with its usage and meaning, for --help-scenario.
 void WriteScenarioHelp(std::ostream& out);

@@ -222,10 +222,10 @@ Status ParseTarget(const Word& word, TargetPath& t, TargetUse use = TargetUse::A
 
 // The verb a line names: its first word and, for a verb with actions ("pointer down"), the
 // action word after it.
-Status FindVerb(std::span<const Word> words, const VerbSpec*& out) {
+Status FindVerb(std::span<const Word> words, const VerbEntry*& out) {
   const std::string& first = words[0].text;
   std::string actions;
-  for (const VerbSpec& verb : ScenarioVerbs()) {
+  for (const VerbEntry& verb : ScenarioVerbs()) {
     auto space = verb.name.find(' ');
     if (verb.name.substr(0, space) != first) continue;
     if (space == std::string_view::npos ||
@@ -250,7 +250,7 @@ bool Fits(const Arity& arity, size_t count) {
 
 Status ParseCommand(ScenarioParseState& state, std::span<const Word> words, Command& c) {
   if (words[0].quoted) return Status::Error("a command cannot be quoted: " + Written(words[0]));
-  const VerbSpec* verb = nullptr;
+  const VerbEntry* verb = nullptr;
   if (Status found = FindVerb(words, verb); !found) return found;
   c.verb = verb;
   c.startsGame = verb->startsGame;
@@ -333,12 +333,12 @@ Status ScenarioArgs::ReadPredicate(size_t from, size_t to, Predicate& out) {
   std::span<const Word> words = arguments_.subspan(from - 1, to - from + 1);
   out.text = Join(words);
   const std::string& name = words[0].text;
-  for (const PredicateSpec& spec : ScenarioPredicates()) {
-    if (spec.name != name) continue;
-    out.spec = &spec;
-    ScenarioArgs args(state_, words.subspan(1), spec.name, spec.usage, line_);
-    if (!Fits(spec.arity, args.size())) return args.UsageError();
-    return spec.parse(args, out);
+  for (const PredicateEntry& check : ScenarioPredicates()) {
+    if (check.name != name) continue;
+    out.check = &check;
+    ScenarioArgs args(state_, words.subspan(1), check.name, check.usage, line_);
+    if (!Fits(check.arity, args.size())) return args.UsageError();
+    return check.parse(args, out);
   }
   return Status::Error("unknown predicate \"" + Excerpt(name) + "\"");
 }
@@ -413,7 +413,7 @@ Result<Script> ParseScenario(const std::string& file, const std::string& source)
     if (!read) return std::move(read).In(file + ":" + std::to_string(number));
     if (words.empty()) continue;
     if (command.verb->expectation) ++script.expectations;
-    if (command.predicate.spec) ++script.checks;
+    if (command.predicate.check) ++script.checks;
     script.commands.push_back(std::move(command));
   }
   // Each config line may move one bound of a pair; the pairs must hold once all are set.
@@ -433,9 +433,9 @@ void WriteScenarioHelp(std::ostream& out) {
   };
   out << "Scenario lines: one command a line; # starts a comment; double quotes hold blanks "
          "(\\\" and \\\\ escape).\n\n";
-  for (const VerbSpec& verb : ScenarioVerbs()) entry(verb.usage, verb.summary);
+  for (const VerbEntry& verb : ScenarioVerbs()) entry(verb.usage, verb.summary);
   out << "\nPredicates, for `expect PREDICATE` and `until PREDICATE within S`:\n\n";
-  for (const PredicateSpec& spec : ScenarioPredicates()) entry(spec.usage, spec.summary);
+  for (const PredicateEntry& check : ScenarioPredicates()) entry(check.usage, check.summary);
   out << "\nTARGET: Class, Class.Field, Class.Field[i], Class.Field.prop, or a quoted \"Object "
          "Name\" or \"Parent/Child\".\n"
          "Exit codes: 0 every expectation held, 1 one failed, 2 a bad invocation or scenario.\n";

@@ -197,7 +197,7 @@ Outcome Number(double actual, const Json& expected) {
   return {Near(actual, expected.get<double>(), 1e-4), Show(actual)};
 }
 
-constexpr PredicateSpec kPredicates[] = {
+constexpr PredicateEntry kPredicates[] = {
     {"state",
      "state NAME",
      "GameManager's current GameState is NAME",
@@ -481,6 +481,6 @@ constexpr PredicateSpec kPredicates[] = {
 };
 }  // namespace
 
-std::span<const PredicateSpec> ScenarioPredicates() {
+std::span<const PredicateEntry> ScenarioPredicates() {
   return kPredicates;
 }

@@ -63,7 +63,7 @@ void ScenarioRun::PressKey(KeyCode key) {
 }
 
 Outcome ScenarioRun::Evaluate(const Predicate& predicate) {
-  return predicate.spec->evaluate(*this, predicate);
+  return predicate.check->evaluate(*this, predicate);
 }
 
 int RunScenario(const Script& script, const LaunchOptions& options, std::ostream& out,

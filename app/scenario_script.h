@@ -25,14 +25,14 @@ struct TargetPath {
   bool IsObjectPath() const { return !objectPath.empty(); }
 };
 
-struct PredicateSpec;
-struct VerbSpec;
+struct PredicateEntry;
+struct VerbEntry;
 
 // Every member moves without throwing; clang-tidy cannot see that through nlohmann::json.
 // NOLINTNEXTLINE(bugprone-exception-escape)
 struct Predicate {
-  const PredicateSpec* spec = nullptr;  // what the predicate is, in the predicate table
-  std::string text;                     // as written, for messages
+  const PredicateEntry* check = nullptr;  // what the predicate is, in the predicate table
+  std::string text;                       // as written, for messages
   TargetPath target;
   Json expected;  // value, pref, saved, timescale, listener; null for "absent"
   double tolerance = 1e-4;
@@ -49,8 +49,8 @@ enum class AppField { Id, Name, Version };
 // Every member moves without throwing; clang-tidy cannot see that through nlohmann::json.
 // NOLINTNEXTLINE(bugprone-exception-escape)
 struct Command {
-  const VerbSpec* verb = nullptr;  // what the line does, in the verb table
-  bool startsGame = true;          // the game is started before it runs
+  const VerbEntry* verb = nullptr;  // what the line does, in the verb table
+  bool startsGame = true;           // the game is started before it runs
   int line = 0;
   std::string text;  // the line as written, for messages
   TargetPath target;

@@ -201,7 +201,7 @@ void Call(ScenarioRun&, const Command& c) {
 }
 
 // Lines that set up the launch rather than need a running game have startsGame false.
-constexpr VerbSpec kVerbs[] = {
+constexpr VerbEntry kVerbs[] = {
     // Before the game starts.
     {"config",
      "config Class.Field[.Sub] VALUE",
@@ -648,6 +648,6 @@ constexpr VerbSpec kVerbs[] = {
 };
 }  // namespace
 
-std::span<const VerbSpec> ScenarioVerbs() {
+std::span<const VerbEntry> ScenarioVerbs() {
   return kVerbs;
 }

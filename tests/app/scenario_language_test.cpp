@@ -71,7 +71,7 @@ void ExpectArityBounds(const std::string& prefix, std::string_view example, std:
 }
 
 TEST(ScenarioLanguage, EveryVerbsExampleParsesToItAndAWrongCountShowsItsUsage) {
-  for (const VerbSpec& verb : ScenarioVerbs()) {
+  for (const VerbEntry& verb : ScenarioVerbs()) {
     Result<Script> parsed = ParseScenario("s.scn", std::string(verb.example));
     ASSERT_EQ(parsed.GetStatus().Message(), "") << verb.example;
     ASSERT_EQ(parsed->commands.size(), 1u) << verb.example;
@@ -82,12 +82,12 @@ TEST(ScenarioLanguage, EveryVerbsExampleParsesToItAndAWrongCountShowsItsUsage) {
 }
 
 TEST(ScenarioLanguage, EveryPredicatesExampleParsesToItAndAWrongCountShowsItsUsage) {
-  for (const PredicateSpec& spec : ScenarioPredicates()) {
-    Result<Script> parsed = ParseScenario("s.scn", "expect " + std::string(spec.example));
-    ASSERT_EQ(parsed.GetStatus().Message(), "") << spec.example;
-    ASSERT_EQ(parsed->commands.size(), 1u) << spec.example;
-    EXPECT_EQ(parsed->commands[0].predicate.spec, &spec) << spec.example;
-    ExpectArityBounds("expect ", spec.example, spec.name, spec.arity, spec.usage);
+  for (const PredicateEntry& check : ScenarioPredicates()) {
+    Result<Script> parsed = ParseScenario("s.scn", "expect " + std::string(check.example));
+    ASSERT_EQ(parsed.GetStatus().Message(), "") << check.example;
+    ASSERT_EQ(parsed->commands.size(), 1u) << check.example;
+    EXPECT_EQ(parsed->commands[0].predicate.check, &check) << check.example;
+    ExpectArityBounds("expect ", check.example, check.name, check.arity, check.usage);
   }
 }
 
@@ -107,10 +107,10 @@ TEST(ScenarioLanguage, HelpListsEveryCommandAndPredicateWithItsUsageAndMeaning) 
     }
     return false;
   };
-  for (const VerbSpec& verb : ScenarioVerbs())
+  for (const VerbEntry& verb : ScenarioVerbs())
     EXPECT_TRUE(listed(verb.usage, verb.summary)) << verb.usage;
-  for (const PredicateSpec& spec : ScenarioPredicates())
-    EXPECT_TRUE(listed(spec.usage, spec.summary)) << spec.usage;
+  for (const PredicateEntry& check : ScenarioPredicates())
+    EXPECT_TRUE(listed(check.usage, check.summary)) << check.usage;
 }
 
 TEST(ScenarioLanguage, EveryCommandAndPredicateIsDocumented) {
@@ -118,9 +118,9 @@ TEST(ScenarioLanguage, EveryCommandAndPredicateIsDocumented) {
   ASSERT_TRUE(file) << "docs/scenarios.md";
   std::stringstream document;
   document << file.rdbuf();
-  for (const VerbSpec& verb : ScenarioVerbs())
+  for (const VerbEntry& verb : ScenarioVerbs())
     EXPECT_NE(document.str().find("`" + std::string(verb.name)), std::string::npos) << verb.name;
-  for (const PredicateSpec& spec : ScenarioPredicates())
-    EXPECT_NE(document.str().find("`" + std::string(spec.name)), std::string::npos) << spec.name;
+  for (const PredicateEntry& check : ScenarioPredicates())
+    EXPECT_NE(document.str().find("`" + std::string(check.name)), std::string::npos) << check.name;
 }
 }  // namespace

@@ -288,7 +288,7 @@ TEST(ScenarioParser, UntilSplitsThePredicateFromItsTimeLimit) {
   const Command& until = result->commands[0];
   EXPECT_EQ(until.verb->name, "until");
   EXPECT_DOUBLE_EQ(until.number, 2.5);
-  EXPECT_EQ(until.predicate.spec->name, "value");
+  EXPECT_EQ(until.predicate.check->name, "value");
   EXPECT_EQ(until.predicate.expected, "within");
   EXPECT_EQ(until.predicate.text, "value Probe.label \"within\"");
 }
