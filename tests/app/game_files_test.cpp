@@ -8,25 +8,24 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/scratch_dir.h"
+
 namespace {
 namespace fs = std::filesystem;
 
 class GameFiles : public testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::path(testing::TempDir()) /
-            ("game-files-" +
-             std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(root_);
+    root_ = scratch_.path();
     fs::create_directories(root_ / "usr" / "bin");
   }
-  void TearDown() override { fs::remove_all(root_); }
 
   void Put(const fs::path& relative) {
     fs::create_directories((root_ / relative).parent_path());
     std::ofstream(root_ / relative) << "{}";
   }
 
+  const testsupport::ScratchDir scratch_{"game-files"};
   fs::path root_;
 };
 

@@ -10,6 +10,7 @@
 #include "core/store_manager.h"
 #include "game_fixture.h"
 #include "tests/support/print.h"
+#include "tests/support/scratch_dir.h"
 
 namespace gametest {
 namespace {
@@ -129,15 +130,11 @@ class PrefDurabilityTest : public GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    dataDir = std::filesystem::temp_directory_path() /
-              ("h7-prefs-" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::remove_all(dataDir);
+    dataDir = scratch_ / "data";
     PlayerPrefs::Open(dataDir);
   }
   void TearDown() override {
     PlayerPrefs::Close();
-    std::filesystem::remove_all(dataDir);
     GameTest::TearDown();
   }
   // Frames with the engine's end-of-frame autosave, as the runtime hooks it.
@@ -153,6 +150,7 @@ class PrefDurabilityTest : public GameTest {
     return PlayerPrefs::SavedValue(dataDir, key).value_or(Json());
   }
 
+  const testsupport::ScratchDir scratch_{"prefs"};
   std::filesystem::path dataDir;
 };
 

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -21,22 +20,15 @@
 #include "platform/time/time.h"
 #include "platform/ui/button.h"
 #include "tests/support/frames.h"
+#include "tests/support/scratch_dir.h"
 
 class MainSceneFixture : public ::testing::Test {
  protected:
   static constexpr double kFrame = testsupport::kFrame;
 
-  void SetUp() override {
-    dataDir = std::filesystem::temp_directory_path() /
-              ("frontend-test-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dataDir);
-  }
+  void SetUp() override { dataDir = scratch_ / "data"; }
 
-  void TearDown() override {
-    Runtime::Quit(QuitKind::Clean);
-    std::filesystem::remove_all(dataDir);
-  }
+  void TearDown() override { Runtime::Quit(QuitKind::Clean); }
 
   // Launches as a player does on a data dir whose store holds `storedInts` (consent given
   // unless they say otherwise), and waits for the main scene's first frame.
@@ -91,5 +83,6 @@ class MainSceneFixture : public ::testing::Test {
   }
   static GameState State() { return GameManager::gameManager->CurrentState; }
 
+  const testsupport::ScratchDir scratch_{"frontend-test"};
   std::filesystem::path dataDir;
 };

@@ -2,7 +2,6 @@
 // screens with their music, state, unlock, stage reset and analytics, and the death hook.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 
@@ -14,6 +13,7 @@
 #include "platform/packages/first_person/player_weapons.h"
 #include "platform/packages/night_vision.h"
 #include "tests/support/print.h"
+#include "tests/support/scratch_dir.h"
 
 namespace gameplaytest {
 namespace {
@@ -198,18 +198,14 @@ class CompletionStore : public GameplayTest {
  protected:
   void SetUp() override {
     GameplayTest::SetUp();
-    dir = std::filesystem::temp_directory_path() /
-          ("gameplay-store-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    dir = scratch_.path();
     PlayerPrefs::Open(dir);
   }
   void TearDown() override {
     PlayerPrefs::Close();
-    std::filesystem::remove_all(dir);
     GameplayTest::TearDown();
   }
+  const testsupport::ScratchDir scratch_{"gameplay-store"};
   std::filesystem::path dir;
 };
 

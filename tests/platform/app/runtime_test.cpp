@@ -11,6 +11,7 @@
 #include "platform/reflect/class_info.h"
 #include "platform/scene/world.h"
 #include "tests/support/print.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -18,16 +19,12 @@ namespace fs = std::filesystem;
 class RuntimeTest : public testing::Test {
  protected:
   void SetUp() override {
-    options_.dataDir =
-        fs::path(testing::TempDir()) /
-        ("runtime-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(options_.dataDir);
+    // The data dir itself does not exist yet, as on a first launch.
+    options_.dataDir = scratch_ / "data";
     options_.startScene = 90;
   }
-  void TearDown() override {
-    Runtime::Quit(QuitKind::Clean);
-    fs::remove_all(options_.dataDir);
-  }
+  void TearDown() override { Runtime::Quit(QuitKind::Clean); }
+  const testsupport::ScratchDir scratch_{"runtime"};
   LaunchOptions options_;
 };
 

@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "platform/log/log.h"
+#include "tests/support/scratch_dir.h"
 
 using ::testing::HasSubstr;
 
@@ -25,22 +26,16 @@ class AnalyticsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Analytics::Reset();
-    dir = fs::temp_directory_path() /
-          ("analytics-test-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    dir = scratch_.path();
   }
-  void TearDown() override {
-    Analytics::Reset();
-    fs::remove_all(dir);
-  }
+  void TearDown() override { Analytics::Reset(); }
   std::vector<std::string> Lines() const {
     std::ifstream in(dir / "analytics.jsonl");
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
   }
+  const testsupport::ScratchDir scratch_{"analytics-test"};
   fs::path dir;
 };
 

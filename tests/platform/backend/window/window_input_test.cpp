@@ -27,6 +27,7 @@
 #include "platform/ui/ui_layout.h"
 #include "platform/ui/ui_overlays.h"
 #include "tests/support/frames.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -36,10 +37,7 @@ class WindowInput : public testing::Test {
   void SetUp() override {
     if (!std::getenv("DISPLAY"))
       GTEST_SKIP() << "no display: the window.input test runs these under Xvfb";
-    data_ =
-        fs::temp_directory_path() / ("nightcamp-input-" + std::to_string(::getpid()) + "-" +
-                                     testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(data_);
+    data_ = scratch_ / "data";
     WindowOptions options;
     options.drawing = WindowDrawing::OnlyPictures;
     ASSERT_EQ(GameWindow::Open(options), Status());
@@ -60,7 +58,6 @@ class WindowInput : public testing::Test {
     if (!opened_) return;
     Runtime::Quit(QuitKind::Clean);
     GameWindow::Close();
-    fs::remove_all(data_);
   }
 
   // Each engine frame ends with the window's event pump, which reads the events pushed.
@@ -147,6 +144,7 @@ class WindowInput : public testing::Test {
     return sum / double(a.pixels.size());
   }
 
+  const testsupport::ScratchDir scratch_{"nightcamp-input"};
   fs::path data_;
   bool opened_ = false;
 };
