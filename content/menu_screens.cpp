@@ -49,8 +49,8 @@ GameObject* AddCoinDisplay(GameObject& panel) {
   return badge;
 }
 
-void AddRewardedButton(GameObject& panel, Vector2 position, const char* action) {
-  Button* button = AddButton(panel, "RewardedBtn", "FREE COINS (AD)", position, {300, 80});
+void AddRewardedButton(GameObject& panel, Vector2 position, Vector2 size, const char* action) {
+  Button* button = AddButton(panel, "RewardedBtn", "FREE COINS (AD)", position, size);
   button->gameObject()->AddComponent<SimpleRewardedVideoHandler>()->CurrentRewardedVideoAction =
       action;
   // The offer of free coins beats like a heart to be seen.
@@ -116,7 +116,9 @@ void BuildCharacterSelectionScreen(GameObject& panel) {
   screen->BackBtn = AddBackButton(panel);
 
   GameObject* coins = AddCoinDisplay(panel);
-  AddRewardedButton(panel, {450, -300}, kCharacterCoinsAction);
+  // At the end of the price row, the size of its buttons: the banner advert's strip along the
+  // bottom edge reaches under the corner below it, and the row leaves room for the beat.
+  AddRewardedButton(panel, {470, -240}, {260, 72}, kCharacterCoinsAction);
   ShakeCoinsWhenShort(*screen, *coins);
 }
 
@@ -124,7 +126,7 @@ void BuildShopScreen(GameObject& panel) {
   ScreenTitle(panel, "SHOP");
   auto* shop = panel.AddComponent<ShopUIHandler>();
   AddText(panel, "Message", "Watch a short video for free coins.", {0, 90}, {800, 80}, 32);
-  AddRewardedButton(panel, {0, -20}, kShopCoinsAction);
+  AddRewardedButton(panel, {0, -20}, {300, 80}, kShopCoinsAction);
   shop->BackBtn = AddBackButton(panel);
   AddCoinDisplay(panel);
 }

@@ -3,7 +3,6 @@
 #include "platform/tween/tween.h"
 
 namespace {
-constexpr Vector3 kPulseScale{1.25f, 1.25f, 1.25f};
 constexpr float kTweenTime = 0.25f;
 // The shrink takes over from the grow after this long, before the grow reaches its target.
 constexpr double kGrowFor = 0.1;

@@ -1,16 +1,24 @@
 // Every screen of the game laid out at 1280x720, 800x600 and 1920x1080: no button's label
-// overflows its rectangle (measured with the font the window draws with), and no two buttons of
-// one canvas overlap unless one lies on a panel drawn over the other (a popup over its screen).
+// overflows its rectangle (measured with the font the window draws with), no two buttons of one
+// canvas overlap unless one lies on a panel drawn over the other (a popup over its screen), and,
+// where the banner advert can be on screen, no widget the player operates runs under its strip
+// along the bottom edge (the banner takes every press there). A pulsing button is checked at the
+// largest its beat grows to.
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <imgui.h>
 
 #include <filesystem>
+#include <optional>
 #include <set>
+#include <string>
+#include <vector>
 
+#include "ads/ads_manager.h"
 #include "content/ads_demo_scene.h"
 #include "core/game_manager.h"
 #include "frontend/menu_handler.h"
+#include "frontend/simple_button_scale_ui_handler.h"
 #include "gameplay/gameplay_handler.h"
 #include "gameplay/level_manager.h"
 #include "platform/app/application.h"
@@ -19,10 +27,13 @@
 #include "platform/backend/window/ui_painter.h"
 #include "platform/packages/native_popup.h"
 #include "platform/scene/world.h"
+#include "platform/sdk/sdk_hub.h"
 #include "platform/ui/button.h"
 #include "platform/ui/pointer_dispatch.h"
+#include "platform/ui/selectable.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_layout.h"
+#include "platform/ui/ui_overlays.h"
 #include "tests/support/frames.h"
 
 namespace {
@@ -39,6 +50,19 @@ bool IsAncestor(const GameObject* ancestor, const GameObject* object) {
 const GameObject* Root(const GameObject* object) {
   while (object->parent()) object = object->parent();
   return object;
+}
+
+std::string Describe(const ScreenRect& r) {
+  return fmt::format("({:g}, {:g}) {:g}x{:g}", r.x, r.y, r.width, r.height);
+}
+
+// The banner advert's strip as the window draws it and the pointer meets it, if one is shown.
+std::optional<ScreenRect> BannerStrip() {
+  std::vector<OverlayItem> overlays;
+  UiOverlays::Items(overlays);
+  for (const OverlayItem& item : overlays)
+    if (item.role == OverlayRole::Banner) return item.rect;
+  return std::nullopt;
 }
 
 class EveryScreen : public testing::Test {
@@ -69,7 +93,16 @@ class EveryScreen : public testing::Test {
     options.dataDir = data_;
     options.seed = 1;
     options.startScene = scene;
+    ASSERT_EQ(SdkHub::Script(AdNetwork::Admob, AdFormat::Banner, AdAnswer::Fill), Status());
     ASSERT_EQ(Runtime::Launch(options), Status());
+  }
+  // The menu asks for the banner as it starts, before the first load has answered; the next
+  // request shows it, and nothing takes it away again: it stays over every later screen.
+  void ShowBanner() {
+    Frames(120);
+    AdsManager::Instance->ShowAdmobBannerAd();
+    ASSERT_TRUE(BannerStrip()) << "the banner advert did not show";
+    bannerShown_ = true;
   }
   static void Frames(int count) { testsupport::Frames(count); }
   // Frames until `done()` holds, for 20 s of game time at the most.
@@ -88,6 +121,9 @@ class EveryScreen : public testing::Test {
 
   // Checks the screen as it stands now, at each screen size.
   void Check(const std::string& screen) {
+    for (const UiElement& element : UiLayout::Elements())
+      if (element.object->GetComponent<SimpleButtonScaleUIHandler>())
+        element.object->transform.localScale = SimpleButtonScaleUIHandler::kPulseScale;
     int buttons = 0;
     for (Vector2 size : kScreens) {
       Screen::width = int(size.x);
@@ -104,6 +140,13 @@ class EveryScreen : public testing::Test {
       for (size_t a = 0; a < shown.size(); ++a)
         for (size_t b = a + 1; b < shown.size(); ++b)
           CheckOverlap(elements, shown[a], shown[b], where);
+      if (!bannerShown_) continue;
+      std::optional<ScreenRect> strip = BannerStrip();
+      if (!strip) {
+        ADD_FAILURE() << where << ": the banner advert is no longer on screen";
+        continue;
+      }
+      for (const UiElement& element : elements) CheckClearOfBanner(element, *strip, where);
     }
     EXPECT_GT(buttons, 0) << screen << ": no button laid out; the screen was not reached";
   }
@@ -152,16 +195,29 @@ class EveryScreen : public testing::Test {
     ADD_FAILURE() << where << ": " << e.object->Path() << " and " << l.object->Path() << " overlap";
   }
 
+  static void CheckClearOfBanner(const UiElement& element, const ScreenRect& strip,
+                                 const std::string& where) {
+    auto* widget = element.object->GetComponent<Selectable>();
+    if (!widget || !widget->enabled()) return;
+    ScreenRect under = element.rect.Intersect(strip);
+    if (under.Empty()) return;
+    ADD_FAILURE() << where << ": " << widget->GetClassInfo().name << " \"" << element.object->Path()
+                  << "\" " << Describe(element.rect) << " runs under the banner advert's strip "
+                  << Describe(strip) << " by " << Describe(under);
+  }
+
   ImFont* font_ = nullptr;
   fs::path data_;
+  bool bannerShown_ = false;
 };
 
-TEST_F(EveryScreen, MenusFitAndKeepTheirButtonsApart) {
+TEST_F(EveryScreen, MenusFitAndKeepTheirButtonsApartAndClearOfTheBanner) {
   Launch(0);
   ASSERT_TRUE(RunUntil([] { return NativePopup::Count() > 0; }));
   ASSERT_EQ(NativePopup::Press("Ok"), Status());
   ASSERT_TRUE(RunUntil(
       [] { return GameObject::Find("Main Menu Canvas") && !GameObject::Find("Loading-Screen"); }));
+  ASSERT_NO_FATAL_FAILURE(ShowBanner());
   // The menu with the thank-you popup over it and the fold-out open.
   Find("Main Menu Canvas/Main Menu/RateUsBtn")->transform.localScale = Vector3::one();
   Find("Main Menu Canvas/Main Menu/MoreAppsBtn")->transform.localScale = Vector3::one();
@@ -186,11 +242,12 @@ TEST_F(EveryScreen, MenusFitAndKeepTheirButtonsApart) {
   Check("the dialog popup");
 }
 
-TEST_F(EveryScreen, GameplayScreensFitAndKeepTheirButtonsApart) {
+TEST_F(EveryScreen, GameplayScreensFitAndKeepTheirButtonsApartAndClearOfTheBanner) {
   Launch(0);
   ASSERT_TRUE(RunUntil([] { return NativePopup::Count() > 0; }));
   ASSERT_EQ(NativePopup::Press("Ok"), Status());
   ASSERT_TRUE(RunUntil([] { return MenuHandler::menuHandler.get() != nullptr; }));
+  ASSERT_NO_FATAL_FAILURE(ShowBanner());
   MenuHandler::menuHandler->StartGameplay();
   ASSERT_TRUE(RunUntil([] { return !GameObject::Find("Loading-Screen"); }));
   Check("the level's opening with its skip button");
