@@ -2,9 +2,18 @@
 // out as a level is: mostly static solid boxes, a trigger volume in every tenth place and a
 // moving sphere inside each volume (so a tenth of the colliders are in a touching pair that
 // hears Stay on every step); and one box-sphere contact, the controller's inner test.
+// The places keep one spacing at every size, so each collider has as many neighbours at 100 as
+// at 100,000 and the per-collider cost can only grow with what the engine does.
+// Beside each engine step, timed in turn with it, runs the same step in plain C++ over the same
+// boxes and spheres held in one array: the per-collider cost the machine itself gives that work
+// at each size (its caches fill as the colliders grow). The program prints both, and the engine
+// over the plain step at each size.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <map>
 #include <vector>
 
 #include "bench/ratio_reporter.h"
@@ -17,49 +26,190 @@
 
 namespace {
 
+// One place of the layout.
+struct Place {
+  enum class Kind { Volume, Ball, Box } kind;
+  Vector3 position;
+  Quaternion rotation;
+};
+
+Place PlaceOf(int i, int count) {
+  const int side = static_cast<int>(std::ceil(std::sqrt(count)));
+  Vector3 at{static_cast<float>(i % side) * 3, 0, static_cast<float>(i / side) * 3};
+  switch (i % 10) {
+    case 0:
+      return {Place::Kind::Volume, at, {}};
+    case 1:  // inside the volume of the place before
+      return {Place::Kind::Ball, at - Vector3{3, 0, 0}, {}};
+    default:
+      return {Place::Kind::Box, at, Quaternion::Euler(0, static_cast<float>(i % 90), 0)};
+  }
+}
+
+// The plain step: the same shapes, the same broad phase (a grid of the movers, filed under the
+// cells their bounds cover, hashed and laid out flat; the still triggers look up the cells
+// their bounds cover, and so do the movers, for pairs of two; a pair is taken in the cell of the
+// low corner where the bounds meet), the same shape test and the same sorted merge of this step's
+// pairs with the last step's that tells enters, stays and exits apart.
+class PlainStep {
+ public:
+  explicit PlainStep(int count) {
+    for (int i = 0; i < count; ++i) {
+      Place p = PlaceOf(i, count);
+      bodies_.push_back({p.kind, p.position, p.rotation, {}, {}});
+    }
+  }
+  void Move(float by) {
+    for (Body& b : bodies_)
+      if (b.kind == Place::Kind::Ball) b.position.x += by;
+  }
+  void Step() {
+    movers_.clear();
+    still_.clear();
+    for (uint32_t i = 0; i < bodies_.size(); ++i) {
+      Body& b = bodies_[i];
+      if (b.kind == Place::Kind::Box) continue;  // a still solid meets only moving triggers
+      b.shape = b.kind == Place::Kind::Ball ? Shape::Sphere(b.position, 0.5f)
+                                            : Shape::Box(b.position, b.rotation, {1, 1, 1});
+      b.bounds = b.shape.WorldBounds();
+      (b.kind == Place::Kind::Ball ? movers_ : still_).push_back(i);
+    }
+    FileMovers();
+    pairs_.clear();
+    for (uint32_t j : still_) LookUp(j, false);
+    for (uint32_t j : movers_) LookUp(j, true);
+    std::sort(pairs_.begin(), pairs_.end());
+    pairs_.erase(std::unique(pairs_.begin(), pairs_.end()), pairs_.end());
+    size_t old = 0;
+    for (uint64_t key : pairs_) {
+      while (old < previous_.size() && previous_[old] < key) ++old, ++exits_;
+      if (old < previous_.size() && previous_[old] == key) {
+        ++old;
+        ++stays_;
+      } else {
+        ++enters_;
+      }
+    }
+    exits_ += previous_.size() - old;
+    std::swap(previous_, pairs_);
+  }
+  size_t reports() const { return enters_ + stays_ + exits_; }
+
+ private:
+  struct Body {
+    Place::Kind kind;
+    Vector3 position;
+    Quaternion rotation;
+    Shape shape;
+    Bounds bounds;
+  };
+  struct Entry {
+    int32_t x, y, z;
+    uint32_t body;
+  };
+  static constexpr float kCell = 1.5f;  // the mean largest side of a ball and a volume
+  static int32_t CellOf(float v) { return static_cast<int32_t>(std::floor(v / kCell)); }
+  uint32_t BucketOf(int32_t x, int32_t y, int32_t z) const {
+    return (uint32_t(x) + uint32_t(y) * 19349663u + uint32_t(z) * 83492791u) & mask_;
+  }
+  void FileMovers() {
+    filed_.clear();
+    for (uint32_t i : movers_) {
+      const Bounds& b = bodies_[i].bounds;
+      for (int32_t x = CellOf(b.min.x); x <= CellOf(b.max.x); ++x)
+        for (int32_t y = CellOf(b.min.y); y <= CellOf(b.max.y); ++y)
+          for (int32_t z = CellOf(b.min.z); z <= CellOf(b.max.z); ++z)
+            filed_.push_back({x, y, z, i});
+    }
+    size_t buckets = 16;
+    while (buckets < 2 * filed_.size()) buckets *= 2;
+    mask_ = static_cast<uint32_t>(buckets - 1);
+    starts_.assign(buckets + 1, 0);
+    for (const Entry& e : filed_) ++starts_[BucketOf(e.x, e.y, e.z)];
+    for (size_t b = 1; b < buckets; ++b) starts_[b] += starts_[b - 1];
+    starts_[buckets] = static_cast<uint32_t>(filed_.size());
+    entries_.resize(filed_.size());
+    for (const Entry& e : filed_) entries_[--starts_[BucketOf(e.x, e.y, e.z)]] = e;
+  }
+  void LookUp(uint32_t j, bool isMover) {
+    const Bounds& b = bodies_[j].bounds;
+    for (int32_t x = CellOf(b.min.x); x <= CellOf(b.max.x); ++x)
+      for (int32_t y = CellOf(b.min.y); y <= CellOf(b.max.y); ++y)
+        for (int32_t z = CellOf(b.min.z); z <= CellOf(b.max.z); ++z) {
+          uint32_t bucket = BucketOf(x, y, z);
+          for (uint32_t e = starts_[bucket]; e < starts_[bucket + 1]; ++e) {
+            const Entry& entry = entries_[e];
+            // Of two movers, the later looks at the earlier.
+            if (entry.x != x || entry.y != y || entry.z != z || (isMover && entry.body >= j))
+              continue;
+            const Body& mover = bodies_[entry.body];
+            const Bounds& a = mover.bounds;
+            if (!a.Meets(b) || CellOf(std::max(a.min.x, b.min.x)) != x ||
+                CellOf(std::max(a.min.y, b.min.y)) != y || CellOf(std::max(a.min.z, b.min.z)) != z)
+              continue;
+            const bool watched =
+                bodies_[j].kind == Place::Kind::Volume || mover.kind == Place::Kind::Volume;
+            if (watched && Overlaps(bodies_[j].shape, mover.shape))
+              pairs_.push_back(uint64_t(std::min(j, entry.body)) << 32 | std::max(j, entry.body));
+          }
+        }
+  }
+
+  std::vector<Body> bodies_;
+  std::vector<uint32_t> movers_, still_;
+  std::vector<Entry> filed_, entries_;
+  std::vector<uint32_t> starts_;
+  uint32_t mask_ = 0;
+  std::vector<uint64_t> pairs_, previous_;
+  size_t enters_ = 0, stays_ = 0, exits_ = 0;
+};
+
 void BM_PhysicsStepPerCollider(benchmark::State& state) {
   const auto count = static_cast<int>(state.range(0));
   Engine::ResetWorld();
-  const int side = static_cast<int>(std::ceil(std::sqrt(count)));
   std::vector<Transform*> movers;
   for (int i = 0; i < count; ++i) {
-    const int column = i % side;
-    const int row = i / side;
-    Vector3 place{static_cast<float>(column) * 3, 0, static_cast<float>(row) * 3};
+    Place p = PlaceOf(i, count);
     GameObject* object = GameObject::Create("Collider");
-    switch (i % 10) {
-      case 0: {
+    object->transform.localPosition = p.position;
+    object->transform.localRotation = p.rotation;
+    switch (p.kind) {
+      case Place::Kind::Volume: {
         auto* volume = object->AddComponent<BoxCollider>();
         volume->isTrigger = true;
         volume->size = {2, 2, 2};
-        object->transform.localPosition = place;
         break;
       }
-      case 1: {
-        auto* ball = object->AddComponent<SphereCollider>();
-        ball->dynamic = true;
-        // Inside the volume of the place before.
-        object->transform.localPosition = place - Vector3{3, 0, 0};
+      case Place::Kind::Ball:
+        object->AddComponent<SphereCollider>()->dynamic = true;
         movers.push_back(&object->transform);
         break;
-      }
-      default:
+      case Place::Kind::Box:
         object->AddComponent<BoxCollider>();
-        object->transform.localPosition = place;
-        object->transform.localRotation = Quaternion::Euler(0, static_cast<float>(i % 90), 0);
     }
   }
+  PlainStep plain(count);
   Physics::Step();  // the enters, outside the measurement
+  plain.Step();
+  Interleaved timer;
   float wobble = 0.1f;
   for (auto _ : state) {
     wobble = -wobble;
-    for (Transform* t : movers) t->localPosition.x += wobble;
-    Physics::Step();
+    timer.Measured([&] {
+      for (Transform* t : movers) t->localPosition.x += wobble;
+      Physics::Step();
+    });
+    timer.Baseline([&] {
+      plain.Move(wobble);
+      plain.Step();
+    });
   }
+  benchmark::DoNotOptimize(plain.reports());
+  const double items = static_cast<double>(state.iterations()) * count;
   state.counters["colliders"] = count;
-  state.counters["per_item_ns"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) * count * 1e-9,
-                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["per_item_ns"] = timer.MeasuredSeconds() * 1e9 / items;
+  state.counters["plain_per_item_ns"] = timer.BaselineSeconds() * 1e9 / items;
+  state.counters["engine_over_plain"] = timer.MeasuredSeconds() / timer.BaselineSeconds();
   Engine::ResetWorld();
 }
 BENCHMARK(BM_PhysicsStepPerCollider)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000);
@@ -76,8 +226,61 @@ void BM_CapsuleBoxContact(benchmark::State& state) {
 }
 BENCHMARK(BM_CapsuleBoxContact);
 
+// Adds to the ratios the plain step's own flatness, the engine's over the sizes the goal names
+// (100 to 10,000), and the engine over the plain step at each size.
+class StepReporter : public RatioReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    RatioReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.error_occurred || run.run_name.function_name != "BM_PhysicsStepPerCollider") continue;
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
+      auto at = [&](const char* counter) { return run.counters.at(counter).value; };
+      sizes_[static_cast<int>(at("colliders"))] = {at("per_item_ns"), at("plain_per_item_ns")};
+    }
+  }
+  void PrintStepRatios() const {
+    if (sizes_.empty()) return;
+    auto flatness = [&](bool plain, int largest) {
+      double low = 0, high = 0;
+      for (const auto& [size, cost] : sizes_) {
+        if (size > largest) continue;
+        double value = plain ? cost.second : cost.first;
+        low = low == 0 ? value : std::min(low, value);
+        high = std::max(high, value);
+      }
+      return low > 0 ? high / low : 0;
+    };
+    double named = flatness(false, 10000);
+    std::printf(
+        "ratio BM_PhysicsStepPerCollider per item at 100 to 10,000 colliders = %.3f "
+        "(goal <= %.2f: %s)\n",
+        named, kFlatGoal, named <= kFlatGoal ? "met" : "MISSED");
+    std::printf(
+        "ratio plain step per item at 100 to 10,000 colliders = %.3f, at every size = "
+        "%.3f (what the machine gives)\n",
+        flatness(true, 10000), flatness(true, 1 << 30));
+    for (const auto& [size, cost] : sizes_)
+      std::printf(
+          "ratio BM_PhysicsStepPerCollider/%d engine over plain = %.2f (%.1f ns over "
+          "%.1f ns per collider)\n",
+          size, cost.first / cost.second, cost.first, cost.second);
+    std::fflush(stdout);
+  }
+
+ private:
+  std::map<int, std::pair<double, double>> sizes_;  // colliders: engine and plain ns per collider
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  return RunWithRatios(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  StepReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintRatios();
+  reporter.PrintStepRatios();
+  benchmark::Shutdown();
+  return 0;
 }

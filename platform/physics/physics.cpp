@@ -8,14 +8,22 @@
 #include "platform/time/time.h"
 
 namespace {
-using Pair = std::pair<Ref<Collider>, Ref<Collider>>;
+using Pair = std::pair<Collider*, Collider*>;
+using HeldPair = std::pair<Ref<Collider>, Ref<Collider>>;
 
 // An overlap as of the last fixed step; `heard` says which sides got its Enter, so each side
 // hears one Exit for each Enter and none without. `key` orders pairs by the registration order
-// of their colliders, earlier first, which is the order reports go out in.
+// of their colliders, earlier first, which is the order reports go out in. Both colliders are
+// registered while the pair is listed (unregistering one ends its pairs), so plain pointers do.
 struct TouchingPair {
   Pair pair;
   uint64_t key = 0;
+  bool heard[2] = {false, false};
+};
+// An overlap that ended, waiting for its Exit: held by handles, since a reaction to an earlier
+// Exit may destroy either collider.
+struct EndedPair {
+  HeldPair pair;
   bool heard[2] = {false, false};
 };
 
@@ -28,20 +36,15 @@ uint64_t stepCount = 0;
 // Sorted by key.
 std::vector<TouchingPair> contacts;
 // Pairs the runner holds inside.
-std::vector<Pair> forced;
+std::vector<HeldPair> forced;
 
-// The broad phase: a uniform grid over the live colliders (triggers and movers, the only ones
-// a watched pair can be without), rebuilt each step; every collider looks up the cells its
-// bounds cover. A live collider too big for the grid sits in a list that everyone checks.
-constexpr uint32_t kNone = UINT32_MAX;
-constexpr int kMaxCellsPerCollider = 64;
+// A uniform grid over some colliders' bounds, each filed under every cell its bounds cover. The
+// cells are hashed into buckets, and the entries of one bucket sit side by side, so a look-up
+// reads one short run of memory. A collider too big for the cells stays beside the grid, in
+// `oversized`, for every look-up to test.
 struct Cell {
   int32_t x, y, z;
-};
-struct GridEntry {
-  Cell cell;
-  uint32_t live;  // index into registry
-  uint32_t next;  // the next entry in the same bucket
+  bool operator==(const Cell&) const = default;
 };
 struct CellRange {
   Cell low, high;
@@ -49,45 +52,119 @@ struct CellRange {
     return int64_t(high.x - low.x + 1) * (high.y - low.y + 1) * (high.z - low.z + 1);
   }
 };
-float cellSize = 1;
-std::vector<uint32_t> buckets;
-std::vector<GridEntry> entries;
-std::vector<uint32_t> gridded, oversized;  // registry indices of live colliders
-// Per registry index: 0 static, 1 live in the grid, kOversized live beside it.
-constexpr uint8_t kOversized = 2;
-std::vector<uint8_t> liveFlags;
-// Ray casts: a second grid, over every box and sphere collider, built on the first cast after
-// the colliders or their places may have changed (a new frame or fixed step, a collider added or
+
+float LargestSide(const Bounds& b) {
+  Vector3 size = b.max - b.min;
+  return std::max({size.x, size.y, size.z});
+}
+
+class Grid {
+ public:
+  static constexpr int kMaxCells = 64;
+  // The colliders filed, as registry indices, with their bounds; a member is a place in these.
+  std::vector<uint32_t> members;
+  std::vector<Bounds> bounds;
+  std::vector<uint32_t> oversized;   // members
+  std::vector<uint8_t> isOversized;  // per member
+
+  void Clear() {
+    members.clear();
+    bounds.clear();
+  }
+  void Add(uint32_t index, const Bounds& b) {
+    members.push_back(index);
+    bounds.push_back(b);
+  }
+  // Files the members in cells of side `size`.
+  void Build(float size) {
+    cell_ = size;
+    filed_.clear();
+    oversized.clear();
+    isOversized.assign(members.size(), 0);
+    for (uint32_t m = 0; m < members.size(); ++m) {
+      CellRange range = RangeOf(bounds[m]);
+      if (range.Count() > kMaxCells) {
+        oversized.push_back(m);
+        isOversized[m] = 1;
+        continue;
+      }
+      for (int32_t x = range.low.x; x <= range.high.x; ++x)
+        for (int32_t y = range.low.y; y <= range.high.y; ++y)
+          for (int32_t z = range.low.z; z <= range.high.z; ++z) filed_.push_back({{x, y, z}, m});
+    }
+    // Twice as many buckets as entries, so a look-up seldom meets another cell's entries.
+    size_t buckets = 16;
+    while (buckets < 2 * filed_.size()) buckets *= 2;
+    mask_ = static_cast<uint32_t>(buckets - 1);
+    // A counting sort by bucket: counts, running totals, then each entry placed from the back.
+    starts_.assign(buckets + 1, 0);
+    for (const Entry& e : filed_) ++starts_[BucketOf(e.cell)];
+    for (size_t b = 1; b < buckets; ++b) starts_[b] += starts_[b - 1];
+    starts_[buckets] = static_cast<uint32_t>(filed_.size());
+    entries_.resize(filed_.size());
+    for (size_t e = filed_.size(); e-- > 0;)
+      entries_[--starts_[BucketOf(filed_[e].cell)]] = filed_[e];
+  }
+
+  float cellSize() const { return cell_; }
+  size_t entryCount() const { return entries_.size(); }
+  int32_t CellOf(float v) const {
+    return static_cast<int32_t>(std::clamp(std::floor(v / cell_), -1e9f, 1e9f));
+  }
+  CellRange RangeOf(const Bounds& b) const {
+    return {{CellOf(b.min.x), CellOf(b.min.y), CellOf(b.min.z)},
+            {CellOf(b.max.x), CellOf(b.max.y), CellOf(b.max.z)}};
+  }
+  // Calls `f(member)` for each member filed under `cell`.
+  template <class F>
+  void ForEachIn(Cell cell, F&& f) const {
+    if (entries_.empty()) return;
+    uint32_t b = BucketOf(cell);
+    for (uint32_t e = starts_[b]; e < starts_[b + 1]; ++e)
+      if (entries_[e].cell == cell) f(entries_[e].member);
+  }
+
+ private:
+  struct Entry {
+    Cell cell;
+    uint32_t member;
+  };
+  // Neighbours along x share a run of buckets, so look-ups that sweep a row of cells read
+  // memory in order rather than all over the table.
+  uint32_t BucketOf(Cell c) const {
+    return (uint32_t(c.x) + uint32_t(c.y) * 19349663u + uint32_t(c.z) * 83492791u) & mask_;
+  }
+  float cell_ = 1;
+  uint32_t mask_ = 0;
+  std::vector<uint32_t> starts_;  // per bucket, its first entry; then one past the last
+  std::vector<Entry> entries_, filed_;
+};
+
+// The broad phase. A watched pair always holds a mover, so the grid, rebuilt each step, holds
+// the movers alone; the still triggers look up the cells their bounds cover, and so do the
+// movers, for pairs of two movers. A still solid collider can only be watched with a moving
+// trigger, so it looks only while there is one: a level's static world costs a glance per step.
+Grid movers;
+std::vector<uint32_t> stillTriggers;  // registry indices
+
+// Ray casts: a grid over every box and sphere collider, built on the first cast after the
+// colliders or their places may have changed (a new frame or fixed step, a collider added or
 // removed), so a cast tests only the colliders in the cells its segment crosses.
 struct RayGrid {
   bool built = false;
   uint64_t frame = 0, step = 0, version = 0;
-  float cell = 1;
   Bounds content;
-  std::vector<uint32_t> buckets;
-  std::vector<GridEntry> entries;
-  std::vector<uint32_t> everywhere;  // colliders too big for the grid, tested by every cast
-  std::vector<uint32_t> tested;      // per registry index: the cast that tested it last
+  Grid grid;
+  std::vector<uint32_t> tested;  // per registry index: the cast that tested it last
   uint32_t cast = 0;
 };
 RayGrid rays;
 uint64_t registryVersion = 0;  // counts registrations and unregistrations
 
 // Working lists of a step, kept so that a steady step allocates nothing.
-std::vector<TouchingPair> found, previousContacts, exited;
-std::vector<Pair> entered, stayed;
-
-int32_t CellOf(float v, float size = cellSize) {
-  return static_cast<int32_t>(std::clamp(std::floor(v / size), -1e9f, 1e9f));
-}
-CellRange RangeOf(const Bounds& b, float size = cellSize) {
-  return {{CellOf(b.min.x, size), CellOf(b.min.y, size), CellOf(b.min.z, size)},
-          {CellOf(b.max.x, size), CellOf(b.max.y, size), CellOf(b.max.z, size)}};
-}
-uint32_t BucketOf(Cell c, const std::vector<uint32_t>& table = buckets) {
-  uint32_t h = uint32_t(c.x) * 73856093u ^ uint32_t(c.y) * 19349663u ^ uint32_t(c.z) * 83492791u;
-  return h & static_cast<uint32_t>(table.size() - 1);
-}
+std::vector<TouchingPair> found, previousContacts;
+std::vector<EndedPair> exited;
+std::vector<uint64_t> entered, stayed;  // keys
 
 float Along(Vector3 v, int axis) {
   return axis == 0 ? v.x : axis == 1 ? v.y : v.z;
@@ -116,9 +193,7 @@ uint64_t KeyOf(uint32_t a, uint32_t b) {
 }
 uint64_t KeyOf(const Collider* a, const Collider* b);
 
-bool Same(const Pair& p, const Collider* a, const Collider* b) {
-  const Collider* x = p.first.get();
-  const Collider* y = p.second.get();
+bool Same(const Collider* x, const Collider* y, const Collider* a, const Collider* b) {
   return (x == a && y == b) || (x == b && y == a);
 }
 
@@ -128,12 +203,10 @@ Pair Ordered(Collider* a, Collider* b) {
   return a->slot() < b->slot() ? Pair{a, b} : Pair{b, a};
 }
 
-TouchingPair* FindContact(const Collider* a, const Collider* b) {
-  uint64_t key = KeyOf(a, b);
+TouchingPair* FindContact(uint64_t key) {
   auto it = std::lower_bound(contacts.begin(), contacts.end(), key,
                              [](const TouchingPair& c, uint64_t k) { return c.key < k; });
-  if (it == contacts.end() || it->key != key || !Same(it->pair, a, b)) return nullptr;
-  return &*it;
+  return it == contacts.end() || it->key != key ? nullptr : &*it;
 }
 
 bool Watched(const Collider* a, const Collider* b) {
@@ -146,20 +219,27 @@ enum class Report { Enter, Stay, Exit };
 void Deliver(Collider* receiver, Collider* other, Report report) {
   GameObject* object = receiver->gameObject();
   static const char* names[] = {"OnTriggerEnter", "OnTriggerStay", "OnTriggerExit"};
+  // What the call needs, captured by one reference so that the guard's function holds it
+  // without allocating.
+  struct Call {
+    Component* component;
+    Collider* other;
+    Report report;
+  } call{nullptr, other, report};
   // Index loop: a reaction may add components to its own object.
   for (size_t i = 0; i < object->components().size(); ++i) {
-    Component* c = object->components()[i].get();
-    if (!c->isActiveAndEnabled()) continue;
-    World::Guard(c, names[static_cast<int>(report)], [&] {
-      switch (report) {
+    call.component = object->components()[i].get();
+    if (!call.component->isActiveAndEnabled()) continue;
+    World::Guard(call.component, names[static_cast<int>(report)], [&call] {
+      switch (call.report) {
         case Report::Enter:
-          c->OnTriggerEnter(*other);
+          call.component->OnTriggerEnter(*call.other);
           break;
         case Report::Stay:
-          c->OnTriggerStay(*other);
+          call.component->OnTriggerStay(*call.other);
           break;
         case Report::Exit:
-          c->OnTriggerExit(*other);
+          call.component->OnTriggerExit(*call.other);
           break;
       }
     });
@@ -168,47 +248,52 @@ void Deliver(Collider* receiver, Collider* other, Report report) {
 
 // Enter and Stay go to both sides while the overlap lasts: a reaction of the first side may end
 // it (by deactivating or destroying either), and then the second side hears nothing of it.
-void Dispatch(const Pair& pair, Report report) {
+void Dispatch(uint64_t key, Report report) {
   for (int side = 0; side < 2; ++side) {
-    Collider* receiver = (side == 0 ? pair.first : pair.second).get();
-    Collider* other = (side == 0 ? pair.second : pair.first).get();
-    if (!receiver || !other) return;
-    TouchingPair* contact = FindContact(receiver, other);
+    TouchingPair* contact = FindContact(key);
     if (!contact) return;
-    int index = contact->pair.first.get() == receiver ? 0 : 1;
-    if (report == Report::Enter) contact->heard[index] = true;
-    if (report == Report::Stay && !contact->heard[index]) continue;
-    Deliver(receiver, other, report);
+    if (report == Report::Enter) contact->heard[side] = true;
+    if (report == Report::Stay && !contact->heard[side]) continue;
+    Pair pair = contact->pair;
+    Deliver(side == 0 ? pair.first : pair.second, side == 0 ? pair.second : pair.first, report);
   }
 }
 
-void DispatchExit(const TouchingPair& contact) {
+EndedPair Ended(const TouchingPair& contact) {
+  return {{contact.pair.first, contact.pair.second}, {contact.heard[0], contact.heard[1]}};
+}
+
+void DispatchExit(const EndedPair& ended) {
   for (int side = 0; side < 2; ++side) {
-    Collider* receiver = (side == 0 ? contact.pair.first : contact.pair.second).get();
-    Collider* other = (side == 0 ? contact.pair.second : contact.pair.first).get();
-    if (receiver && other && contact.heard[side]) Deliver(receiver, other, Report::Exit);
+    Collider* receiver = (side == 0 ? ended.pair.first : ended.pair.second).get();
+    Collider* other = (side == 0 ? ended.pair.second : ended.pair.first).get();
+    if (receiver && other && ended.heard[side]) Deliver(receiver, other, Report::Exit);
   }
 }
 
 bool IsForced(Collider* a, Collider* b) {
-  return std::any_of(forced.begin(), forced.end(), [&](const Pair& p) { return Same(p, a, b); });
+  return std::any_of(forced.begin(), forced.end(),
+                     [&](const HeldPair& p) { return Same(p.first.get(), p.second.get(), a, b); });
 }
 
-void CloseHoles() {
-  if (!registryHoles) return;
-  std::erase(registry, nullptr);
-  registryHoles = false;
-}
 }  // namespace
 
 struct PhysicsAccess {
   static uint32_t Sequence(const Collider* c) { return c->sequence_; }
+  // Counts the pairs each side is in, so that unregistering a collider in none is O(1).
+  static void Touch(const TouchingPair& contact, int by) {
+    contact.pair.first->touching_ += by;
+    contact.pair.second->touching_ += by;
+  }
   static void BuildRayGrid();
 };
 
 namespace {
 uint64_t KeyOf(const Collider* a, const Collider* b) {
   return KeyOf(PhysicsAccess::Sequence(a), PhysicsAccess::Sequence(b));
+}
+void Touch(const TouchingPair& contact, int by) {
+  PhysicsAccess::Touch(contact, by);
 }
 }  // namespace
 
@@ -248,17 +333,21 @@ void Physics::Unregister(Collider* collider) {
   registryHoles = true;
   ++registryVersion;
   collider->registryIndex_ = -1;
-  std::vector<TouchingPair> ended;
+  if (collider->touching_ == 0) return;
+  // A list of its own: an exit's reaction may unregister another collider.
+  std::vector<EndedPair> ended;
   std::erase_if(contacts, [&](const TouchingPair& c) {
-    if (c.pair.first.get() != collider && c.pair.second.get() != collider) return false;
-    ended.push_back(c);
+    if (c.pair.first != collider && c.pair.second != collider) return false;
+    Touch(c, -1);
+    ended.push_back(Ended(c));
     return true;
   });
-  for (const TouchingPair& c : ended) DispatchExit(c);
+  for (const EndedPair& c : ended) DispatchExit(c);
 }
 
 bool Physics::Touching(const Collider* a, const Collider* b) {
-  return FindContact(a, b) != nullptr;
+  const TouchingPair* contact = FindContact(KeyOf(a, b));
+  return contact && Same(contact->pair.first, contact->pair.second, a, b);
 }
 
 Status Physics::ForceOverlap(Collider* trigger, Collider* other, ForcedOverlap state) {
@@ -267,107 +356,100 @@ Status Physics::ForceOverlap(Collider* trigger, Collider* other, ForcedOverlap s
     return Status::Error("neither \"" + trigger->gameObject()->Path() + "\" nor \"" +
                              other->gameObject()->Path() + "\" has a trigger collider",
                          {}, "overlap a trigger volume");
-  std::erase_if(forced,
-                [&](const Pair& p) { return !p.first || !p.second || Same(p, trigger, other); });
-  if (state == ForcedOverlap::Inside) forced.push_back(Ordered(trigger, other));
+  std::erase_if(forced, [&](const HeldPair& p) {
+    return !p.first || !p.second || Same(p.first.get(), p.second.get(), trigger, other);
+  });
+  if (state == ForcedOverlap::Inside) {
+    Pair ordered = Ordered(trigger, other);
+    forced.push_back({ordered.first, ordered.second});
+  }
   return {};
 }
 
 void Physics::Step() {
   ++stepCount;
-  CloseHoles();
-
-  // Bounds of every collider as of this step, and the live ones into the grid, whose cells are
-  // about as big as a live collider.
-  liveFlags.resize(registry.size());
-  gridded.clear();
-  oversized.clear();
-  float extent = 0;
-  for (size_t i = 0; i < registry.size(); ++i) {
-    Collider* c = registry[i];
-    c->registryIndex_ = static_cast<int>(i);
-    const Bounds& b = CachedBounds(c);
-    bool live = c->isTrigger || c->Moves();
-    liveFlags[i] = live;
-    if (!live) continue;
-    Vector3 size = b.max - b.min;
-    extent += std::max({size.x, size.y, size.z});
-    gridded.push_back(static_cast<uint32_t>(i));
+  if (registryHoles) {
+    std::erase(registry, nullptr);
+    for (size_t i = 0; i < registry.size(); ++i) registry[i]->registryIndex_ = static_cast<int>(i);
+    registryHoles = false;
   }
-  cellSize =
-      gridded.empty() ? 1 : std::clamp(extent / static_cast<float>(gridded.size()), 0.25f, 1e6f);
-  entries.clear();
-  size_t wanted = 16;
-  while (wanted < 2 * gridded.size()) wanted *= 2;
-  buckets.assign(std::max(wanted, buckets.size()), kNone);
-  std::erase_if(gridded, [](uint32_t i) {
-    CellRange range = RangeOf(registry[i]->cachedBounds_);
-    if (range.Count() > kMaxCellsPerCollider) {
-      oversized.push_back(i);
-      liveFlags[i] = kOversized;
-      return true;
+
+  // Who takes part this step, with bounds as of this step; the grid's cells are about as big as
+  // the colliders taking part.
+  movers.Clear();
+  stillTriggers.clear();
+  bool movingTrigger = false;
+  float extent = 0;
+  for (uint32_t i = 0; i < registry.size(); ++i) {
+    Collider* c = registry[i];
+    bool moves = c->Moves();
+    if (!moves && !c->isTrigger) continue;
+    const Bounds& b = CachedBounds(c);
+    extent += LargestSide(b);
+    if (moves) {
+      movers.Add(i, b);
+      movingTrigger |= c->isTrigger;
+    } else {
+      stillTriggers.push_back(i);
     }
-    for (int32_t x = range.low.x; x <= range.high.x; ++x)
-      for (int32_t y = range.low.y; y <= range.high.y; ++y)
-        for (int32_t z = range.low.z; z <= range.high.z; ++z) {
-          Cell cell{x, y, z};
-          uint32_t& head = buckets[BucketOf(cell)];
-          entries.push_back({cell, i, head});
-          head = static_cast<uint32_t>(entries.size() - 1);
-        }
-    return false;
-  });
+  }
+  const size_t taking = movers.members.size() + stillTriggers.size();
+  movers.Build(taking == 0 ? 1 : std::clamp(extent / static_cast<float>(taking), 0.25f, 1e6f));
 
   found.clear();
-  auto consider = [&](uint32_t i, uint32_t j) {
-    Collider* a = registry[i];
-    Collider* b = registry[j];
-    if (!Watched(a, b)) return;
-    if (!a->cachedBounds_.Meets(b->cachedBounds_)) return;
+  auto consider = [&](uint32_t member, uint32_t j, const Bounds& b) {
+    Collider* a = registry[movers.members[member]];
+    Collider* c = registry[j];
+    if (!Watched(a, c)) return;
+    if (!movers.bounds[member].Meets(b)) return;
     // A forced pair is added below whatever its shapes say.
-    if (!forced.empty() && IsForced(a, b)) return;
-    if (Overlaps(a->cachedShape_, b->cachedShape_)) found.push_back({Ordered(a, b), KeyOf(a, b)});
+    if (!forced.empty() && IsForced(a, c)) return;
+    if (Overlaps(a->cachedShape_, c->cachedShape_)) found.push_back({Ordered(a, c), KeyOf(a, c)});
   };
-  // Each pair is found once: by the collider that is not in the grid, or the later of two that
-  // are, in the one cell that holds the low corner of where their bounds meet; a pair with an
-  // oversized collider by the other one (the later, when both are).
-  for (uint32_t j = 0; j < registry.size(); ++j) {
-    const Bounds& b = registry[j]->cachedBounds_;
-    bool isOversized = liveFlags[j] == kOversized;
-    for (uint32_t o : oversized)
-      if (o != j && (!isOversized || o < j)) consider(o, j);
-    if (isOversized) continue;
-    CellRange range = RangeOf(b);
-    if (range.Count() > static_cast<int64_t>(entries.size()) + kMaxCellsPerCollider) {
+  // Each pair is found once: by the collider outside the grid, or the later of two movers, in
+  // the one cell that holds the low corner of where their bounds meet; a pair with an oversized
+  // mover by the other collider (the later, when both are oversized).
+  auto query = [&](uint32_t j, const Bounds& b, bool isMover, bool isOversized) {
+    // Of two movers, only the earlier is looked at by the later.
+    auto earlier = [&](uint32_t member) { return !isMover || movers.members[member] < j; };
+    for (uint32_t o : movers.oversized)
+      if (!isOversized || earlier(o)) consider(o, j, b);
+    if (isOversized) return;
+    CellRange range = movers.RangeOf(b);
+    if (range.Count() > static_cast<int64_t>(movers.entryCount()) + Grid::kMaxCells) {
       // A collider bigger than the grid's whole content (a level's floor) meets each directly.
-      for (uint32_t i : gridded)
-        if (i != j && (!liveFlags[j] || i < j)) consider(i, j);
-      continue;
+      for (uint32_t m = 0; m < movers.members.size(); ++m)
+        if (!movers.isOversized[m] && earlier(m)) consider(m, j, b);
+      return;
     }
     for (int32_t x = range.low.x; x <= range.high.x; ++x)
       for (int32_t y = range.low.y; y <= range.high.y; ++y)
-        for (int32_t z = range.low.z; z <= range.high.z; ++z) {
-          Cell cell{x, y, z};
-          for (uint32_t e = buckets[BucketOf(cell)]; e != kNone; e = entries[e].next) {
-            const GridEntry& entry = entries[e];
-            uint32_t i = entry.live;
-            if (entry.cell.x != x || entry.cell.y != y || entry.cell.z != z || i == j) continue;
-            if (liveFlags[j] && i > j) continue;
-            const Bounds& a = registry[i]->cachedBounds_;
-            Vector3 corner{std::max(a.min.x, b.min.x), std::max(a.min.y, b.min.y),
-                           std::max(a.min.z, b.min.z)};
-            if (CellOf(corner.x) != x || CellOf(corner.y) != y || CellOf(corner.z) != z) continue;
-            consider(i, j);
-          }
-        }
-  }
+        for (int32_t z = range.low.z; z <= range.high.z; ++z)
+          movers.ForEachIn({x, y, z}, [&](uint32_t m) {
+            if (!earlier(m)) return;
+            const Bounds& a = movers.bounds[m];
+            if (movers.CellOf(std::max(a.min.x, b.min.x)) != x ||
+                movers.CellOf(std::max(a.min.y, b.min.y)) != y ||
+                movers.CellOf(std::max(a.min.z, b.min.z)) != z)
+              return;
+            consider(m, j, b);
+          });
+  };
+  for (uint32_t j : stillTriggers) query(j, registry[j]->cachedBounds_, false, false);
+  for (uint32_t m = 0; m < movers.members.size(); ++m)
+    query(movers.members[m], movers.bounds[m], true, movers.isOversized[m]);
+  if (movingTrigger)
+    for (uint32_t j = 0; j < registry.size(); ++j) {
+      Collider* c = registry[j];
+      if (!c->isTrigger && !c->Moves()) query(j, CachedBounds(c), false, false);
+    }
   // A forced pair counts whatever moves, so the runner can walk the player into any volume.
-  for (const Pair& p : forced) {
+  for (const HeldPair& p : forced) {
     Collider* a = p.first.get();
     Collider* b = p.second.get();
     if (a && b && a->registryIndex_ >= 0 && b->registryIndex_ >= 0 &&
         a->gameObject() != b->gameObject())
-      found.push_back({p, KeyOf(a, b)});
+      found.push_back({{a, b}, KeyOf(a, b)});
   }
   std::sort(found.begin(), found.end(),
             [](const TouchingPair& x, const TouchingPair& y) { return x.key < y.key; });
@@ -384,67 +466,50 @@ void Physics::Step() {
   stayed.clear();
   exited.clear();
   size_t old = 0;
+  auto End = [](size_t i) {
+    Touch(previousContacts[i], -1);
+    exited.push_back(Ended(previousContacts[i]));
+  };
   for (const TouchingPair& now : found) {
-    while (old < previousContacts.size() && previousContacts[old].key < now.key)
-      exited.push_back(previousContacts[old++]);
+    while (old < previousContacts.size() && previousContacts[old].key < now.key) End(old++);
     if (old < previousContacts.size() && previousContacts[old].key == now.key) {
-      contacts.push_back(previousContacts[old]);
-      stayed.push_back(previousContacts[old].pair);
-      ++old;
+      contacts.push_back(previousContacts[old++]);
+      stayed.push_back(now.key);
     } else {
       contacts.push_back(now);
-      entered.push_back(now.pair);
+      Touch(now, 1);
+      entered.push_back(now.key);
     }
   }
-  while (old < previousContacts.size()) exited.push_back(previousContacts[old++]);
-  std::erase_if(forced, [](const Pair& p) { return !p.first || !p.second; });
+  while (old < previousContacts.size()) End(old++);
+  std::erase_if(forced, [](const HeldPair& p) { return !p.first || !p.second; });
   // Exits first, so a collider that left one volume and entered another hears them in order.
-  for (const TouchingPair& c : exited) DispatchExit(c);
-  for (const Pair& p : stayed) Dispatch(p, Report::Stay);
-  for (const Pair& p : entered) Dispatch(p, Report::Enter);
+  for (const EndedPair& c : exited) DispatchExit(c);
+  for (uint64_t key : stayed) Dispatch(key, Report::Stay);
+  for (uint64_t key : entered) Dispatch(key, Report::Enter);
 }
 
 void PhysicsAccess::BuildRayGrid() {
-  rays.entries.clear();
-  rays.everywhere.clear();
+  Grid& grid = rays.grid;
+  grid.Clear();
   float extent = 0;
-  size_t count = 0;
-  for (Collider* c : registry) {
-    if (!c || (!c->box_ && !c->sphere_)) continue;
-    const Bounds& b = Physics::CachedBounds(c);
-    Vector3 size = b.max - b.min;
-    extent += std::max({size.x, size.y, size.z});
-    Bounds& all = rays.content;
-    all = count == 0 ? b
-                     : Bounds{{std::min(all.min.x, b.min.x), std::min(all.min.y, b.min.y),
-                               std::min(all.min.z, b.min.z)},
-                              {std::max(all.max.x, b.max.x), std::max(all.max.y, b.max.y),
-                               std::max(all.max.z, b.max.z)}};
-    ++count;
-  }
-  // Cells about as big as a collider; one too big for that (a level's floor) is tested by every
-  // cast instead.
-  rays.cell = count ? std::clamp(extent / static_cast<float>(count), 0.25f, 1e6f) : 1;
-  size_t wanted = 16;
-  while (wanted < 2 * count) wanted *= 2;
-  rays.buckets.assign(wanted, kNone);
   for (uint32_t i = 0; i < registry.size(); ++i) {
     Collider* c = registry[i];
     if (!c || (!c->box_ && !c->sphere_)) continue;
-    CellRange range = RangeOf(c->cachedBounds_, rays.cell);
-    if (range.Count() > kMaxCellsPerCollider) {
-      rays.everywhere.push_back(i);
-      continue;
-    }
-    for (int32_t x = range.low.x; x <= range.high.x; ++x)
-      for (int32_t y = range.low.y; y <= range.high.y; ++y)
-        for (int32_t z = range.low.z; z <= range.high.z; ++z) {
-          Cell cell{x, y, z};
-          uint32_t& head = rays.buckets[BucketOf(cell, rays.buckets)];
-          rays.entries.push_back({cell, i, head});
-          head = static_cast<uint32_t>(rays.entries.size() - 1);
-        }
+    const Bounds& b = Physics::CachedBounds(c);
+    extent += LargestSide(b);
+    Bounds& all = rays.content;
+    all = grid.members.empty() ? b
+                               : Bounds{{std::min(all.min.x, b.min.x), std::min(all.min.y, b.min.y),
+                                         std::min(all.min.z, b.min.z)},
+                                        {std::max(all.max.x, b.max.x), std::max(all.max.y, b.max.y),
+                                         std::max(all.max.z, b.max.z)}};
+    grid.Add(i, b);
   }
+  // Cells about as big as a collider; one too big for that (a level's floor) is tested by every
+  // cast instead.
+  const size_t count = grid.members.size();
+  grid.Build(count ? std::clamp(extent / static_cast<float>(count), 0.25f, 1e6f) : 1);
   rays.tested.assign(registry.size(), 0);
   rays.cast = 0;
   rays.built = true;
@@ -486,38 +551,33 @@ bool Physics::Raycast(Vector3 origin, Vector3 direction, float maxDistance, Rayc
     hit.normal = entry->normal;
     hit.point = origin + dir * entry->distance;
   };
-  for (uint32_t i : rays.everywhere) test(i);
+  const Grid& grid = rays.grid;
+  for (uint32_t m : grid.oversized) test(grid.members[m]);
 
   // The cells along the segment, nearest first (a 3D digital line), up to the nearest hit: a
   // collider hit nearer sits in a cell entered before.
   auto [enter, leave] = SlabSpan(rays.content, origin, dir);
   float t = std::max(0.0f, enter);
   const float end = std::min(leave, maxDistance);
-  if (rays.entries.empty() || enter > leave || t > end) return found;
+  if (grid.entryCount() == 0 || enter > leave || t > end) return found;
   const Vector3 start = origin + dir * t;
   int32_t cell[3], step[3];
   float next[3], delta[3];
   for (int axis = 0; axis < 3; ++axis) {
     const float d = Along(dir, axis), p = Along(start, axis);
-    cell[axis] = CellOf(p, rays.cell);
+    cell[axis] = grid.CellOf(p);
     step[axis] = d > 0 ? 1 : -1;
     if (d == 0) {
       next[axis] = delta[axis] = std::numeric_limits<float>::max();
       continue;
     }
-    const float boundary = static_cast<float>(cell[axis] + (d > 0 ? 1 : 0)) * rays.cell;
+    const float boundary = static_cast<float>(cell[axis] + (d > 0 ? 1 : 0)) * grid.cellSize();
     next[axis] = t + (boundary - p) / d;
-    delta[axis] = rays.cell / std::abs(d);
+    delta[axis] = grid.cellSize() / std::abs(d);
   }
   // A bound on the walk, against a degenerate step; the content is crossed well within it.
   for (int visited = 0; visited < (1 << 22) && t <= end && t <= best; ++visited) {
-    const Cell here{cell[0], cell[1], cell[2]};
-    for (uint32_t e = rays.buckets[BucketOf(here, rays.buckets)]; e != kNone;
-         e = rays.entries[e].next) {
-      const GridEntry& entry = rays.entries[e];
-      if (entry.cell.x == here.x && entry.cell.y == here.y && entry.cell.z == here.z)
-        test(entry.live);
-    }
+    grid.ForEachIn({cell[0], cell[1], cell[2]}, [&](uint32_t m) { test(grid.members[m]); });
     const int axis = next[0] < next[1] ? (next[0] < next[2] ? 0 : 2) : (next[1] < next[2] ? 1 : 2);
     t = next[axis];
     cell[axis] += step[axis];

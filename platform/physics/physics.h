@@ -6,9 +6,9 @@
 // (only the components still active and enabled hear it, and a side hears an Exit only after
 // its Enter). The trigger's side hears each report first. Fixed steps follow scaled time, so
 // nothing is reported while the game is frozen.
-// A fixed step costs O(n + pairs whose bounds meet): the live colliders (triggers and movers)
-// go into a uniform grid, and each collider looks up only the cells its bounds cover, so static
-// solid colliders, which never meet each other, are only compared with live ones near them.
+// A fixed step costs O(n + pairs whose bounds meet): the movers go into a uniform grid, and the
+// triggers and movers look up only the cells their bounds cover. A static solid collider can
+// only be watched with a moving trigger, so while there is none it costs a glance per step.
 #pragma once
 
 #include <string>

@@ -5,6 +5,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "platform/physics/character_controller.h"
 #include "platform/physics/collider.h"
 #include "platform/random/random.h"
@@ -22,21 +24,20 @@ std::vector<std::string>& Reports() {
   return reports;
 }
 
-// Writes "<object> enter|stay|exit <other's tag>" for each trigger report it hears.
+// Writes "<object> enter|stay|exit <other's tag>" for each trigger report it hears, then lets
+// the test react to it.
 class TriggerRecorder : public Component {
   COMPONENT(TriggerRecorder)
  public:
-  std::function<void(TriggerRecorder&)> onEnter;
-  void OnTriggerEnter(Collider& other) override {
-    Note("enter", other);
-    if (onEnter) onEnter(*this);
-  }
+  std::function<void(TriggerRecorder&, std::string_view what)> onReport;
+  void OnTriggerEnter(Collider& other) override { Note("enter", other); }
   void OnTriggerStay(Collider& other) override { Note("stay", other); }
   void OnTriggerExit(Collider& other) override { Note("exit", other); }
 
  private:
   void Note(const char* what, Collider& other) {
     Reports().push_back(gameObject()->name + " " + what + " " + other.tag());
+    if (onReport) onReport(*this, what);
   }
 };
 
@@ -174,7 +175,7 @@ TEST_F(PhysicsTest, ReactivatedPlayerInsideAVolumeEntersAgain) {
 
 TEST_F(PhysicsTest, VolumeThatDestroysItselfOnEntryHearsNothingMore) {
   BoxCollider* volume = Volume("Tower", {0, 0, 0}, {2, 2, 2});
-  volume->GetComponent<TriggerRecorder>()->onEnter = [](TriggerRecorder& r) {
+  volume->GetComponent<TriggerRecorder>()->onReport = [](TriggerRecorder& r, std::string_view) {
     r.gameObject()->SetActive(false);
     Destroy(r.gameObject());
   };
@@ -182,6 +183,73 @@ TEST_F(PhysicsTest, VolumeThatDestroysItselfOnEntryHearsNothingMore) {
   Steps(3);
   EXPECT_THAT(TakeReports(), ElementsAre("Tower enter Player"))
       << "the player never heard the enter, so it hears no exit either";
+}
+
+// A reaction that ends another pair reported later in the same step: the pair is gone at once,
+// its sides that heard its Enter hear an Exit if they are still there, and nothing else of it
+// is reported, whatever the reaction did to the collider.
+TEST_F(PhysicsTest, ReactionEndingALaterPairOfTheSameStepEndsItAtOnce) {
+  struct Case {
+    const char* name;
+    bool startInside;          // both balls are in their volumes before the step
+    bool firstLeaves;          // the first ball leaves its volume on the step; the second is in
+    std::string_view trigger;  // the report of the first volume that reacts
+    std::function<void(SphereCollider& second)> react;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {"an enter destroys a collider entering later",
+       false,
+       false,
+       "enter",
+       [](SphereCollider& b) { DestroyImmediate(b.gameObject()); },
+       {"ZoneA enter BallA", "BallA enter ZoneA"}},
+      {"a stay switches off a collider staying later",
+       true,
+       false,
+       "stay",
+       [](SphereCollider& b) { b.SetEnabled(false); },
+       {"ZoneA stay BallA", "ZoneB exit BallB", "BallB exit ZoneB", "BallA stay ZoneA"}},
+      {"an exit destroys a collider staying later",
+       true,
+       true,
+       "exit",
+       [](SphereCollider& b) { DestroyImmediate(b.gameObject()); },
+       {"ZoneA exit BallA", "ZoneB exit BallB", "BallA exit ZoneA"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Engine::ResetWorld();
+    // Registered in this order, so the pair of A is reported before the pair of B.
+    BoxCollider* zoneA = Volume("ZoneA", {0, 0, 0}, {2, 2, 2}, "ZoneA");
+    Volume("ZoneB", {10, 0, 0}, {2, 2, 2}, "ZoneB");
+    auto ball = [&](const char* name, Vector3 at) {
+      GameObject* object = GameObject::Create(name);
+      object->tag = name;
+      object->transform.localPosition = at;
+      object->AddComponent<TriggerRecorder>();
+      auto* sphere = object->AddComponent<SphereCollider>();
+      sphere->dynamic = true;
+      return sphere;
+    };
+    Vector3 away{0, 0, 50};
+    SphereCollider* a = ball("BallA", c.startInside ? Vector3{} : away);
+    SphereCollider* b = ball("BallB", c.startInside ? Vector3{10, 0, 0} : away + away);
+    Steps(1);
+    TakeReports();
+    a->transform().localPosition = c.firstLeaves ? away : Vector3{};
+    b->transform().localPosition = {10, 0, 0};
+    zoneA->GetComponent<TriggerRecorder>()->onReport = [&](TriggerRecorder&,
+                                                           std::string_view what) {
+      if (what == c.trigger) c.react(*b);
+    };
+    Steps(1);
+    EXPECT_EQ(TakeReports(), c.expected);
+    zoneA->GetComponent<TriggerRecorder>()->onReport = nullptr;
+    Steps(2);
+    for (const std::string& report : TakeReports())
+      EXPECT_EQ(report.find("ZoneB"), std::string::npos) << report;
+  }
 }
 
 TEST_F(PhysicsTest, ForcedOverlapEntersOnTheNextFixedStepAndExitsAfterRelease) {
@@ -487,6 +555,140 @@ TEST_F(PhysicsTest, TouchingPairsAreExactlyThoseEveryPairCheckFinds) {
       }
     EXPECT_GT(touching, 20) << "the layout should make pairs meet";
   }
+}
+
+// The reports of a random field, step by step, against a model that checks every pair: still and
+// moving volumes (some too big for the grid's cells, one bigger than all of it), balls, boxes
+// and controllers that move a little, jump across the field, start or stop moving or turn into
+// triggers, and colliders switched off (which ends their overlaps at once) and on again.
+TEST_F(PhysicsTest, ReportsOfARandomFieldMatchAModelThatChecksEveryPair) {
+  Random::InitState(23);
+  struct Body {
+    Collider* collider;
+    uint32_t registration;  // the model's count, in the order the colliders register
+  };
+  std::vector<Body> bodies;
+  uint32_t registrations = 0;
+  auto name = [&](size_t i) { return "B" + std::to_string(i); };
+  auto place = [] {
+    return Vector3{Random::Range(-30.0f, 30.0f), Random::Range(-2.0f, 2.0f),
+                   Random::Range(-30.0f, 30.0f)};
+  };
+  auto add = [&](Collider* c) {
+    GameObject* object = c->gameObject();
+    object->name = object->tag = name(bodies.size());
+    if (!object->GetComponent<TriggerRecorder>()) object->AddComponent<TriggerRecorder>();
+    bodies.push_back({c, ++registrations});
+  };
+  for (int i = 0; i < 240; ++i) {
+    switch (i % 6) {
+      case 0:
+        add(Volume("", place(), Vector3::one() * Random::Range(0.5f, 4.0f)));
+        break;
+      case 1:
+      case 2: {
+        GameObject* object = GameObject::Create("");
+        object->transform.localPosition = place();
+        auto* ball = object->AddComponent<SphereCollider>();
+        ball->dynamic = i % 3 != 0;
+        ball->radius = Random::Range(0.2f, 1.5f);
+        add(ball);
+        break;
+      }
+      default: {
+        BoxCollider* box = Solid("", place(), Vector3::one() * Random::Range(0.5f, 3.0f));
+        box->transform().localRotation = Quaternion::Euler(0, Random::Range(0.0f, 90.0f), 0);
+        box->dynamic = i % 5 == 0;
+        add(box);
+      }
+    }
+  }
+  add(Volume("", {0, -2, 0}, {300, 1, 300}));  // bigger than the grid
+  BoxCollider* sweep = Volume("", {0, 0, -40}, {30, 6, 30});
+  sweep->dynamic = true;  // too big for the cells, and it makes still solids look
+  add(sweep);
+  BoxCollider* raft = Solid("", {0, 0, 0}, {25, 2, 25});
+  raft->dynamic = true;
+  add(raft);
+  add(Player({5, 0, 5}));
+  add(Player({-5, 0, -5}));
+
+  // The model's overlaps as of the last step, in report order: by the two registrations,
+  // earlier first; each with its sides as reported, the trigger's first.
+  std::map<std::pair<uint32_t, uint32_t>, std::pair<size_t, size_t>> touching;
+  auto keyOf = [&](size_t i, size_t j) {
+    return std::minmax(bodies[i].registration, bodies[j].registration);
+  };
+  std::vector<std::string> expected;
+  auto expect = [&](std::pair<size_t, size_t> sides, const char* what) {
+    expected.push_back(name(sides.first) + " " + what + " " + name(sides.second));
+    expected.push_back(name(sides.second) + " " + what + " " + name(sides.first));
+  };
+  int entered = 0, exited = 0, switchedOff = 0;
+  for (int round = 0; round < 16; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    expected.clear();
+    for (size_t i = 0; i < bodies.size(); ++i) {
+      Collider* c = bodies[i].collider;
+      Transform& t = c->transform();
+      const bool big = c == sweep || c == raft;
+      const bool controller = dynamic_cast<CharacterController*>(c) != nullptr;
+      const float roll = Random::value();
+      if (c->Moves()) t.localPosition.x += Random::Range(-1.5f, 1.5f);
+      if (c == sweep) t.localPosition.z += 6;
+      if (big || controller) {
+        // They only move.
+      } else if (roll < 0.04f) {
+        t.localPosition = place();
+      } else if (roll < 0.07f) {
+        c->dynamic = !c->dynamic;
+      } else if (roll < 0.09f) {
+        c->isTrigger = !c->isTrigger;
+      } else if (roll > 0.96f && c->enabled()) {
+        // Its overlaps end now, in report order.
+        for (auto it = touching.begin(); it != touching.end();) {
+          if (it->second.first != i && it->second.second != i) {
+            ++it;
+            continue;
+          }
+          expect(it->second, "exit");
+          it = touching.erase(it);
+        }
+        c->SetEnabled(false);
+        ++switchedOff;
+      } else if (roll > 0.96f) {
+        c->SetEnabled(true);
+        bodies[i].registration = ++registrations;
+      }
+    }
+    Steps(1);
+
+    std::map<std::pair<uint32_t, uint32_t>, std::pair<size_t, size_t>> now;
+    for (size_t i = 0; i < bodies.size(); ++i)
+      for (size_t j = i + 1; j < bodies.size(); ++j) {
+        Collider* a = bodies[i].collider;
+        Collider* b = bodies[j].collider;
+        if (!a->enabled() || !b->enabled()) continue;
+        bool watched = (a->isTrigger || b->isTrigger) && (a->Moves() || b->Moves());
+        if (!watched || !Overlaps(a->WorldShape(), b->WorldShape())) continue;
+        bool aFirst = a->isTrigger != b->isTrigger ? a->isTrigger : a->slot() < b->slot();
+        now[keyOf(i, j)] = aFirst ? std::pair{i, j} : std::pair{j, i};
+      }
+    for (const auto& [key, sides] : touching)
+      if (!now.contains(key)) expect(sides, "exit"), ++exited;
+    for (auto& [key, sides] : now)
+      if (auto was = touching.find(key); was != touching.end()) {
+        sides = was->second;  // a pair keeps the order it entered with
+        expect(sides, "stay");
+      }
+    for (const auto& [key, sides] : now)
+      if (!touching.contains(key)) expect(sides, "enter"), ++entered;
+    touching = std::move(now);
+    ASSERT_EQ(TakeReports(), expected);
+  }
+  EXPECT_GT(entered, 60) << "the field is meant to make pairs meet";
+  EXPECT_GT(exited, 30);
+  EXPECT_GT(switchedOff, 5);
 }
 
 TEST(ShapeOverlap, TellsApartTouchingAndOverlappingShapes) {
