@@ -124,7 +124,8 @@ void BuildGameplayCanvas(GameObject& root) {
   follow->disableActions.AddListener([] { ShowLevelHints(false); });
   GameObject* miniMap = BuildMiniMap(*hud);
   Button* miniMapBtn = AddButton(*hud, "MiniMapBtn", "MAP", {-580, 300}, {100, 80});
-  Button* rewardedMap = AddButton(*hud, "MiniMapRewardedBtn", "MAP (AD)", {-560, 300}, {140, 80});
+  // Far enough in from the edge that its beat stays on the screen.
+  Button* rewardedMap = AddButton(*hud, "MiniMapRewardedBtn", "MAP (AD)", {-550, 300}, {140, 80});
   rewardedMap->gameObject()->SetActive(false);
   rewardedMap->gameObject()
       ->AddComponent<SimpleRewardedVideoHandler>()

@@ -122,7 +122,8 @@ void BuildMainMenu(GameObject& root, GameObject& modeSelection) {
     menu->FilledCircles.emplace_back(circle->gameObject());
   }
 
-  GameObject* thanks = AddBox(*panel, "ThankuPopUp", {0, 0}, {620, 340}, Shown::Hidden);
+  // Short enough to leave SETTINGS whole below it rather than cut its top edge.
+  GameObject* thanks = AddBox(*panel, "ThankuPopUp", {0, 0}, {620, 320}, Shown::Hidden);
   thanks->AddComponent<Image>()->color = kPopupColor;
   AddText(*thanks, "Message", "Thank you for playing! Enjoy the night.", {0, 60}, {560, 120}, 32);
   menu->OKBtn = AddButton(*thanks, "OKBtn", "OK", {0, -100}, {200, 70});
@@ -150,7 +151,9 @@ void BuildModeSelection(GameObject& panel) {
   selection->RewardedBtn = rewarded;
   selection->BackBtn = AddButton(panel, "BackBtn", "BACK", {-520, -300}, {180, 70});
 
-  GameObject* reward = AddBox(panel, "Reward Panel", {0, 0}, {640, 360}, Shown::Hidden);
+  // Over the level buttons it covers whole, and clear of the row below with the pulsing reward
+  // button at its largest.
+  GameObject* reward = AddBox(panel, "Reward Panel", {0, 27}, {640, 326}, Shown::Hidden);
   reward->AddComponent<Image>()->color = kPopupColor;
   AddText(*reward, "Message", "Watch a video to play the dark night.", {0, 70}, {580, 120}, 30);
   AddRewardedVideo(*AddButton(*reward, "WatchBtn", "WATCH", {-120, -100}, {200, 70}), "DarkNight");

@@ -29,6 +29,9 @@ constexpr int kGraphicsEntries = 3;
 constexpr int kInitialGraphicsEntry = 2;
 const Color kBadgeColor{0.1f, 0.12f, 0.16f, 0.9f};
 const Color kWidgetColor{0.16f, 0.2f, 0.24f, 0.92f};
+// The settings' labels stand in a column left of their widgets, far enough that the longest,
+// MOUSE LOOK, stays clear of its slider's knob at the slider's low end.
+constexpr float kLabelColumn = 340;
 
 // The camp shows through the menus: titles sit on a plate.
 void ScreenTitle(GameObject& panel, std::string text) {
@@ -71,7 +74,8 @@ std::vector<SceneBinding> RewardedCoins(const std::string& button, const char* a
 }
 
 Slider* AddSlider(GameObject& panel, std::string name, std::string label, Vector2 position) {
-  AddText(panel, name + "Label", std::move(label), {position.x - 300, position.y}, {240, 60}, 30);
+  AddText(panel, name + "Label", std::move(label), {position.x - kLabelColumn, position.y},
+          {240, 60}, 30);
   GameObject* box = AddBox(panel, std::move(name), position, {420, 40});
   box->AddComponent<Image>()->color = kWidgetColor;
   auto* slider = box->AddComponent<Slider>();
@@ -135,7 +139,7 @@ void BuildSettingsScreen(GameObject& panel) {
   ScreenTitle(panel, "SETTINGS");
   auto* settings = panel.AddComponent<SettingsUIHandler>();
 
-  AddText(panel, "GraphicsLabel", "GRAPHICS", {-300, 150}, {240, 60}, 30);
+  AddText(panel, "GraphicsLabel", "GRAPHICS", {-kLabelColumn, 150}, {240, 60}, 30);
   GameObject* graphics = AddBox(panel, "GraphicsSettingsDropDown", {0, 150}, {420, 60});
   graphics->AddComponent<Image>()->color = kWidgetColor;
   auto* dropdown = graphics->AddComponent<Dropdown>();
@@ -145,7 +149,7 @@ void BuildSettingsScreen(GameObject& panel) {
   dropdown->SetValueWithoutNotify(kInitialGraphicsEntry);
   settings->GraphicsSettingsDropDown = dropdown;
 
-  AddText(panel, "PostProcessingLabel", "POST-PROCESSING", {-300, 60}, {300, 60}, 30);
+  AddText(panel, "PostProcessingLabel", "POST-PROCESSING", {-kLabelColumn, 60}, {300, 60}, 30);
   GameObject* postProcessing = AddBox(panel, "PostProcessingToggle", {0, 60}, {80, 50});
   postProcessing->AddComponent<Image>()->color = kWidgetColor;
   auto* toggle = postProcessing->AddComponent<Toggle>();

@@ -1,9 +1,10 @@
-// Every screen of the game laid out at 1280x720, 800x600 and 1920x1080: no button's label
-// overflows its rectangle (measured with the font the window draws with), no two buttons of one
-// canvas overlap unless one lies on a panel drawn over the other (a popup over its screen), and,
-// where the banner advert can be on screen, no widget the player operates runs under its strip
-// along the bottom edge (the banner takes every press there). A pulsing button is checked at the
-// largest its beat grows to.
+// Every screen of the game laid out at 1280x720, 800x600 and 1920x1080: every button lies whole
+// on the screen, its label fits it (measured with the font the window draws with), no other
+// label's glyphs run onto a widget, no two buttons of one canvas overlap unless one lies on a
+// panel drawn over the other (a popup over its screen), a panel drawn over a button covers all
+// of it or none, and, where the banner advert can be on screen, no widget the player operates
+// runs under its strip along the bottom edge (the banner takes every press there). A pulsing
+// button is checked at the largest its beat grows to.
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <imgui.h>
@@ -137,6 +138,9 @@ class EveryScreen : public testing::Test {
       buttons = int(shown.size());
       std::string where = fmt::format("{} at {:g}x{:g}", screen, size.x, size.y);
       for (size_t i : shown) CheckLabels(elements, i, where);
+      for (size_t i : shown) CheckOnScreen(elements[i], where);
+      for (size_t i : shown) CheckCover(elements, i, where);
+      for (size_t i = 0; i < elements.size(); ++i) CheckTextOffWidgets(elements, i, where);
       for (size_t a = 0; a < shown.size(); ++a)
         for (size_t b = a + 1; b < shown.size(); ++b)
           CheckOverlap(elements, shown[a], shown[b], where);
@@ -151,6 +155,32 @@ class EveryScreen : public testing::Test {
     EXPECT_GT(buttons, 0) << screen << ": no button laid out; the screen was not reached";
   }
 
+  // The widest word of `label` at `size` pixels: the painter breaks lines between words, and
+  // shrinks a label whose widest word does not fit rather than let it spill.
+  float WidestWord(const std::string& label, float size) const {
+    float widest = 0;
+    for (size_t start = 0; start < label.size();) {
+      size_t end = std::min(label.find_first_of(" \n", start), label.size());
+      widest = std::max(
+          widest,
+          font_->CalcTextSizeA(size, FLT_MAX, 0, label.data() + start, label.data() + end).x);
+      start = end + 1;
+    }
+    return widest;
+  }
+
+  // Where the painter puts the glyphs of a label: centred in its rectangle, wrapped to its width.
+  ScreenRect Glyphs(const UiElement& element, const Text& text) const {
+    const ScreenRect& rect = element.rect;
+    float size =
+        text.fontSize * CanvasScaler::ScaleFactor(UiLayout::ScreenSize()) * element.scale.y;
+    float widest = WidestWord(text.text, size);
+    if (widest > rect.width) size *= rect.width / widest;
+    ImVec2 extent = font_->CalcTextSizeA(size, FLT_MAX, rect.width, text.text.c_str());
+    return {rect.x + std::max(0.0f, (rect.width - extent.x) / 2),
+            rect.y + (rect.height - extent.y) / 2, extent.x, extent.y};
+  }
+
   void CheckLabels(const std::vector<UiElement>& elements, size_t index, const std::string& where) {
     const UiElement& button = elements[index];
     float pixelsPerUnit = CanvasScaler::ScaleFactor(UiLayout::ScreenSize());
@@ -158,41 +188,91 @@ class EveryScreen : public testing::Test {
       if (!IsAncestor(button.object, elements[i].object)) break;
       auto* text = elements[i].object->GetComponent<Text>();
       if (!text || !text->enabled() || text->text.empty()) continue;
+      // At its own size, not shrunk to fit.
       float size = text->fontSize * pixelsPerUnit * elements[i].scale.y;
-      // At its own size: the painter breaks lines between words, and would shrink a label whose
-      // widest word does not fit rather than let it spill.
       const std::string& label = text->text;
-      float widestWord = 0;
-      for (size_t start = 0; start < label.size();) {
-        size_t end = std::min(label.find_first_of(" \n", start), label.size());
-        widestWord = std::max(
-            widestWord,
-            font_->CalcTextSizeA(size, FLT_MAX, 0, label.data() + start, label.data() + end).x);
-        start = end + 1;
-      }
       ImVec2 extent = font_->CalcTextSizeA(size, FLT_MAX, button.rect.width, label.c_str());
-      EXPECT_LE(widestWord, button.rect.width + 0.5f)
+      EXPECT_LE(WidestWord(label, size), button.rect.width + 0.5f)
           << where << ": the label \"" << label << "\" is wider than " << button.object->Path();
       EXPECT_LE(extent.y, button.rect.height + 0.5f)
           << where << ": the label \"" << label << "\" is taller than " << button.object->Path();
     }
   }
 
-  static void CheckOverlap(const std::vector<UiElement>& elements, size_t earlier, size_t later,
-                           const std::string& where) {
+  // Whether `a` of the element at `earlier` and `b` of the one at `later` meet where the player
+  // sees both: elements of one canvas, unless the later one lies on a panel, not holding the
+  // earlier one, that stops the pointer over the whole meeting (a popup over its screen).
+  static bool Meet(const std::vector<UiElement>& elements, size_t earlier, const ScreenRect& a,
+                   size_t later, const ScreenRect& b) {
     const UiElement& e = elements[earlier];
     const UiElement& l = elements[later];
-    if (Root(e.object) != Root(l.object) || e.sortingOrder != l.sortingOrder) return;
-    ScreenRect overlap = e.rect.Intersect(l.rect);
-    if (overlap.Empty()) return;
-    // A popup over the other: the later one lies on a panel, not holding the earlier one, that
-    // stops the pointer over the whole overlap.
+    if (Root(e.object) != Root(l.object) || e.sortingOrder != l.sortingOrder) return false;
+    ScreenRect overlap = a.Intersect(b);
+    if (overlap.Empty()) return false;
     for (size_t i = earlier + 1; i < later; ++i) {
       const UiElement& panel = elements[i];
       if (!IsAncestor(panel.object, l.object) || IsAncestor(panel.object, e.object)) continue;
-      if (StopsPointer(panel) && panel.rect.Intersect(overlap) == overlap) return;
+      if (StopsPointer(panel) && panel.rect.Intersect(overlap) == overlap) return false;
     }
-    ADD_FAILURE() << where << ": " << e.object->Path() << " and " << l.object->Path() << " overlap";
+    return true;
+  }
+
+  static void CheckOverlap(const std::vector<UiElement>& elements, size_t earlier, size_t later,
+                           const std::string& where) {
+    if (Meet(elements, earlier, elements[earlier].rect, later, elements[later].rect))
+      ADD_FAILURE() << where << ": " << elements[earlier].object->Path() << " and "
+                    << elements[later].object->Path() << " overlap";
+  }
+
+  // A label of its own (not a widget's) keeps its glyphs off every widget.
+  void CheckTextOffWidgets(const std::vector<UiElement>& elements, size_t index,
+                           const std::string& where) const {
+    const UiElement& label = elements[index];
+    auto* text = label.object->GetComponent<Text>();
+    if (!text || !text->enabled() || text->text.empty()) return;
+    for (const GameObject* o = label.object; o; o = o->parent())
+      if (o->GetComponent<Selectable>()) return;
+    ScreenRect glyphs = Glyphs(label, *text);
+    for (size_t i = 0; i < elements.size(); ++i) {
+      auto* widget = elements[i].object->GetComponent<Selectable>();
+      if (!widget || !widget->enabled()) continue;
+      bool met = i < index ? Meet(elements, i, elements[i].rect, index, glyphs)
+                           : Meet(elements, index, glyphs, i, elements[i].rect);
+      if (met)
+        ADD_FAILURE() << where << ": the text \"" << text->text << "\" of " << label.object->Path()
+                      << " " << Describe(glyphs) << " runs onto " << widget->GetClassInfo().name
+                      << " \"" << elements[i].object->Path() << "\" " << Describe(elements[i].rect);
+    }
+  }
+
+  static void CheckOnScreen(const UiElement& button, const std::string& where) {
+    Vector2 screen = UiLayout::ScreenSize();
+    ScreenRect shown = button.rect.Intersect({0, 0, screen.x, screen.y});
+    if (shown != button.rect)
+      ADD_FAILURE() << where << ": " << button.object->Path() << " " << Describe(button.rect)
+                    << " runs off the " << screen.x << "x" << screen.y << " screen";
+  }
+
+  // A panel drawn over a button hides all of it or none of it: a button cut by a popup's edge
+  // looks broken, and takes clicks only on the part left out.
+  static void CheckCover(const std::vector<UiElement>& elements, size_t index,
+                         const std::string& where) {
+    const UiElement& button = elements[index];
+    // Of the part on the screen: running off it is a fault of its own.
+    Vector2 screen = UiLayout::ScreenSize();
+    ScreenRect shown = button.rect.Intersect({0, 0, screen.x, screen.y});
+    for (size_t i = index + 1; i < elements.size(); ++i) {
+      const UiElement& over = elements[i];
+      if (IsAncestor(button.object, over.object) || Root(over.object) != Root(button.object) ||
+          !StopsPointer(over))
+        continue;
+      ScreenRect covered = shown.Intersect(over.rect);
+      if (covered.Empty()) continue;
+      if (covered != shown)
+        ADD_FAILURE() << where << ": " << over.object->Path() << " covers " << Describe(covered)
+                      << " of " << button.object->Path() << " " << Describe(button.rect);
+      return;
+    }
   }
 
   static void CheckClearOfBanner(const UiElement& element, const ScreenRect& strip,
