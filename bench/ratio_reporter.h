@@ -17,7 +17,9 @@
 
 // Per-item cost at growing sizes (BM_Name/1000, BM_Name/10000 ...): a benchmark sets the counter
 // "per_item_ns", and the reporter prints, per family, the largest per-item cost over the
-// smallest, which a linear path keeps near 1.
+// smallest, which a linear path keeps near 1. A benchmark that also times a plain loop of the
+// same shape sets "raw_per_item_ns": the reporter prints that loop's own growth (what the
+// machine's caches add to any loop of the size) and, per size, the measured cost over it.
 constexpr double kFlatGoal = 1.5;
 
 // Times the two sides of a ratio within one benchmark loop.
@@ -69,12 +71,19 @@ class RatioReporter : public benchmark::BenchmarkReporter {
       if (run.error_occurred) continue;
       // With repetitions, the median stands for the name; a single run stands for itself.
       if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
-      if (auto perItem = run.counters.find("per_item_ns"); perItem != run.counters.end()) {
-        std::string family = run.run_name.function_name;
-        double value = perItem->second.value;
-        auto& range = perItem_[family];
-        range.first = range.first == 0 ? value : std::min(range.first, value);
-        range.second = std::max(range.second, value);
+      auto perItem = run.counters.find("per_item_ns");
+      auto rawPerItem = run.counters.find("raw_per_item_ns");
+      if (perItem != run.counters.end()) Widen(run.run_name.function_name, perItem->second);
+      if (rawPerItem != run.counters.end())
+        Widen(run.run_name.function_name + " raw baseline", rawPerItem->second);
+      if (perItem != run.counters.end() && rawPerItem != run.counters.end() &&
+          rawPerItem->second.value > 0) {
+        char line[512];
+        std::snprintf(line, sizeof line, "ratio %s over raw baseline = %.3f (%.1f ns / %.1f ns)",
+                      run.benchmark_name().c_str(),
+                      perItem->second.value / rawPerItem->second.value, perItem->second.value,
+                      rawPerItem->second.value);
+        lines_.push_back(line);
       }
       auto ratio = run.counters.find("ratio");
       auto goal = run.counters.find("goal");        // the ratio must not exceed it
@@ -103,13 +112,24 @@ class RatioReporter : public benchmark::BenchmarkReporter {
     for (const std::string& line : lines_) std::printf("%s\n", line.c_str());
     for (const auto& [family, range] : perItem_) {
       double r = range.first > 0 ? range.second / range.first : 0;
-      std::printf("ratio %s per item, costliest size / cheapest = %.3f (goal <= %.2f: %s)\n",
-                  family.c_str(), r, kFlatGoal, r <= kFlatGoal ? "met" : "MISSED");
+      if (family.ends_with(" raw baseline")) {
+        std::printf("ratio %s per item, costliest size / cheapest = %.3f (no goal)\n",
+                    family.c_str(), r);
+      } else {
+        std::printf("ratio %s per item, costliest size / cheapest = %.3f (goal <= %.2f: %s)\n",
+                    family.c_str(), r, kFlatGoal, r <= kFlatGoal ? "met" : "MISSED");
+      }
     }
     std::fflush(stdout);
   }
 
  private:
+  void Widen(const std::string& family, const benchmark::Counter& counter) {
+    auto& range = perItem_[family];
+    range.first = range.first == 0 ? counter.value : std::min(range.first, counter.value);
+    range.second = std::max(range.second, counter.value);
+  }
+
   benchmark::BenchmarkReporter* display_;  // owned by the library
   std::vector<std::string> lines_;
   std::map<std::string, std::pair<double, double>> perItem_;  // family: cheapest, costliest

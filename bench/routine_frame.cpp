@@ -1,8 +1,14 @@
 // What sleeping routines cost a frame: 10,000 routines asleep on long waits beside 100 that wake
 // every frame, against a frame with only the 100; and per routine, waking and ending them at
-// 1,000, 10,000 and 100,000.
+// 1,000, 10,000 and 100,000, each beside a plain C++ loop of the same shape (coroutine frames of
+// the same size, resumed from or destroyed through plain lists, no scheduler), so the growth
+// that the machine's caches bring to any such loop can be told from the engine's own.
 #include <benchmark/benchmark.h>
 
+#include <array>
+#include <coroutine>
+#include <exception>
+#include <memory>
 #include <vector>
 
 #include "bench/ratio_reporter.h"
@@ -68,28 +74,134 @@ void BM_FrameWithSleepersOverWakingOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameWithSleepersOverWakingOnly)->Iterations(20);
 
-// A frame in which every routine wakes, at 1,000, 10,000 and 100,000 routines.
+// --- the plain C++ loop of the same shape ---
+
+// The engine promise's fields, so that a plain frame is as large as an engine one.
+struct RawRoutine {
+  struct promise_type {
+    uint32_t slot = 0;
+    std::exception_ptr failure;
+    RawRoutine get_return_object() {
+      return {std::coroutine_handle<promise_type>::from_promise(*this)};
+    }
+    std::suspend_always initial_suspend() noexcept { return {}; }
+    std::suspend_always final_suspend() noexcept { return {}; }
+    void return_void() {}
+    void unhandled_exception() { failure = std::current_exception(); }
+    static void* operator new(std::size_t size) {
+      frameBytes = size;
+      return ::operator new(size);
+    }
+    static void operator delete(void* frame) noexcept { ::operator delete(frame); }
+    static inline size_t frameBytes = 0;
+  };
+  std::coroutine_handle<promise_type> handle;
+};
+
+// An owner as large as a Worker, holding its routines in place.
+struct RawOwner {
+  int wakes = 0;
+  bool active = true;
+  std::array<std::coroutine_handle<>, 10> routines{};
+  int count = 0;
+};
+
+// Each frame resumes the routines put on `next` during the one before.
+struct RawQueue {
+  std::vector<std::coroutine_handle<>> now, next;
+  void Frame() {
+    now.swap(next);
+    next.clear();
+    for (std::coroutine_handle<> routine : now) routine.resume();
+  }
+};
+
+struct RawNextFrame {
+  RawQueue& queue;
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(std::coroutine_handle<> routine) const { queue.next.push_back(routine); }
+  void await_resume() const noexcept {}
+};
+
+RawRoutine RawEveryFrame(RawOwner& owner, RawQueue& queue) {
+  while (true) {
+    co_await RawNextFrame{queue};
+    ++owner.wakes;
+  }
+}
+
+RawRoutine RawSleep(RawOwner& owner) {
+  co_await std::suspend_always{};
+  ++owner.wakes;
+}
+
+// Plain owners and their routines, built in the order the engine's are.
+struct RawWorld {
+  std::vector<std::unique_ptr<RawOwner>> owners;
+  RawQueue queue;
+  RawOwner& AddOwner() { return *owners.emplace_back(std::make_unique<RawOwner>()); }
+  static void Add(RawOwner& owner, RawRoutine routine) {
+    owner.routines[owner.count++] = routine.handle;
+    routine.handle.resume();  // up to its first wait, as the engine starts one
+  }
+  void StopAll(RawOwner& owner) {
+    owner.active = false;
+    for (int i = 0; i < owner.count; ++i) owner.routines[i].destroy();
+    owner.count = 0;
+  }
+  ~RawWorld() {
+    for (auto& owner : owners) StopAll(*owner);
+  }
+};
+
+void ReportPerItem(benchmark::State& state, const Interleaved& sides, double items) {
+  double runs = static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+  state.counters["per_item_ns"] = sides.MeasuredSeconds() * 1e9 / (runs * items);
+  state.counters["raw_per_item_ns"] = sides.BaselineSeconds() * 1e9 / (runs * items);
+  state.counters["frame_bytes"] = static_cast<double>(RawRoutine::promise_type::frameBytes);
+}
+
+// A frame in which every routine wakes, at 1,000, 10,000 and 100,000 routines, beside the same
+// number of plain coroutines resumed from a list, a few frames of each side in turn.
 void BM_RoutineWakePerRoutine(benchmark::State& state) {
+  constexpr int kBatch = 4;
   const auto count = static_cast<int>(state.range(0));
   Engine::ResetWorld();
   for (int i = 0; i < count / 10; ++i) {
     auto* worker = GameObject::Create("Waking")->AddComponent<Worker>();
     for (int j = 0; j < 10; ++j) worker->StartCoroutine(worker->EveryFrame());
   }
-  for (int i = 0; i < 10; ++i) Engine::Frame(kFrame);
-  for (auto _ : state) Engine::Frame(kFrame);
-  state.counters["per_item_ns"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) * count * 1e-9,
-                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  auto raw = std::make_unique<RawWorld>();
+  for (int i = 0; i < count / 10; ++i) {
+    RawOwner& owner = raw->AddOwner();
+    for (int j = 0; j < 10; ++j) RawWorld::Add(owner, RawEveryFrame(owner, raw->queue));
+  }
+  for (int i = 0; i < 10; ++i) {
+    Engine::Frame(kFrame);
+    raw->queue.Frame();
+  }
+  Interleaved sides;
+  for (auto _ : state) {
+    sides.Measured([] {
+      for (int i = 0; i < kBatch; ++i) Engine::Frame(kFrame);
+    });
+    sides.Baseline([&] {
+      for (int i = 0; i < kBatch; ++i) raw->queue.Frame();
+      benchmark::ClobberMemory();
+    });
+  }
+  ReportPerItem(state, sides, static_cast<double>(count) * kBatch);
+  raw.reset();
   Engine::ResetWorld();
 }
 BENCHMARK(BM_RoutineWakePerRoutine)->Arg(1000)->Arg(10000)->Arg(100000);
 
 // Deactivating an owner ends its routines: each of `count` owners holds three, beside as many
-// routines of others that keep running.
+// routines of others that keep running. The plain side destroys the same frames, built in the
+// same order, through each owner's list.
 void BM_StopOwnedRoutinesPerOwner(benchmark::State& state) {
   const auto count = static_cast<int>(state.range(0));
-  double seconds = 0;
+  Interleaved sides;
   for (auto _ : state) {
     state.PauseTiming();
     Engine::ResetWorld();
@@ -103,17 +215,36 @@ void BM_StopOwnedRoutinesPerOwner(benchmark::State& state) {
       }
       owners.push_back(worker->gameObject());
     }
+    sides.Measured([&] {
+      for (GameObject* owner : owners) owner->SetActive(false);
+    });
+    Engine::ResetWorld();
+    {
+      RawWorld raw;
+      std::vector<RawOwner*> rawOwners;
+      for (int i = 0; i < count; ++i) {
+        RawOwner& owner = raw.AddOwner();
+        RawOwner& other = raw.AddOwner();
+        for (int j = 0; j < 3; ++j) {
+          RawWorld::Add(owner, RawSleep(owner));
+          RawWorld::Add(other, RawSleep(other));
+        }
+        rawOwners.push_back(&owner);
+      }
+      sides.Baseline([&] {
+        for (RawOwner* owner : rawOwners) raw.StopAll(*owner);
+        benchmark::ClobberMemory();
+      });
+    }
     state.ResumeTiming();
-    auto start = Interleaved::Clock::now();
-    for (GameObject* owner : owners) owner->SetActive(false);
-    seconds += std::chrono::duration<double>(Interleaved::Clock::now() - start).count();
   }
-  state.counters["per_item_ns"] =
-      seconds * 1e9 /
-      (static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations())) * count);
+  ReportPerItem(state, sides, count);
   Engine::ResetWorld();
 }
-BENCHMARK(BM_StopOwnedRoutinesPerOwner)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(3);
+// About as many owners stopped at each size, so the small sizes are not one short blip.
+BENCHMARK(BM_StopOwnedRoutinesPerOwner)->Arg(1000)->Iterations(300);
+BENCHMARK(BM_StopOwnedRoutinesPerOwner)->Arg(10000)->Iterations(30);
+BENCHMARK(BM_StopOwnedRoutinesPerOwner)->Arg(100000)->Iterations(3);
 
 }  // namespace
 

@@ -1,6 +1,9 @@
 #include "platform/routine/routine.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -44,9 +47,13 @@ struct TimedEntry {
   uint32_t slot = 0;
   uint32_t generation = 0;
 };
+// Due first: the earlier wake, then the wait that began first.
+bool Earlier(const TimedEntry& a, const TimedEntry& b) {
+  return a.wake != b.wake ? a.wake < b.wake : a.sequence < b.sequence;
+}
 // std heap functions build a max-heap; invert for the earliest wake first.
 bool Later(const TimedEntry& a, const TimedEntry& b) {
-  return a.wake != b.wake ? a.wake > b.wake : a.sequence > b.sequence;
+  return Earlier(b, a);
 }
 
 struct FrameEntry {
@@ -68,15 +75,101 @@ size_t liveCount = 0;
 uint64_t nextSequence = 0;
 uint32_t runningSlot = UINT32_MAX;
 
-// Waits due within the horizon sit in a small heap that every frame works on; longer ones wait
-// in a second heap and move over once they come within the horizon, so routines asleep for
-// long cost a frame nothing.
-constexpr double kNearHorizon = 1.0;
+// A bucket of timed waits: a queue of fixed-size chunks taken from one shared pool, so that
+// waits hopping from bucket to bucket every frame reuse the same memory and read it in order.
+struct Chunk {
+  static constexpr uint32_t kCapacity = 64;
+  std::array<TimedEntry, kCapacity> entries;
+  uint32_t begin = 0, end = 0;
+  Chunk* next = nullptr;
+};
+std::vector<std::unique_ptr<Chunk>> allChunks;
+Chunk* spareChunks = nullptr;
+
+Chunk* TakeChunk() {
+  Chunk* chunk = spareChunks;
+  if (chunk) {
+    spareChunks = chunk->next;
+  } else {
+    chunk = allChunks.emplace_back(std::make_unique<Chunk>()).get();
+  }
+  chunk->begin = chunk->end = 0;
+  chunk->next = nullptr;
+  return chunk;
+}
+
+class Bucket {
+ public:
+  bool Empty() const { return !first_; }
+  const TimedEntry& Front() const { return first_->entries[first_->begin]; }
+  void PushBack(const TimedEntry& entry) {
+    if (last_ && Earlier(entry, last_->entries[last_->end - 1])) sorted_ = false;
+    if (!last_ || last_->end == Chunk::kCapacity) {
+      Chunk* chunk = TakeChunk();
+      (last_ ? last_->next : first_) = chunk;
+      last_ = chunk;
+    }
+    last_->entries[last_->end++] = entry;
+  }
+  void PopFront() {
+    if (++first_->begin < first_->end) return;
+    Chunk* chunk = first_;
+    first_ = chunk->next;
+    chunk->next = spareChunks;
+    spareChunks = chunk;
+    if (!first_) {
+      last_ = nullptr;
+      sorted_ = true;
+    }
+  }
+  // Takes every entry out, in the order they were put in.
+  void MoveTo(std::vector<TimedEntry>& out) {
+    for (; !Empty(); PopFront()) out.push_back(Front());
+  }
+  // Entries are put in mostly in wake order; the few that are not are sorted before a frame
+  // reads the bucket, so the frame can take the due ones from the front.
+  void Sort(std::vector<TimedEntry>& scratch) {
+    if (sorted_) return;
+    scratch.clear();
+    MoveTo(scratch);
+    std::sort(scratch.begin(), scratch.end(), Earlier);
+    for (const TimedEntry& entry : scratch) PushBack(entry);
+  }
+
+ private:
+  Chunk* first_ = nullptr;
+  Chunk* last_ = nullptr;
+  bool sorted_ = true;
+};
+
+// Waits due within about a second sit in a wheel of buckets, one per 1/128 s of their clock, so
+// putting a wait in costs O(1) and a frame takes the buckets its clock has passed, O(woken).
+// Longer waits sit in a heap that a frame only peeks at, and move to the wheel as they come
+// within its second, so routines asleep for long cost a frame nothing.
+constexpr int64_t kBuckets = 128;
+constexpr double kBucketsPerSecond = 128;
+int64_t BucketOf(double time) {
+  return static_cast<int64_t>(std::floor(time * kBucketsPerSecond));
+}
+
 struct TimedQueue {
-  std::vector<TimedEntry> near, far;
+  std::array<Bucket, kBuckets> wheel;
+  int64_t cursor = 0;  // the wheel holds buckets cursor .. cursor + kBuckets - 1, by wake time
+  std::vector<TimedEntry> far;
+  // Waits already due in the frame they began in: they wait for the next one.
+  std::vector<TimedEntry> carried;
+  size_t entries = 0;
+
+  bool InWheel(double wake) const {
+    return wake * kBucketsPerSecond < static_cast<double>(cursor + kBuckets);
+  }
+  // A wake before the wheel's first bucket (the clock was set back) goes in its first bucket.
+  void PutInWheel(const TimedEntry& entry) {
+    wheel[std::max(BucketOf(entry.wake), cursor) & (kBuckets - 1)].PushBack(entry);
+  }
 };
 TimedQueue scaledWaits, realWaits;
-std::vector<TimedEntry> notYet;
+std::vector<TimedEntry> collected, sortScratch;
 std::vector<FrameEntry> frameWaits, frameWaitsNext;
 std::vector<UntilEntry> untilWaits, untilWaitsNext;
 struct DueEntry {
@@ -170,52 +263,85 @@ void PushHeap(std::vector<TimedEntry>& heap, const TimedEntry& entry) {
   std::push_heap(heap.begin(), heap.end(), Later);
 }
 
-// Entries of stopped routines stay in the heaps until their wake time; when they outnumber the
-// routines, they are swept out so that stopping long waits again and again cannot grow the heaps.
+// Entries of stopped routines stay queued until their wake time; when they outnumber the
+// routines, they are swept out so that stopping long waits again and again cannot grow the queue.
 void SweepStale(TimedQueue& queue) {
-  for (auto* heap : {&queue.near, &queue.far}) {
-    std::erase_if(*heap, [](const TimedEntry& e) { return !Valid(e.slot, e.generation); });
-    std::make_heap(heap->begin(), heap->end(), Later);
+  auto stale = [](const TimedEntry& e) { return !Valid(e.slot, e.generation); };
+  std::erase_if(queue.far, stale);
+  std::make_heap(queue.far.begin(), queue.far.end(), Later);
+  std::erase_if(queue.carried, stale);
+  queue.entries = queue.far.size() + queue.carried.size();
+  for (Bucket& bucket : queue.wheel) {
+    sortScratch.clear();
+    bucket.MoveTo(sortScratch);
+    for (const TimedEntry& entry : sortScratch) {
+      if (stale(entry)) continue;
+      bucket.PushBack(entry);
+      ++queue.entries;
+    }
   }
 }
 
-void PushTimed(TimedQueue& queue, double now, double wake) {
+void PushTimed(TimedQueue& queue, double wake) {
   TimedEntry entry{wake, nextSequence++, Time::frameCount, runningSlot,
                    records[runningSlot].generation};
-  PushHeap(wake - now <= kNearHorizon ? queue.near : queue.far, entry);
-  if (queue.near.size() + queue.far.size() > 2 * liveCount + 256) SweepStale(queue);
+  if (queue.InWheel(wake)) {
+    queue.PutInWheel(entry);
+  } else {
+    PushHeap(queue.far, entry);
+  }
+  if (++queue.entries > 2 * liveCount + 256) SweepStale(queue);
 }
 
+// Appends the routines whose wait on this clock is over, earliest wake first.
 void CollectTimed(TimedQueue& queue, double now, uint64_t frame, std::vector<DueEntry>& due) {
+  const double limit = now + kTimeTolerance;
+  collected.clear();
+  for (const TimedEntry& entry : queue.carried) collected.push_back(entry);
+  const bool mixed = !collected.empty();
+  queue.carried.clear();
+  // Every bucket before the one of `limit` holds only due waits; that one, some.
+  const int64_t last =
+      std::min(std::max(BucketOf(limit), queue.cursor), queue.cursor + kBuckets - 1);
+  for (int64_t b = queue.cursor; b <= last; ++b) {
+    Bucket& bucket = queue.wheel[b & (kBuckets - 1)];
+    bucket.Sort(sortScratch);
+    for (; !bucket.Empty() && bucket.Front().wake <= limit; bucket.PopFront())
+      collected.push_back(bucket.Front());
+  }
+  // Waits in the heap wake after every one in the wheel.
   std::vector<TimedEntry>& far = queue.far;
-  while (!far.empty() && far.front().wake <= now + kNearHorizon) {
+  while (!far.empty() && far.front().wake <= limit) {
     std::pop_heap(far.begin(), far.end(), Later);
-    PushHeap(queue.near, far.back());
+    collected.push_back(far.back());
     far.pop_back();
   }
-  std::vector<TimedEntry>& heap = queue.near;
-  notYet.clear();
-  while (!heap.empty() && heap.front().wake <= now + kTimeTolerance) {
-    std::pop_heap(heap.begin(), heap.end(), Later);
-    TimedEntry entry = heap.back();
-    heap.pop_back();
-    if (!Valid(entry.slot, entry.generation)) continue;
-    if (entry.frame >= frame) {
-      notYet.push_back(entry);  // began waiting this frame: at least one frame must pass
-      continue;
-    }
-    due.push_back({entry.slot, entry.generation});
+  queue.cursor = std::max(queue.cursor, BucketOf(limit));
+  while (!far.empty() && queue.InWheel(far.front().wake)) {
+    std::pop_heap(far.begin(), far.end(), Later);
+    queue.PutInWheel(far.back());
+    far.pop_back();
   }
-  for (const auto& entry : notYet) PushHeap(heap, entry);
+  if (mixed) std::sort(collected.begin(), collected.end(), Earlier);
+  for (const TimedEntry& entry : collected) {
+    if (!Valid(entry.slot, entry.generation)) {
+      --queue.entries;
+    } else if (entry.frame >= frame) {
+      queue.carried.push_back(entry);  // began waiting this frame: at least one frame must pass
+    } else {
+      --queue.entries;
+      due.push_back({entry.slot, entry.generation});
+    }
+  }
 }
 }  // namespace
 
 Routine::promise_type::Wait Routine::promise_type::await_transform(Seconds wait) {
-  PushTimed(scaledWaits, Time::time, Time::time + std::max(0.0, wait.seconds));
+  PushTimed(scaledWaits, Time::time + std::max(0.0, wait.seconds));
   return {};
 }
 Routine::promise_type::Wait Routine::promise_type::await_transform(RealSeconds wait) {
-  PushTimed(realWaits, Time::unscaledTime, Time::unscaledTime + std::max(0.0, wait.seconds));
+  PushTimed(realWaits, Time::unscaledTime + std::max(0.0, wait.seconds));
   return {};
 }
 Routine::promise_type::Wait Routine::promise_type::await_transform(NextFrame) {
@@ -229,14 +355,46 @@ Routine::promise_type::Wait Routine::promise_type::await_transform(Until wait) {
 }
 
 namespace {
-// Freed frames by size, in steps of 64 bytes up to 4 KiB; bigger ones go back to the heap.
-// Under the address sanitizer every frame is the heap's, so it can see a frame used after free.
-constexpr size_t kFrameStep = 64;
-constexpr size_t kFrameClasses = 64;
+// Frames are carved in turn from large blocks and freed frames are kept by size, in steps of 16
+// bytes up to 4 KiB (bigger ones go back to the heap): routines started together sit side by
+// side in the order they run, and one that repeats by starting a fresh one reuses the frame of
+// the last instead of allocating one each time. Once every frame is free, carving starts again
+// from the first block, so that reuse in freeing order does not scatter frames started together
+// over all the memory the pool has. Under the address sanitizer every frame is the heap's, so it
+// can see a frame used after free.
+constexpr size_t kFrameStep = 16;
+constexpr size_t kFrameClasses = 256;
+constexpr size_t kBlockBytes = 64 * 1024;
 struct FreeFrame {
   FreeFrame* next;
 };
-thread_local FreeFrame* freeFrames[kFrameClasses] = {};
+struct FramePool {
+  std::array<FreeFrame*, kFrameClasses> free{};
+  std::vector<char*> blocks;  // kept for the thread's life
+  size_t block = 0;           // the one being carved
+  char* next = nullptr;
+  char* end = nullptr;
+  size_t live = 0;
+
+  void* Carve(size_t bytes) {
+    if (static_cast<size_t>(end - next) < bytes) {
+      if (next) ++block;  // the rest of this block stays unused until the next restart
+      if (block == blocks.size()) blocks.push_back(static_cast<char*>(::operator new(kBlockBytes)));
+      next = blocks[block];
+      end = next + kBlockBytes;
+    }
+    void* frame = next;
+    next += bytes;
+    return frame;
+  }
+  void Restart() {
+    free.fill(nullptr);
+    block = 0;
+    next = blocks.empty() ? nullptr : blocks[0];
+    end = blocks.empty() ? nullptr : blocks[0] + kBlockBytes;
+  }
+};
+thread_local FramePool framePool;
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kPoolFrames = false;
 #else
@@ -250,11 +408,13 @@ size_t FrameClass(size_t size) {
 void* Routine::promise_type::operator new(std::size_t size) {
   size_t c = FrameClass(size);
   if (!kPoolFrames || c >= kFrameClasses) return ::operator new(size);
-  if (FreeFrame* frame = freeFrames[c]) {
-    freeFrames[c] = frame->next;
+  FramePool& pool = framePool;
+  ++pool.live;
+  if (FreeFrame* frame = pool.free[c]) {
+    pool.free[c] = frame->next;
     return frame;
   }
-  return ::operator new(c* kFrameStep);
+  return pool.Carve(c * kFrameStep);
 }
 
 void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
@@ -263,9 +423,14 @@ void Routine::promise_type::operator delete(void* frame, std::size_t size) noexc
     ::operator delete(frame);
     return;
   }
+  FramePool& pool = framePool;
+  if (--pool.live == 0) {
+    pool.Restart();
+    return;
+  }
   auto* free = static_cast<FreeFrame*>(frame);
-  free->next = freeFrames[c];
-  freeFrames[c] = free;
+  free->next = pool.free[c];
+  pool.free[c] = free;
 }
 
 RoutineHandle Scheduler::Start(Component* owner, Routine routine) {
@@ -306,6 +471,10 @@ void Scheduler::Stop(RoutineHandle handle) {
 
 void Scheduler::StopAll(Component* owner) {
   if (!owner) return;
+  // Ending a routine runs its frame's destructors: fetch all the owner's frames at once rather
+  // than waiting on memory for each in turn.
+  for (uint32_t slot = FirstOwned(owner); slot != kNoSlot; slot = records[slot].nextOwned)
+    __builtin_prefetch(records[slot].handle.address());
   // Stopping lets the record go from the owner's list, so the head is always the next one.
   for (uint32_t slot = FirstOwned(owner); slot != kNoSlot; slot = FirstOwned(owner))
     Stop({slot, records[slot].generation});
@@ -376,16 +545,24 @@ size_t Scheduler::Count() {
 }
 
 size_t Scheduler::TimedWaitEntries() {
-  return scaledWaits.near.size() + scaledWaits.far.size() + realWaits.near.size() +
-         realWaits.far.size();
+  return scaledWaits.entries + realWaits.entries;
 }
 
 void Scheduler::Clear() {
   for (uint32_t slot = 0; slot < records.size(); ++slot) {
     if (records[slot].live) Release(slot);
   }
-  scaledWaits = {};
-  realWaits = {};
+  for (TimedQueue* queue : {&scaledWaits, &realWaits}) {
+    for (Bucket& bucket : queue->wheel)
+      while (!bucket.Empty()) bucket.PopFront();
+    *queue = {};
+  }
+  // With every slot free, the next routines take them from the first on, in order.
+  if (liveCount == 0) {
+    freeSlots.clear();
+    for (uint32_t slot = static_cast<uint32_t>(records.size()); slot-- > 0;)
+      freeSlots.push_back(slot);
+  }
   frameWaits.clear();
   untilWaits.clear();
 }

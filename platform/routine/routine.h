@@ -1,9 +1,10 @@
 // Routines: C++20 coroutines owned by a component that wait scaled seconds, real seconds,
 // one frame or until a condition. Every wait lasts at least one frame, and a timed wait ends on
 // the first frame whose clock reaches its wake time (within a nanosecond, so that rounding does
-// not add a frame). Timed waits sit in min-heaps keyed by wake time, so a frame costs
-// O(woken + log n), not O(routines); waits more than a second off sit in a heap of their own
-// that a frame only peeks at.
+// not add a frame). Routines due in one frame resume in wake time order, those with the same
+// wake time in the order they began waiting. Timed waits due within a second sit in buckets of
+// 1/128 s, so a frame costs O(woken), not O(routines); waits farther off sit in a heap that a
+// frame only peeks at. Ending an owner's routines costs O(its routines).
 #pragma once
 
 #include <coroutine>
@@ -92,7 +93,7 @@ class Scheduler {
   // Resumes every routine whose wait is over and that began waiting in an earlier frame.
   static void ResumeDue(uint64_t frame, double scaledTime, double unscaledTime);
   static size_t Count();
-  // Entries in the timed-wait heaps, those of stopped routines included (for tests).
+  // Timed waits queued, those of stopped routines included (for tests).
   static size_t TimedWaitEntries();
   // Ends every routine (engine shutdown).
   static void Clear();

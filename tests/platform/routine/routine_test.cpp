@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <random>
 
 #include "tests/platform/engine_probe.h"
 #include "tests/support/print.h"
@@ -425,6 +426,282 @@ TEST_F(RoutineTest, RoutineStartedByARoutineRunsToItsFirstWaitAtOnce) {
   EXPECT_THAT(TakeEvents(), ElementsAre("inner waiting"));
   Frames(1);
   EXPECT_THAT(TakeEvents(), ElementsAre("inner woke"));
+}
+
+// --- many routines against a plain model of the waits ---
+
+// Every wait that began, in one list: a frame resumes those that began in an earlier frame and
+// whose clock reached their wake time (within a nanosecond); scaled waits before real ones, each
+// clock's earliest wake first and, for the same wake, the wait that began first.
+class WaitModel {
+ public:
+  void Begin(int routine, bool real, double seconds) {
+    double now = real ? Time::unscaledTime : Time::time;
+    waits_.push_back({now + std::max(0.0, seconds), next_++, Time::frameCount, real, routine});
+  }
+  void Stop(int routine) {
+    std::erase_if(waits_, [routine](const Wait& w) { return w.routine == routine; });
+  }
+  // The routines the frame just run should have resumed, in order; they leave the model.
+  std::vector<int> TakeDue() {
+    std::vector<Wait> due;
+    std::erase_if(waits_, [&](const Wait& w) {
+      double now = w.real ? Time::unscaledTime : Time::time;
+      if (w.frame >= Time::frameCount || w.wake > now + 1e-9) return false;
+      due.push_back(w);
+      return true;
+    });
+    std::sort(due.begin(), due.end(), [](const Wait& a, const Wait& b) {
+      return std::tie(a.real, a.wake, a.sequence) < std::tie(b.real, b.wake, b.sequence);
+    });
+    std::vector<int> routines;
+    for (const Wait& w : due) routines.push_back(w.routine);
+    return routines;
+  }
+  bool Empty() const { return waits_.empty(); }
+
+ private:
+  struct Wait {
+    double wake;
+    uint64_t sequence;
+    uint64_t frame;
+    bool real;
+    int routine;
+  };
+  std::vector<Wait> waits_;
+  uint64_t next_ = 0;
+};
+
+struct Step {
+  bool real;
+  double seconds;
+};
+
+Routine Waiter(WaitModel& model, int id, std::vector<Step> steps, std::vector<int>& resumed) {
+  for (const Step& step : steps) {
+    model.Begin(id, step.real, step.seconds);
+    if (step.real) {
+      co_await RealSeconds{step.seconds};
+    } else {
+      co_await Seconds{step.seconds};
+    }
+    resumed.push_back(id);
+  }
+}
+
+struct ModelCase {
+  std::string name;
+  std::vector<double> deltas;     // frame times, in turn
+  std::vector<float> timeScales;  // one per frame, in turn
+  int stopOneIn = 0;              // each frame stops about one routine in this many
+  int startedInUpdate = 0;        // routines started from Update each frame
+  int routines = 300;             // started before the first frame
+};
+
+void PrintTo(const ModelCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class WaitsAgainstModel : public EngineTest, public ::testing::WithParamInterface<ModelCase> {};
+
+TEST_P(WaitsAgainstModel, ResumeTheRoutinesAPlainListWouldInItsOrder) {
+  const ModelCase& c = GetParam();
+  // Equal waits, waits a hair apart, on bucket edges, around the one-second reach of the
+  // buckets and far past it.
+  const std::vector<double> lengths = {0,   1e-10, 0.001, 1.0 / 128, 0.01, 0.0166, 0.05,
+                                       0.3, 0.99,  1.0,   1.0078125, 1.5,  4.0,    -1};
+  std::mt19937 random(7);
+  auto pick = [&](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(random); };
+  WaitModel model;
+  std::vector<int> resumed;
+  std::vector<RoutineHandle> handles;
+  Runner* runner = MakeRunner();
+  auto start = [&] {
+    std::vector<Step> steps(1 + pick(4));
+    for (Step& step : steps) step = {pick(4) == 0, lengths[pick(lengths.size())]};
+    int id = static_cast<int>(handles.size());
+    handles.push_back(runner->StartCoroutine(Waiter(model, id, steps, resumed)));
+  };
+  for (int i = 0; i < c.routines; ++i) start();
+  runner->onUpdate = nullptr;
+  for (int frame = 0; frame < 3000 && !(frame > 200 && model.Empty()); ++frame) {
+    if (c.stopOneIn > 0) {
+      for (size_t id = 0; id < handles.size(); ++id) {
+        if (pick(c.stopOneIn) != 0 || !Scheduler::IsRunning(handles[id])) continue;
+        runner->StopCoroutine(handles[id]);
+        model.Stop(static_cast<int>(id));
+      }
+    }
+    if (frame < 200 && c.startedInUpdate > 0) {
+      runner->onUpdate = [&](Runner&) {
+        for (int i = 0; i < c.startedInUpdate; ++i) start();
+      };
+    }
+    Time::timeScale = c.timeScales[frame % c.timeScales.size()];
+    resumed.clear();
+    Engine::Frame(c.deltas[frame % c.deltas.size()]);
+    ASSERT_EQ(resumed, model.TakeDue()) << "frame " << Time::frameCount;
+  }
+  EXPECT_TRUE(model.Empty());
+  EXPECT_EQ(Scheduler::Count(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, WaitsAgainstModel,
+    ::testing::Values(ModelCase{"SixtyFramesASecond", {1.0 / 60}, {1}},
+                      ModelCase{"FramesShorterThanABucket", {0.003}, {1}},
+                      ModelCase{"FramesThatJumpPastTheBuckets", {1.0 / 60, 1.7, 0.004, 3.1}, {1}},
+                      ModelCase{"FrozenAndDoubledTime", {1.0 / 60}, {1, 1, 0, 0, 0, 2, 2, 0.5}},
+                      ModelCase{"StopsBetweenFrames", {1.0 / 60, 0.05}, {1}, 40},
+                      ModelCase{"StartsDuringUpdate", {0.01, 1.0 / 30}, {1, 0}, 60, 3},
+                      ModelCase{"CrowdedBuckets", {1.0 / 60}, {1}, 0, 0, 3000}),
+    [](const auto& info) { return info.param.name; });
+
+// A wait that begins after a crowd of others but ends before them resumes first, whatever the
+// size of the crowd (sizes around those where the queue's storage fills a block of entries).
+class CrowdOvertaken : public EngineTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(CrowdOvertaken, LaterWaitEndingFirstResumesBeforeTheCrowd) {
+  Runner* runner = MakeRunner();
+  std::vector<std::string> expected = {"overtaker"};
+  for (int i = 0; i < GetParam(); ++i) {
+    runner->StartCoroutine(runner->Sleep(alive, 0.505, "crowd " + std::to_string(i)));
+    expected.push_back("crowd " + std::to_string(i));
+  }
+  Engine::Frame(0.02);
+  runner->StartCoroutine(runner->Sleep(alive, 0.482, "overtaker"));
+  Engine::Frame(0.6);
+  EXPECT_THAT(TakeEvents(), ElementsAreArray(expected));
+  EXPECT_EQ(alive, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, CrowdOvertaken, ::testing::Values(1, 63, 64, 65, 1000));
+
+// --- owners with many routines ---
+
+struct OwnerStopCase {
+  std::string name;
+  int routines;
+  std::function<void(Runner&)> stop;
+};
+
+void PrintTo(const OwnerStopCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class OwnerStop : public EngineTest, public ::testing::WithParamInterface<OwnerStopCase> {};
+
+TEST_P(OwnerStop, EndsEveryRoutineOfTheOwnerAndNoneOfOthers) {
+  const OwnerStopCase& c = GetParam();
+  Runner* owner = MakeRunner("Owner");
+  Runner* before = MakeRunner("Before");
+  Runner* after = MakeRunner("After");
+  int ownerAlive = 0, othersAlive = 0, ownerTicks = 0, otherTicks = 0;
+  // The owner's routines started between those of others, so their records interleave.
+  for (int i = 0; i < c.routines; ++i) {
+    before->StartCoroutine(before->Tick(othersAlive, otherTicks));
+    owner->StartCoroutine(owner->Tick(ownerAlive, ownerTicks));
+    after->StartCoroutine(after->Sleep(othersAlive, 0.5 + i * 1e-4, "slept"));
+  }
+  Frames(2);
+  ASSERT_EQ(ownerTicks, 2 * c.routines);
+  c.stop(*owner);
+  EXPECT_EQ(ownerAlive, 0);
+  EXPECT_EQ(othersAlive, 2 * c.routines);
+  EXPECT_EQ(Scheduler::Count(), static_cast<size_t>(2 * c.routines));
+  Frames(30);
+  EXPECT_EQ(ownerTicks, 2 * c.routines);
+  EXPECT_EQ(otherTicks, 32 * c.routines);
+  EXPECT_EQ(TakeEvents().size(), static_cast<size_t>(c.routines));
+  EXPECT_EQ(othersAlive, c.routines);
+  // The owner's list is empty but works again.
+  owner->gameObject()->SetActive(true);
+  owner->StartCoroutine(owner->Tick(ownerAlive, ownerTicks));
+  Frames(1);
+  EXPECT_EQ(ownerAlive, 1);
+  EXPECT_EQ(ownerTicks, 2 * c.routines + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Counts, OwnerStop,
+    ::testing::Values(
+        OwnerStopCase{"OneDeactivated", 1, [](Runner& r) { r.gameObject()->SetActive(false); }},
+        OwnerStopCase{"ManyDeactivated", 1000, [](Runner& r) { r.gameObject()->SetActive(false); }},
+        OwnerStopCase{"ManyStoppedAll", 1000, [](Runner& r) { r.StopAllCoroutines(); }},
+        OwnerStopCase{"ManyStoppedOneByOneFromTheMiddle", 1000,
+                      [](Runner& r) {
+                        // Stopping by handle unlinks records from the middle of the list.
+                        std::vector<RoutineHandle> handles;
+                        int spare = 0, ticks = 0;
+                        for (int i = 0; i < 3; ++i)
+                          handles.push_back(r.StartCoroutine(r.Tick(spare, ticks)));
+                        r.StopCoroutine(handles[1]);
+                        r.StopCoroutine(handles[0]);
+                        r.StopAllCoroutines();
+                        EXPECT_EQ(spare, 0);
+                      }}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(RoutineTest, RoutineStoppingAnotherOwnerDueInTheSameFrameKeepsItFromResuming) {
+  Runner* stopper = MakeRunner("Stopper");
+  Runner* victim = MakeRunner("Victim");
+  struct Stops {
+    static Routine Run(Runner* target) {
+      co_await Seconds{0.05};
+      Events().push_back("stopper");
+      target->gameObject()->SetActive(false);
+    }
+  };
+  stopper->StartCoroutine(Stops::Run(victim));
+  for (int i = 0; i < 50; ++i) victim->StartCoroutine(victim->Sleep(alive, 0.05, "victim"));
+  victim->StartCoroutine(victim->Sleep(alive, 0.01, "victim early"));
+  Engine::Frame(0.1);
+  EXPECT_THAT(TakeEvents(), ElementsAre("victim early", "stopper"));
+  EXPECT_EQ(alive, 0);
+  EXPECT_EQ(Scheduler::Count(), 0u);
+}
+
+TEST_F(RoutineTest, RoutineDeactivatingItsOwnObjectRunsToItsNextWaitAndTakesItsSiblings) {
+  Runner* runner = MakeRunner();
+  struct Deactivates {
+    static Routine Run(Runner& r, int& alive) {
+      Alive guard(alive);
+      co_await Seconds{0.05};
+      r.gameObject()->SetActive(false);
+      Events().push_back(alive == 1 ? "siblings ended" : "siblings alive");
+      co_await NextFrame{};
+      Events().push_back("after its next wait");
+    }
+  };
+  runner->StartCoroutine(runner->Sleep(alive, 0.04, "earlier sibling"));
+  runner->StartCoroutine(Deactivates::Run(*runner, alive));
+  for (int i = 0; i < 20; ++i) runner->StartCoroutine(runner->Sleep(alive, 0.05, "later sibling"));
+  runner->StartCoroutine(runner->Sleep(alive, 2.0, "far sibling"));
+  Engine::Frame(0.1);
+  EXPECT_THAT(TakeEvents(), ElementsAre("earlier sibling", "siblings ended"));
+  EXPECT_EQ(alive, 0);
+  Frames(3);
+  EXPECT_THAT(TakeEvents(), IsEmpty());
+  EXPECT_EQ(Scheduler::Count(), 0u);
+}
+
+TEST_F(RoutineTest, RoutineMadeButNotStartedSurvivesEveryOtherRoutineEnding) {
+  Runner* runner = MakeRunner();
+  // Made first; every started routine ends before it starts, and more are made meanwhile, so
+  // its frame must not be handed out again.
+  Routine kept = runner->Sleep(alive, 0, "kept woke");
+  for (int i = 0; i < 100; ++i) runner->StartCoroutine(runner->Sleep(alive, 0, "early"));
+  Frames(1);
+  EXPECT_EQ(TakeEvents().size(), 100u);
+  EXPECT_EQ(alive, 0);  // a routine's body runs only once it starts
+  for (int i = 0; i < 100; ++i) runner->StartCoroutine(runner->Sleep(alive, 0, "late"));
+  runner->StartCoroutine(std::move(kept));
+  EXPECT_EQ(alive, 101);
+  Frames(1);
+  std::vector<std::string> events = TakeEvents();
+  ASSERT_EQ(events.size(), 101u);
+  EXPECT_EQ(events.back(), "kept woke");
+  EXPECT_EQ(alive, 0);
 }
 
 }  // namespace
