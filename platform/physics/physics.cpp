@@ -164,7 +164,17 @@ uint64_t registryVersion = 0;  // counts registrations and unregistrations
 // Working lists of a step, kept so that a steady step allocates nothing.
 std::vector<TouchingPair> found, previousContacts;
 std::vector<EndedPair> exited;
-std::vector<uint64_t> entered, stayed;  // keys
+// A pair to report, and where it was in `contacts` when listed: reactions seldom move it.
+struct Listed {
+  uint64_t key;
+  size_t index;
+};
+std::vector<Listed> entered, stayed;
+
+// The listed pair, if it is still where it was listed.
+TouchingPair* WhereListed(const Listed& l) {
+  return l.index < contacts.size() && contacts[l.index].key == l.key ? &contacts[l.index] : nullptr;
+}
 
 float Along(Vector3 v, int axis) {
   return axis == 0 ? v.x : axis == 1 ? v.y : v.z;
@@ -248,14 +258,37 @@ void Deliver(Collider* receiver, Collider* other, Report report) {
 
 // Enter and Stay go to both sides while the overlap lasts: a reaction of the first side may end
 // it (by deactivating or destroying either), and then the second side hears nothing of it.
-void Dispatch(uint64_t key, Report report) {
+void Dispatch(const Listed& listed, Report report) {
   for (int side = 0; side < 2; ++side) {
-    TouchingPair* contact = FindContact(key);
+    TouchingPair* contact = WhereListed(listed);
+    if (!contact) contact = FindContact(listed.key);
     if (!contact) return;
     if (report == Report::Enter) contact->heard[side] = true;
     if (report == Report::Stay && !contact->heard[side]) continue;
     Pair pair = contact->pair;
     Deliver(side == 0 ? pair.first : pair.second, side == 0 ? pair.second : pair.first, report);
+  }
+}
+
+// Reports each listed pair in turn. The objects that hear them lie all over memory, so the
+// walk asks for those of the pairs a few places ahead to be fetched while it reports this one:
+// first the colliders, then, once they have come, their objects, then their component lists.
+void DispatchAll(const std::vector<Listed>& pairs, Report report) {
+  constexpr size_t kAhead = 8;
+  auto ahead = [&](size_t i) { return i < pairs.size() ? WhereListed(pairs[i]) : nullptr; };
+  for (size_t i = 0; i < pairs.size(); ++i) {
+    if (const TouchingPair* far = ahead(i + 2 * kAhead)) {
+      __builtin_prefetch(far->pair.first);
+      __builtin_prefetch(far->pair.second);
+    }
+    if (const TouchingPair* near = ahead(i + kAhead)) {
+      for (const Collider* c : {near->pair.first, near->pair.second})
+        __builtin_prefetch(&c->gameObject()->components());
+    }
+    if (const TouchingPair* next = ahead(i + kAhead / 2))
+      for (const Collider* c : {next->pair.first, next->pair.second})
+        __builtin_prefetch(c->gameObject()->components().data());
+    Dispatch(pairs[i], report);
   }
 }
 
@@ -474,19 +507,19 @@ void Physics::Step() {
     while (old < previousContacts.size() && previousContacts[old].key < now.key) End(old++);
     if (old < previousContacts.size() && previousContacts[old].key == now.key) {
       contacts.push_back(previousContacts[old++]);
-      stayed.push_back(now.key);
+      stayed.push_back({now.key, contacts.size() - 1});
     } else {
       contacts.push_back(now);
       Touch(now, 1);
-      entered.push_back(now.key);
+      entered.push_back({now.key, contacts.size() - 1});
     }
   }
   while (old < previousContacts.size()) End(old++);
   std::erase_if(forced, [](const HeldPair& p) { return !p.first || !p.second; });
   // Exits first, so a collider that left one volume and entered another hears them in order.
   for (const EndedPair& c : exited) DispatchExit(c);
-  for (uint64_t key : stayed) Dispatch(key, Report::Stay);
-  for (uint64_t key : entered) Dispatch(key, Report::Enter);
+  DispatchAll(stayed, Report::Stay);
+  DispatchAll(entered, Report::Enter);
 }
 
 void PhysicsAccess::BuildRayGrid() {
