@@ -1,5 +1,9 @@
 // What starting the game costs: `game --headless --frames 1` as a whole process (start-up,
-// one frame, clean exit) against /bin/true, the two started in turn.
+// one frame, clean exit) against /bin/true, the two started in turn. Each side is its fastest
+// of many starts: a start waits for other cores to run the new process and the game's threads,
+// and on a busy shared machine that wait grows for long stretches (the median /bin/true went
+// from 1.1 ms to 3.5 ms and the ratio of medians from 6.4 to 3.1), while the fastest starts keep
+// their ratio within a few percent.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -43,7 +47,7 @@ void BM_LaunchOverTrue(benchmark::State& state) {
     state.SkipWithError("the game did not run");
     return;
   }
-  Interleaved sides;
+  Interleaved sides(Interleaved::Pick::Fastest);
   for (auto _ : state) {
     sides.Measured([&] { Run(game); });
     sides.Baseline([&] { Run(truth); });
@@ -51,7 +55,7 @@ void BM_LaunchOverTrue(benchmark::State& state) {
   sides.Report(state, 10);
   std::filesystem::remove_all(dataDir);
 }
-BENCHMARK(BM_LaunchOverTrue)->Iterations(40)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LaunchOverTrue)->Iterations(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -3,7 +3,6 @@
 // banner and the SDK simulators), so anything that grows with the time open shows as a ratio.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <stdexcept>
@@ -35,11 +34,6 @@ void IdleUntil(double minutes) {
     }
     Engine::Frame(kFrame);
   }
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
 }
 
 // Microseconds per frame over a virtual minute: the median of its one-second pieces. A side is

@@ -6,12 +6,10 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <memory>
+#include <stdexcept>
 #include <string>
-#include <vector>
 
 #include "bench/ratio_reporter.h"
 #include "platform/prefs/prefs.h"
@@ -77,40 +75,25 @@ std::string ReadAll(const fs::path& file) {
 
 // Both writes run in every iteration, one after the other, so that they meet the same disk and
 // the same machine load; run back to back as separate benchmarks the ratio mostly measured noise.
-// The iteration time is the Save alone.
+// The iteration time is the Save alone; the ratio is Save over the raw write + fsync + rename +
+// directory fsync.
 void BM_PrefsSaveVsRawWrite(benchmark::State& state) {
-  using Clock = std::chrono::steady_clock;
   const fs::path dir = MakeBenchDir();
   PlayerPrefs::Open(dir);
   FillStore();
   PlayerPrefs::Save();
   const std::string bytes = ReadAll(dir / "prefs.json");
-  Clock::duration saveTotal{};
-  Clock::duration rawTotal{};
+  Interleaved sides;
   int counter = 0;
   for (auto _ : state) {
     PlayerPrefs::SetInt("TotalCoinsEarned", ++counter);
-    const auto saveStart = Clock::now();
-    PlayerPrefs::Save();
-    const auto rawStart = Clock::now();
-    RawDurableReplace(dir, bytes);
-    const auto rawEnd = Clock::now();
-    saveTotal += rawStart - saveStart;
-    rawTotal += rawEnd - rawStart;
-    state.SetIterationTime(std::chrono::duration<double>(rawStart - saveStart).count());
+    state.SetIterationTime(sides.Measured([] { PlayerPrefs::Save(); }));
+    sides.Baseline([&] { RawDurableReplace(dir, bytes); });
   }
   PlayerPrefs::Close();
   fs::remove_all(dir);
-  const double iterations = static_cast<double>(state.iterations());
   state.counters["bytes"] = static_cast<double>(bytes.size());
-  state.counters["save_us"] =
-      std::chrono::duration<double, std::micro>(saveTotal).count() / iterations;
-  state.counters["raw_us"] =
-      std::chrono::duration<double, std::micro>(rawTotal).count() / iterations;
-  // Save / (raw write + fsync + rename + directory fsync).
-  state.counters["ratio"] = std::chrono::duration<double>(saveTotal).count() /
-                            std::chrono::duration<double>(rawTotal).count();
-  state.counters["goal"] = 1.5;
+  sides.Report(state, 1.5);
 }
 
 BENCHMARK(BM_PrefsSaveVsRawWrite)->UseManualTime()->Unit(benchmark::kMicrosecond);

@@ -1,7 +1,9 @@
 // Ratios of a measured side to its baseline. Each benchmark that states a goal times both
-// sides in turn inside its own loop (A, B, A, B ...), so both meet the same machine load and
-// the ratio holds steady across runs; it reports them as the counters "ratio" and "goal" (an
-// upper bound) or "minimum" (a lower one, for a speed).
+// sides in turn inside its own loop (A, B, A, B ...), so both meet the same machine load, and
+// compares the two sides' median times: on this shared machine one call now and then loses a
+// time slice or meets another program's burst, and a total would carry that into the ratio. It
+// reports them as the counters "ratio" and "goal" (an upper bound) or "minimum" (a lower one,
+// for a speed).
 // RatioReporter shows the results as the command line asks (format, colour, tabular counters)
 // and then prints one line per ratio, each starting with "ratio " (bench/run.sh collects them).
 #pragma once
@@ -10,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -22,40 +25,68 @@
 // machine's caches add to any loop of the size) and, per size, the measured cost over it.
 constexpr double kFlatGoal = 1.5;
 
-// Times the two sides of a ratio within one benchmark loop.
+// The middle sample (the upper of the two middle ones for an even count); 0 for none.
+inline double Median(std::vector<double> samples) {
+  if (samples.empty()) return 0;
+  auto middle = samples.begin() + static_cast<std::ptrdiff_t>(samples.size() / 2);
+  std::nth_element(samples.begin(), middle, samples.end());
+  return *middle;
+}
+
+// Times the two sides of a ratio within one benchmark loop, one sample per call.
 class Interleaved {
  public:
   using Clock = std::chrono::steady_clock;
+  // Which call stands for a side in the ratio: the median; or the fastest, where a call's time
+  // is mostly waiting for other cores (a whole process start), a wait that on a busy machine
+  // stays long for whole stretches of calls.
+  enum class Pick { Median, Fastest };
 
+  explicit Interleaved(Pick pick = Pick::Median) : pick_(pick) {}
+
+  // Each returns the seconds the call took.
   template <class F>
-  void Measured(F&& side) {
-    measured_ += Time(side);
+  double Measured(F&& side) {
+    return Time(side, measured_);
   }
   template <class F>
-  void Baseline(F&& side) {
-    baseline_ += Time(side);
+  double Baseline(F&& side) {
+    return Time(side, baseline_);
   }
-  double MeasuredSeconds() const { return measured_; }
-  double BaselineSeconds() const { return baseline_; }
-  // Sets the counters the reporter reads, with each side's time per iteration.
+  // Each side's calls added up.
+  double MeasuredSeconds() const { return Total(measured_); }
+  double BaselineSeconds() const { return Total(baseline_); }
+  // Sets the counters the reporter reads: each side's picked call and their ratio.
   void Report(benchmark::State& state, double goal) const {
-    double iterations =
-        static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
-    state.counters["measured_us"] = measured_ * 1e6 / iterations;
-    state.counters["baseline_us"] = baseline_ * 1e6 / iterations;
-    state.counters["ratio"] = baseline_ > 0 ? measured_ / baseline_ : 0;
+    double measured = Typical(measured_);
+    double baseline = Typical(baseline_);
+    state.counters["measured_us"] = measured * 1e6;
+    state.counters["baseline_us"] = baseline * 1e6;
+    state.counters["ratio"] = baseline > 0 ? measured / baseline : 0;
     state.counters["goal"] = goal;
   }
 
  private:
   template <class F>
-  static double Time(F& side) {
+  static double Time(F& side, std::vector<double>& samples) {
     auto start = Clock::now();
     side();
-    return std::chrono::duration<double>(Clock::now() - start).count();
+    double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    samples.push_back(seconds);
+    return seconds;
   }
-  double measured_ = 0;
-  double baseline_ = 0;
+  static double Total(const std::vector<double>& samples) {
+    double total = 0;
+    for (double seconds : samples) total += seconds;
+    return total;
+  }
+  double Typical(const std::vector<double>& samples) const {
+    if (pick_ == Pick::Median || samples.empty()) return Median(samples);
+    return *std::min_element(samples.begin(), samples.end());
+  }
+  Pick pick_;
+  std::vector<double> measured_;
+  std::vector<double> baseline_;
 };
 
 class RatioReporter : public benchmark::BenchmarkReporter {
@@ -69,8 +100,9 @@ class RatioReporter : public benchmark::BenchmarkReporter {
     display_->ReportRuns(runs);
     for (const Run& run : runs) {
       if (run.error_occurred) continue;
-      // With repetitions, the median stands for the name; a single run stands for itself.
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
+      // With repetitions only their median stands for the name, once; without, the run itself.
+      if (run.run_type == Run::RT_Aggregate ? run.aggregate_name != "median" : run.repetitions > 1)
+        continue;
       auto perItem = run.counters.find("per_item_ns");
       auto rawPerItem = run.counters.find("raw_per_item_ns");
       if (perItem != run.counters.end()) Widen(run.run_name.function_name, perItem->second);
@@ -108,7 +140,9 @@ class RatioReporter : public benchmark::BenchmarkReporter {
   void Finalize() override { display_->Finalize(); }
 
   void PrintRatios() const {
-    std::fflush(stdout);
+    // A colour display leaves a reset code after its last line break; a line of its own keeps
+    // it off the first ratio line, so every ratio line starts with "ratio ".
+    if (!lines_.empty() || !perItem_.empty()) std::printf("\n");
     for (const std::string& line : lines_) std::printf("%s\n", line.c_str());
     for (const auto& [family, range] : perItem_) {
       double r = range.first > 0 ? range.second / range.first : 0;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the release benchmarks (targets bench_*), runs each one and repeats at the end the
 # ratios they print (lines starting with "ratio "): each measured side over its baseline, timed
-# in turn within one benchmark, and each per-item cost's largest over its smallest size. Extra arguments go to every benchmark.
+# in turn within one benchmark, and each per-item cost's largest over its smallest size. Extra
+# arguments go to every benchmark; with --benchmark_repetitions=N each ratio is their median.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 source scripts/deps.sh
@@ -17,12 +18,18 @@ cmake --build --preset release --target "${targets[@]}"
 
 log=$(mktemp)
 trap 'rm -f -- "$log"' EXIT
-for bench in build/release/bench/bench_*; do
-  [[ -f "$bench" && -x "$bench" ]] || continue
+# Only the targets just built: a benchmark renamed or removed since leaves its old binary in the
+# folder, and running that too would repeat its ratios under the new name's.
+for target in "${targets[@]}"; do
+  bench="build/release/bench/$target"
   echo "== $bench"
-  "$bench" --benchmark_counters_tabular=true --benchmark_color=false "$@" | tee -a "$log"
+  runner=()
+  # The window's benchmark needs a display; without one it runs on a virtual one if it can.
+  if [[ $target == bench_window_frame && -z ${DISPLAY:-} ]] && command -v xvfb-run >/dev/null; then
+    runner=(xvfb-run -a)
+  fi
+  "${runner[@]}" "$bench" --benchmark_counters_tabular=true --benchmark_color=false "$@" | tee -a "$log"
 done
 
 echo "== ratios"
-# Colour codes are stripped first, in case a benchmark was asked for them.
-sed 's/\x1b\[[0-9;]*m//g' "$log" | grep -h '^ratio ' || echo "(no ratios reported)"
+grep -h '^ratio ' "$log" || echo "(no ratios reported)"

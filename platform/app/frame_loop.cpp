@@ -9,9 +9,10 @@
 #include "platform/app/application.h"
 #include "platform/app/engine.h"
 
-double FrameLoop::RealStep(double elapsedSeconds) {
-  // A stall (a dragged window, a breakpoint) counts as a short frame, not a leap in time.
-  return std::clamp(elapsedSeconds, 0.0, 0.1);
+double FrameLoop::RealStep(double elapsedSeconds, double frameSeconds) {
+  // A stall (a dragged window, a breakpoint) counts as a short frame, not a leap in time; a
+  // frame that took its planned time counts in full, however low the frame rate.
+  return std::clamp(elapsedSeconds, 0.0, frameSeconds + kStallAllowance);
 }
 
 int FrameLoop::Run(const FrameLoopOptions& options) {
@@ -31,7 +32,7 @@ int FrameLoop::Run(const FrameLoopOptions& options) {
       // The first frame follows no other: it lasts one frame time.
       double elapsed = i == 0 ? frameSeconds : std::chrono::duration<double>(now - last).count();
       last = now;
-      Engine::Frame(RealStep(elapsed));
+      Engine::Frame(RealStep(elapsed, frameSeconds));
       next += frameTime;
       if (next < Clock::now()) next = Clock::now();
       std::this_thread::sleep_until(next);
