@@ -31,16 +31,11 @@ class Collider : public Component {
   friend class Physics;
   friend struct PhysicsAccess;
   // Kept by Physics: the place in its registry (-1 when not registered), the order of
-  // registration (which orders reports), how many touching pairs it is in, and the world shape
-  // as of one frame or fixed step.
+  // registration (which orders reports) and how many touching pairs it is in.
   int registryIndex_ = -1;
   uint32_t sequence_ = 0;
   int touching_ = 0;
   bool box_ = false, sphere_ = false;
-  uint64_t cachedFrame_ = 0;
-  uint64_t cachedStep_ = 0;
-  Shape cachedShape_;
-  Bounds cachedBounds_;
 };
 
 class BoxCollider : public Collider {

@@ -29,6 +29,14 @@ struct EndedPair {
 
 // Registered colliders. Unregistering leaves a hole that the next step closes, so both are O(1).
 std::vector<Collider*> registry;
+// Beside each, its world shape and bounds as of one frame or fixed step, kept in one array apart
+// from the colliders, so the step and the grids read them in order.
+struct WorldPlace {
+  uint64_t frame = 0, step = 0;  // frame 0: not worked out yet
+  Shape shape;
+  Bounds bounds;
+};
+std::vector<WorldPlace> places;
 bool registryHoles = false;
 uint32_t nextSequence = 0;
 uint64_t stepCount = 0;
@@ -334,19 +342,27 @@ Transform* RaycastHit::transform() const {
   return collider ? &collider->transform() : nullptr;
 }
 
-const Shape& Physics::CachedShape(Collider* c) {
-  if (c->cachedFrame_ != Time::frameCount || c->cachedStep_ != stepCount || c->cachedFrame_ == 0) {
-    c->cachedShape_ = c->WorldShape();
-    c->cachedBounds_ = c->cachedShape_.WorldBounds();
-    c->cachedFrame_ = Time::frameCount;
-    c->cachedStep_ = stepCount;
+namespace {
+const WorldPlace& PlaceOf(Collider* c, int index) {
+  // A collider not registered has no place kept: it gets one worked out now.
+  static WorldPlace loose;
+  WorldPlace& p = index >= 0 ? places[index] : loose;
+  if (p.frame != Time::frameCount || p.step != stepCount || p.frame == 0 || index < 0) {
+    p.shape = c->WorldShape();
+    p.bounds = p.shape.WorldBounds();
+    p.frame = Time::frameCount;
+    p.step = stepCount;
   }
-  return c->cachedShape_;
+  return p;
+}
+}  // namespace
+
+const Shape& Physics::CachedShape(Collider* c) {
+  return PlaceOf(c, c->registryIndex_).shape;
 }
 
 const Bounds& Physics::CachedBounds(Collider* c) {
-  CachedShape(c);
-  return c->cachedBounds_;
+  return PlaceOf(c, c->registryIndex_).bounds;
 }
 
 void Physics::Register(Collider* collider) {
@@ -356,8 +372,8 @@ void Physics::Register(Collider* collider) {
   collider->sequence_ = ++nextSequence;
   collider->box_ = dynamic_cast<BoxCollider*>(collider) != nullptr;
   collider->sphere_ = dynamic_cast<SphereCollider*>(collider) != nullptr;
-  collider->cachedFrame_ = 0;
   registry.push_back(collider);
+  places.emplace_back();
 }
 
 void Physics::Unregister(Collider* collider) {
@@ -402,8 +418,16 @@ Status Physics::ForceOverlap(Collider* trigger, Collider* other, ForcedOverlap s
 void Physics::Step() {
   ++stepCount;
   if (registryHoles) {
-    std::erase(registry, nullptr);
-    for (size_t i = 0; i < registry.size(); ++i) registry[i]->registryIndex_ = static_cast<int>(i);
+    size_t kept = 0;
+    for (size_t i = 0; i < registry.size(); ++i) {
+      if (!registry[i]) continue;
+      registry[kept] = registry[i];
+      places[kept] = places[i];
+      registry[kept]->registryIndex_ = static_cast<int>(kept);
+      ++kept;
+    }
+    registry.resize(kept);
+    places.resize(kept);
     registryHoles = false;
   }
 
@@ -437,7 +461,8 @@ void Physics::Step() {
     if (!movers.bounds[member].Meets(b)) return;
     // A forced pair is added below whatever its shapes say.
     if (!forced.empty() && IsForced(a, c)) return;
-    if (Overlaps(a->cachedShape_, c->cachedShape_)) found.push_back({Ordered(a, c), KeyOf(a, c)});
+    if (Overlaps(places[movers.members[member]].shape, places[j].shape))
+      found.push_back({Ordered(a, c), KeyOf(a, c)});
   };
   // Each pair is found once: by the collider outside the grid, or the later of two movers, in
   // the one cell that holds the low corner of where their bounds meet; a pair with an oversized
@@ -468,7 +493,7 @@ void Physics::Step() {
             consider(m, j, b);
           });
   };
-  for (uint32_t j : stillTriggers) query(j, registry[j]->cachedBounds_, false, false);
+  for (uint32_t j : stillTriggers) query(j, places[j].bounds, false, false);
   for (uint32_t m = 0; m < movers.members.size(); ++m)
     query(movers.members[m], movers.bounds[m], true, movers.isOversized[m]);
   if (movingTrigger)
@@ -570,9 +595,9 @@ bool Physics::Raycast(Vector3 origin, Vector3 direction, float maxDistance, Rayc
     rays.tested[i] = rays.cast;
     Collider* c = registry[i];
     if (c->isTrigger && triggers == QueryTriggers::Ignore) return;
-    auto [enter, leave] = SlabSpan(c->cachedBounds_, origin, dir);
+    auto [enter, leave] = SlabSpan(places[i].bounds, origin, dir);
     if (enter > leave || leave < 0 || enter > best) return;
-    auto entry = IntersectRay(c->cachedShape_, origin, direction);
+    auto entry = IntersectRay(places[i].shape, origin, direction);
     if (!entry || entry->distance > best) return;
     // Of two at the same distance, the later registered, as a walk of the whole list would keep.
     if (found && entry->distance == best && i < bestIndex) return;
