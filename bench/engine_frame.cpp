@@ -1,9 +1,12 @@
 // What the frame loop costs over the work it dispatches: a frame of 10,000 active components
 // with a trivial Update against a plain loop of virtual calls over 10,000 heap objects, once
 // with the smallest such objects and once with objects as big as the component; and what a
-// frame and a scene unload cost per object at 1,000, 10,000 and 100,000 objects.
+// frame and a scene unload cost per object at 1,000, 10,000 and 100,000 objects, each beside
+// plain C++ objects of the same sizes made, walked and freed the same way with new and delete.
+// Those show how much of any growth with size is the machine's caches rather than the engine.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -73,17 +76,82 @@ BENCHMARK(BM_EngineFrameOverRawLoop<RawSpinner>)->Name("BM_EngineFrameOverRawLoo
 BENCHMARK(BM_EngineFrameOverRawLoop<RawSizedSpinner>)
     ->Name("BM_EngineFrameOverRawLoopComponentSized");
 
+// The counters the reporter reads for a per-item cost and its plain baseline.
+void ReportPerItem(benchmark::State& state, const Interleaved& sides, int count) {
+  const double items =
+      static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations())) * count;
+  state.counters["per_item_ns"] = sides.MeasuredSeconds() * 1e9 / items;
+  state.counters["raw_per_item_ns"] = sides.BaselineSeconds() * 1e9 / items;
+}
+
 void BM_EngineFramePerObject(benchmark::State& state) {
   const auto count = static_cast<int>(state.range(0));
   Populate(count);
-  for (auto _ : state) Engine::Frame(kFrame);
+  std::vector<std::unique_ptr<RawBase>> owned;
+  std::vector<RawBase*> objects;
+  for (int i = 0; i < count; ++i) {
+    owned.push_back(std::make_unique<RawSizedSpinner>());
+    objects.push_back(owned.back().get());
+  }
+  Interleaved sides;
+  for (auto _ : state) {
+    sides.Measured([] { Engine::Frame(kFrame); });
+    sides.Baseline([&] {
+      for (RawBase* object : objects) object->Update();
+      benchmark::ClobberMemory();
+    });
+  }
   state.SetItemsProcessed(state.iterations() * count);
-  state.counters["per_item_ns"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) * count * 1e-9,
-                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  ReportPerItem(state, sides, count);
   Engine::ResetWorld();
 }
 BENCHMARK(BM_EngineFramePerObject)->Arg(1000)->Arg(10000)->Arg(100000);
+
+// The unload's baseline: a plain tree of the same shape and sizes, nodes owning their children
+// and components in vectors, torn down newest root first with the same two hooks called.
+struct RawComponent {
+  virtual ~RawComponent() = default;
+  virtual void OnDisable() { ++calls; }
+  virtual void OnDestroy() { ++calls; }
+  int calls = 0;
+  char payload[sizeof(Spinner) - sizeof(void*) - sizeof(int)] = {};
+};
+static_assert(sizeof(RawComponent) == sizeof(Spinner));
+
+struct RawNode {
+  std::vector<std::unique_ptr<RawNode>> children;
+  std::vector<std::unique_ptr<RawComponent>> components;
+  char payload[sizeof(GameObject) - 2 * sizeof(children)] = {};
+
+  void Disable() {
+    for (auto& c : components) c->OnDisable();
+    for (auto& child : children) child->Disable();
+  }
+  void CallOnDestroy() {
+    for (auto& child : children) child->CallOnDestroy();
+    for (auto& c : components) c->OnDestroy();
+  }
+};
+static_assert(sizeof(RawNode) == sizeof(GameObject));
+
+std::vector<std::unique_ptr<RawNode>> BuildRawScene(int count) {
+  std::vector<std::unique_ptr<RawNode>> roots;
+  for (int i = 0; i < count; ++i) {
+    auto& root = roots.emplace_back(std::make_unique<RawNode>());
+    auto& part = root->children.emplace_back(std::make_unique<RawNode>());
+    part->components.push_back(std::make_unique<RawComponent>());
+  }
+  return roots;
+}
+
+void UnloadRawScene(std::vector<std::unique_ptr<RawNode>>& roots) {
+  while (!roots.empty()) {
+    roots.back()->Disable();
+    roots.back()->CallOnDestroy();
+    roots.pop_back();
+  }
+  benchmark::ClobberMemory();
+}
 
 // Loading a scene destroys every object of the one before: a tree of a root and a child per
 // object, its components hearing OnDisable and OnDestroy.
@@ -100,18 +168,20 @@ void BM_SceneUnloadPerObject(benchmark::State& state) {
     SceneManager::RegisterScene(8999 - count, "Empty", [] {});
   }
   Engine::ResetWorld();
-  double seconds = 0;
+  Interleaved sides;
   for (auto _ : state) {
+    // The scene plays a frame before it goes, as a played one does, and the frame after the
+    // unload lets the frame lists close the holes it left.
     SceneManager::LoadSceneNow(9000 + count);
-    auto start = Interleaved::Clock::now();
-    SceneManager::LoadSceneNow(8999 - count);
-    double elapsed = std::chrono::duration<double>(Interleaved::Clock::now() - start).count();
-    seconds += elapsed;
-    state.SetIterationTime(elapsed);
+    Engine::Frame(kFrame);
+    const double before = sides.MeasuredSeconds();
+    sides.Measured([count] { SceneManager::LoadSceneNow(8999 - count); });
+    state.SetIterationTime(sides.MeasuredSeconds() - before);
+    Engine::Frame(kFrame);
+    auto raw = BuildRawScene(count);
+    sides.Baseline([&raw] { UnloadRawScene(raw); });
   }
-  state.counters["per_item_ns"] =
-      seconds * 1e9 /
-      (static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations())) * count);
+  ReportPerItem(state, sides, count);
   Engine::ResetWorld();
 }
 BENCHMARK(BM_SceneUnloadPerObject)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime();

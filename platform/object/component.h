@@ -12,14 +12,11 @@
 //   OnTriggerEnter/Stay/Exit on fixed steps, for trigger volumes touching another collider
 #pragma once
 
-#include <cstddef>
 #include <functional>
-#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "platform/object/component_pool.h"
 #include "platform/object/object.h"
 #include "platform/object/ref.h"
 #include "platform/reflect/class_info.h"
@@ -33,16 +30,6 @@ class Component : public Object {
  public:
   static constexpr std::string_view kClassName = "Component";
   virtual const ClassInfo& GetClassInfo() const { return ClassOf<Component>(); }
-
-  // Components of one class are allocated side by side (see component_pool.h).
-  static void* operator new(std::size_t size) { return ComponentPool::Allocate(size); }
-  static void operator delete(void* memory, std::size_t size) { ComponentPool::Free(memory, size); }
-  static void* operator new(std::size_t size, std::align_val_t alignment) {
-    return ::operator new(size, alignment);
-  }
-  static void operator delete(void* memory, std::size_t, std::align_val_t alignment) {
-    ::operator delete(memory, alignment);
-  }
 
   virtual void Awake() {}
   virtual void OnEnable() {}

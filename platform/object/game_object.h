@@ -35,7 +35,7 @@ class GameObject final : public Object {
   bool CompareTag(std::string_view other) const { return tag == other; }
 
   GameObject* parent() const { return parent_; }
-  const std::vector<std::unique_ptr<GameObject>>& children() const { return children_; }
+  const OwnedList<GameObject>& children() const { return children_; }
   // Moves this object under a new parent (null: to the root), keeping its local transform.
   void SetParent(GameObject* newParent);
   // Finds a descendant by name or by a relative path "Child/Grandchild" (inactive ones too).
@@ -52,7 +52,7 @@ class GameObject final : public Object {
   template <class T>
   std::vector<T*> GetComponentsInChildren(Inactive inactive = Inactive::Exclude) const;
   Component* GetComponent(std::string_view className) const;
-  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  const OwnedList<Component>& components() const { return components_; }
 
   // Calls the operation `message` (taking no arguments) on every component whose class declares
   // it. Returns how many received it.
@@ -78,8 +78,8 @@ class GameObject final : public Object {
   bool persistent_ = false;
   bool destroying_ = false;
   GameObject* parent_ = nullptr;
-  std::vector<std::unique_ptr<GameObject>> children_;
-  std::vector<std::unique_ptr<Component>> components_;
+  OwnedList<GameObject> children_;
+  OwnedList<Component> components_;
 };
 
 void Destroy(Object* target, double delay = 0);

@@ -2,8 +2,11 @@
 // so handles to a destroyed object read as empty instead of dangling.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <string>
+#include <new>
+
+#include "platform/object/object_pool.h"
 
 class Object {
  public:
@@ -11,6 +14,16 @@ class Object {
   virtual ~Object();
   Object(const Object&) = delete;
   Object& operator=(const Object&) = delete;
+
+  // Objects of one size are allocated side by side (see object_pool.h).
+  static void* operator new(std::size_t size) { return ObjectPool::Allocate(size); }
+  static void operator delete(void* memory, std::size_t size) { ObjectPool::Free(memory, size); }
+  static void* operator new(std::size_t size, std::align_val_t alignment) {
+    return ::operator new(size, alignment);
+  }
+  static void operator delete(void* memory, std::size_t, std::align_val_t alignment) {
+    ::operator delete(memory, alignment);
+  }
 
   uint32_t slot() const { return slot_; }
   uint32_t generation() const { return generation_; }

@@ -388,42 +388,47 @@ void World::ScheduleDestroy(Object* target, double delay) {
 
 void World::DestroyNow(Object* target) {
   if (auto* object = dynamic_cast<GameObject*>(target)) {
-    if (object->destroying_) return;
-    if (object->activeInHierarchy()) {
-      bool self = object->activeSelf_;
-      object->activeSelf_ = false;
-      if (self) OnActivationChanged(object, true);
-    }
-    object->destroying_ = true;
-    CallOnDestroy(object);
-    if (GameObject* parent = object->parent_) {
-      auto& siblings = parent->children_;
-      auto it = std::find_if(siblings.begin(), siblings.end(),
-                             [object](const auto& child) { return child.get() == object; });
-      if (it != siblings.end()) {
-        auto owned = std::move(*it);
-        siblings.erase(it);
-      }
-    } else {
-      DetachRoot(object);
-    }
-    return;
+    DestroyNow(object);
+  } else if (auto* component = dynamic_cast<Component*>(target)) {
+    DestroyNow(component);
   }
-  if (auto* component = dynamic_cast<Component*>(target)) {
-    if (CA::Destroying(component)) return;
-    Disable(component);
-    Scheduler::StopAll(component);
-    CA::Destroying(component) = true;
-    LeaveFrameLists(component);
-    if (CA::Awoken(component))
-      Guard(component, "OnDestroy", [component] { component->OnDestroy(); });
-    auto& list = component->gameObject()->components_;
-    auto it = std::find_if(list.begin(), list.end(),
-                           [component](const auto& c) { return c.get() == component; });
-    if (it != list.end()) {
+}
+
+void World::DestroyNow(GameObject* object) {
+  if (object->destroying_) return;
+  if (object->activeInHierarchy()) {
+    bool self = object->activeSelf_;
+    object->activeSelf_ = false;
+    if (self) OnActivationChanged(object, true);
+  }
+  object->destroying_ = true;
+  CallOnDestroy(object);
+  if (GameObject* parent = object->parent_) {
+    auto& siblings = parent->children_;
+    auto it = std::find_if(siblings.begin(), siblings.end(),
+                           [object](const auto& child) { return child.get() == object; });
+    if (it != siblings.end()) {
       auto owned = std::move(*it);
-      list.erase(it);
+      siblings.erase(it);
     }
+  } else {
+    DetachRoot(object);
+  }
+}
+
+void World::DestroyNow(Component* component) {
+  if (CA::Destroying(component)) return;
+  Disable(component);
+  Scheduler::StopAll(component);
+  CA::Destroying(component) = true;
+  LeaveFrameLists(component);
+  if (CA::Awoken(component)) Guard(component, "OnDestroy", [component] { component->OnDestroy(); });
+  auto& list = component->gameObject()->components_;
+  auto it = std::find_if(list.begin(), list.end(),
+                         [component](const auto& c) { return c.get() == component; });
+  if (it != list.end()) {
+    auto owned = std::move(*it);
+    list.erase(it);
   }
 }
 

@@ -52,7 +52,11 @@ class World {
   static void OnActivationChanged(GameObject* object, bool wasActive);
   static void OnComponentEnabledChanged(Component* component);
   static void ScheduleDestroy(Object* target, double delay);
+  // Destroys at once. The typed forms skip finding out what the target is; a scene's unload
+  // and a world's teardown destroy many roots through them.
   static void DestroyNow(Object* target);
+  static void DestroyNow(GameObject* object);
+  static void DestroyNow(Component* component);
   static void Awaken(GameObject* object);
 };
 

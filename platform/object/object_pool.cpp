@@ -1,4 +1,4 @@
-#include "platform/object/component_pool.h"
+#include "platform/object/object_pool.h"
 
 #include <array>
 #include <memory>
@@ -7,7 +7,7 @@
 
 namespace {
 constexpr std::size_t kGranule = 16;    // also the alignment every block keeps
-constexpr std::size_t kLargest = 1024;  // bigger components come from the global heap
+constexpr std::size_t kLargest = 1024;  // bigger blocks come from the global heap
 constexpr std::size_t kChunkBytes = std::size_t{64} * 1024;
 
 struct FreeBlock {
@@ -20,21 +20,21 @@ struct SizeClass {
   char* end = nullptr;
 };
 
-// Chunks live as long as the process: components come and go with scenes, and a chunk is
-// reused for the next scene's components of the same size.
+// Chunks live as long as the process: objects come and go with scenes, and a chunk is reused
+// for the next scene's objects of the same size.
 struct Pools {
   std::array<SizeClass, kLargest / kGranule> classes{};
   std::vector<std::unique_ptr<char[]>> chunks;
 };
 
 Pools& Instance() {
-  // Never destroyed: objects still alive at exit free their components into it after every
-  // other static is gone.
+  // Never destroyed: objects still alive at exit free their memory into it after every other
+  // static is gone.
   static Pools& pools = *new Pools;
   return pools;
 }
 
-// AddressSanitizer must see each component's memory come and go to catch use after destroy.
+// AddressSanitizer must see each object's memory come and go to catch use after destroy.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kPooled = false;
 #else
@@ -42,7 +42,7 @@ constexpr bool kPooled = true;
 #endif
 }  // namespace
 
-void* ComponentPool::Allocate(std::size_t size) {
+void* ObjectPool::Allocate(std::size_t size) {
   if (!kPooled || size > kLargest) return ::operator new(size);
   const std::size_t index = (size + kGranule - 1) / kGranule - 1;
   SizeClass& pool = Instance().classes[index];
@@ -63,7 +63,7 @@ void* ComponentPool::Allocate(std::size_t size) {
   return block;
 }
 
-void ComponentPool::Free(void* memory, std::size_t size) {
+void ObjectPool::Free(void* memory, std::size_t size) {
   if (!memory) return;
   if (!kPooled || size > kLargest) {
     ::operator delete(memory);
