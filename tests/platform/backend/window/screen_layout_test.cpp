@@ -122,6 +122,7 @@ class EveryScreen : public testing::Test {
 
   // Checks the screen as it stands now, at each screen size.
   void Check(const std::string& screen) {
+    // A pulsing button at the largest its beat grows to: what it reaches then must be clear too.
     for (const UiElement& element : UiLayout::Elements())
       if (element.object->GetComponent<SimpleButtonScaleUIHandler>())
         element.object->transform.localScale = SimpleButtonScaleUIHandler::kPulseScale;
