@@ -24,11 +24,11 @@
 #include "frontend/game_selection_ui_handler.h"
 #include "frontend/level_selection_ui_handler.h"
 #include "frontend/main_menu_ui_handler.h"
-#include "frontend/menu_handler.h"
 #include "gameplay/gameplay_handler.h"
 #include "gameplay/level_complete_menu_ui_handler.h"
 #include "gameplay/level_fail_menu_ui_handler.h"
 #include "gameplay/level_manager.h"
+#include "gameplay/mission_steps.h"
 #include "gameplay/pause_menu_ui_handler.h"
 #include "platform/app/application.h"
 #include "platform/app/engine.h"
@@ -55,7 +55,7 @@ constexpr int kRewardedTries = 5;
 constexpr double kRewardedRetrySeconds = 3;
 constexpr double kRewardWaitSeconds = 12;
 
-struct Failure {
+struct AutoplayStop {
   std::string reason;
 };
 
@@ -82,11 +82,6 @@ bool Shown(const Ref<T>& ref) {
     return Shown(ref.get());
   else
     return ref && Shown(ref->gameObject());
-}
-
-GameplayHandler* Gameplay() {
-  MenuHandler* menu = MenuHandler::menuHandler.get();
-  return menu ? menu->gameplayHandler.get() : nullptr;
 }
 
 template <class Screen>
@@ -153,12 +148,12 @@ class Autoplay {
     try {
       report_.Observe();
       while (!steps_.empty()) {
-        if (Application::HasQuit()) throw Failure{"the game quit"};
+        if (Application::HasQuit()) throw AutoplayStop{"the game quit"};
         Act();
         Engine::Frame(kFrameSeconds);
         report_.Observe();
       }
-    } catch (const Failure& stop) {
+    } catch (const AutoplayStop& stop) {
       failure = stop.reason;
     } catch (const std::exception& fault) {
       failure = std::string("the game faulted: ") + fault.what();
@@ -198,7 +193,7 @@ class Autoplay {
       return;
     }
     if (step.limit && Now() - *stepStarted_ > *step.limit)
-      throw Failure{fmt::format("{} did not happen within {:.0f} s", step.what, *step.limit)};
+      throw AutoplayStop{fmt::format("{} did not happen within {:.0f} s", step.what, *step.limit)};
   }
 
   double Elapsed() const { return stepStarted_ ? Now() - *stepStarted_ : 0; }
@@ -227,20 +222,22 @@ class Autoplay {
       // A popup that will not close covers the game for good: the run cannot go on.
       if (answer.empty()) {
         if (Status dismissed = NativePopup::Dismiss(); !dismissed)
-          throw Failure{"popup \"" + title + "\" could not be dismissed: " + dismissed.Message()};
+          throw AutoplayStop{"popup \"" + title +
+                             "\" could not be dismissed: " + dismissed.Message()};
         Say("popup \"" + title + "\" dismissed");
       } else {
         if (Status pressed = NativePopup::Press(answer); !pressed)
-          throw Failure{"popup \"" + title + "\" refused " + answer + ": " + pressed.Message()};
+          throw AutoplayStop{"popup \"" + title + "\" refused " + answer + ": " +
+                             pressed.Message()};
         Say("popup \"" + title + "\": " + answer);
       }
       return true;
     }
     const std::string heading = dialog->HeadingText ? dialog->HeadingText->text : "";
-    if (heading == "Not Enough Coins") throw Failure{"the game said \"Not Enough Coins\""};
-    if (!dialog->OkBtn) throw Failure{"dialog \"" + heading + "\" has no OK button"};
+    if (heading == "Not Enough Coins") throw AutoplayStop{"the game said \"Not Enough Coins\""};
+    if (!dialog->OkBtn) throw AutoplayStop{"dialog \"" + heading + "\" has no OK button"};
     if (Status tapped = dialog->OkBtn->Click(); !tapped)
-      throw Failure{"dialog \"" + heading + "\" refused its OK: " + tapped.Message()};
+      throw AutoplayStop{"dialog \"" + heading + "\" refused its OK: " + tapped.Message()};
     Say("dialog \"" + heading + "\": OK");
     return true;
   }
@@ -263,7 +260,7 @@ class Autoplay {
           Button* button = find();
           if (!button || !button->Usable() || Elapsed() < kGlanceSeconds) return Progress::Running;
           if (Status tapped = button->Click(); !tapped)
-            throw Failure{"the tap on " + what + " was refused: " + tapped.Message()};
+            throw AutoplayStop{"the tap on " + what + " was refused: " + tapped.Message()};
           Say("tap " + what);
           return Progress::Done;
         },
@@ -328,7 +325,7 @@ class LevelRun {
       : index_(index), levelsWanted_(levelsWanted), stageSeconds_(stageSeconds), report_(report) {}
 
   Progress Poll() {
-    GameplayHandler* gameplay = Gameplay();
+    GameplayHandler* gameplay = MissionSteps::Gameplay();
     LevelManager* level = gameplay ? gameplay->CurrentSpawnedLevel() : nullptr;
     FPSPlayer* player = FPSPlayer::player.get();
     WatchClock(level);
@@ -355,7 +352,7 @@ class LevelRun {
       }
       // Nothing the player does can move the story on before play begins.
       if (stage != openingStage_)
-        throw Failure{
+        throw AutoplayStop{
             fmt::format("level {} reached stage {} before play began", index_ + 1, stage)};
       // Play begins at the end of the opening cut-scene, or at once after its skip control,
       // which a player taps once the first card has been read.
@@ -418,8 +415,8 @@ class LevelRun {
     }
     if (Now() - clockStart_ <= stageSeconds_) return;
     const std::string doing = pilot_.Doing().empty() ? "waiting" : pilot_.Doing();
-    throw Failure{fmt::format("level {} stage {}: still {} after {:.0f} s", index_ + 1, clockStage_,
-                              doing, stageSeconds_)};
+    throw AutoplayStop{fmt::format("level {} stage {}: still {} after {:.0f} s", index_ + 1,
+                                   clockStage_, doing, stageSeconds_)};
   }
 
   // True once the screen has been on long enough to read it.
@@ -450,7 +447,7 @@ class LevelRun {
 
   Progress OnFailScreen(GameplayHandler& gameplay) {
     if (report_.tally().deaths > kDeathsAllowed)
-      throw Failure{fmt::format("the player died {} times", report_.tally().deaths)};
+      throw AutoplayStop{fmt::format("the player died {} times", report_.tally().deaths)};
     if (!HaveRead()) return Progress::Running;
     if (auto* screen = ScreenOn<LevelFailMenuUIHandler>(gameplay.LevelFailMenu))
       TapOnce(screen->RestartBtn, "Restart");
@@ -497,7 +494,7 @@ void Autoplay::WatchRewardedVideo() {
           return Progress::Running;
         }
         if (watch->tries == kRewardedTries)
-          throw Failure{fmt::format("no rewarded video paid in {} tries", kRewardedTries)};
+          throw AutoplayStop{fmt::format("no rewarded video paid in {} tries", kRewardedTries)};
         CharacterSelectionUIHandler* screen = CharacterScreen();
         GameObject* object = screen ? screen->gameObject()->FindChild("RewardedBtn") : nullptr;
         Button* button = object ? object->GetComponent<Button>() : nullptr;
@@ -532,20 +529,20 @@ void Autoplay::BuyCharacter() {
         CharacterSelectionUIHandler* screen = CharacterScreen();
         if (!screen || Now() - shop->lastTap < kGlanceSeconds) return Progress::Running;
         auto tap = [&](const Ref<Button>& button, const std::string& what) {
-          if (!button) throw Failure{"the character screen has no " + what + " button"};
+          if (!button) throw AutoplayStop{"the character screen has no " + what + " button"};
           if (Status tapped = button->Click(); !tapped)
-            throw Failure{"the character screen's " + what +
-                          " button could not be tapped: " + tapped.Message()};
+            throw AutoplayStop{"the character screen's " + what +
+                               " button could not be tapped: " + tapped.Message()};
           shop->lastTap = Now();
           Say("tap " + what);
         };
         const int at = screen->CurrentSelectedCharacter;
-        if (at < 0) throw Failure{"the character screen shows no character"};
+        if (at < 0) throw AutoplayStop{"the character screen shows no character"};
         if (shop->offers.size() <= static_cast<size_t>(at)) shop->offers.resize(at + 1);
         if (!shop->choice) {
           const bool locked = Shown(screen->UnlockCharacterBtn);
           std::optional<int> price = NumberIn(screen->CharacterCost);
-          if (locked && !price) throw Failure{"the character screen shows no price"};
+          if (locked && !price) throw AutoplayStop{"the character screen shows no price"};
           shop->offers[at] = Offer{locked, locked ? *price : 0};
           const bool unseenToTheLeft = std::any_of(shop->offers.begin(), shop->offers.begin() + at,
                                                    [](const auto& offer) { return !offer; });
@@ -558,7 +555,7 @@ void Autoplay::BuyCharacter() {
             return Progress::Running;
           }
           const std::optional<int> coins = NumberIn(Ref<Text>(CoinDisplay()));
-          if (!coins) throw Failure{"the character screen shows no coins"};
+          if (!coins) throw AutoplayStop{"the character screen shows no coins"};
           for (int pass = 0; pass < 2 && !shop->choice; ++pass) {
             for (size_t i = 0; i < shop->offers.size(); ++i) {
               const auto& offer = shop->offers[i];
@@ -569,7 +566,7 @@ void Autoplay::BuyCharacter() {
             }
           }
           if (!shop->choice)
-            throw Failure{fmt::format("no locked character costs {} coins or less", *coins)};
+            throw AutoplayStop{fmt::format("no locked character costs {} coins or less", *coins)};
           return Progress::Running;
         }
         if (at != *shop->choice) {
@@ -583,7 +580,7 @@ void Autoplay::BuyCharacter() {
           const Offer offer = *shop->offers[at];
           tap(screen->UnlockCharacterBtn, "Unlock");
           if (!Shown(screen->SelectBtn))
-            throw Failure{"the character did not unlock after the tap on Unlock"};
+            throw AutoplayStop{"the character did not unlock after the tap on Unlock"};
           shop->unlocked = true;
           ++report_.tally().charactersBought;
           Say(fmt::format("bought character {} \"{}\" for {} coins", at,

@@ -4,14 +4,15 @@
 
 #include <cmath>
 
+#include "ads/ads_status.h"
 #include "content/levels_table.h"
 #include "core/game_constants.h"
 #include "core/game_manager.h"
 #include "core/pref_catalogue.h"
-#include "frontend/menu_handler.h"
 #include "frontend/selected_character_traits.h"
 #include "gameplay/gameplay_handler.h"
 #include "gameplay/level_manager.h"
+#include "gameplay/mission_steps.h"
 #include "platform/packages/first_person/fps_player.h"
 #include "platform/prefs/prefs.h"
 #include "platform/reflect/codec.h"
@@ -20,15 +21,6 @@
 #include "platform/time/time.h"
 
 namespace {
-constexpr AdNetwork kNetworks[] = {AdNetwork::Admob, AdNetwork::Lumen, AdNetwork::Facebook,
-                                   AdNetwork::AdColony};
-constexpr AdFormat kFormats[] = {AdFormat::Interstitial, AdFormat::Rewarded, AdFormat::Banner};
-
-GameplayHandler* Gameplay() {
-  MenuHandler* menu = MenuHandler::menuHandler.get();
-  return menu ? menu->gameplayHandler.get() : nullptr;
-}
-
 std::string LevelTitle(int index) {
   const auto& levels = LevelDesigns();
   if (index < 0 || index >= static_cast<int>(levels.size())) return "?";
@@ -90,7 +82,7 @@ void AutoplayReport::Observe() {
 }
 
 void AutoplayReport::ObserveLevel() {
-  GameplayHandler* gameplay = Gameplay();
+  GameplayHandler* gameplay = MissionSteps::Gameplay();
   LevelManager* level = gameplay ? gameplay->CurrentSpawnedLevel() : nullptr;
   if (level && level_ != level) {
     level_ = level;
@@ -130,8 +122,8 @@ void AutoplayReport::ObserveLevel() {
 
 void AutoplayReport::ObserveAds() {
   size_t i = 0;
-  for (AdNetwork network : kNetworks) {
-    for (AdFormat format : kFormats) {
+  for (AdNetwork network : AdsStatus::kNetworks) {
+    for (AdFormat format : AdsStatus::kFormats) {
       const uint64_t shown = SdkHub::Shown(network, format);
       if (i >= shown_.size()) shown_.push_back(shown);
       for (uint64_t n = shown_[i]; n < shown; ++n) {

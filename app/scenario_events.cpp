@@ -1,5 +1,6 @@
 #include "app/scenario_events.h"
 
+#include "ads/ads_status.h"
 #include "platform/app/application.h"
 #include "platform/log/log.h"
 #include "platform/packages/movie_player.h"
@@ -9,9 +10,6 @@ namespace {
 constexpr EventWindows::Source kSources[] = {EventWindows::Source::Url, EventWindows::Source::Movie,
                                              EventWindows::Source::Analytics,
                                              EventWindows::Source::SocialEvent};
-constexpr AdNetwork kNetworks[] = {AdNetwork::Admob, AdNetwork::Lumen, AdNetwork::Facebook,
-                                   AdNetwork::AdColony};
-constexpr AdFormat kFormats[] = {AdFormat::Interstitial, AdFormat::Rewarded, AdFormat::Banner};
 
 std::vector<std::string> Read(EventWindows::Source source) {
   std::vector<std::string> items;
@@ -34,8 +32,8 @@ std::vector<std::string> Read(EventWindows::Source source) {
 void EventWindows::Mark() {
   for (Source source : kSources) windows_[source] = {{}, Read(source).size()};
   logFrom_ = Log::NextSequence();
-  for (AdNetwork network : kNetworks)
-    for (AdFormat format : kFormats)
+  for (AdNetwork network : AdsStatus::kNetworks)
+    for (AdFormat format : AdsStatus::kFormats)
       adBase_[{network, format}] = {SdkHub::Shown(network, format),
                                     SdkHub::Requests(network, format)};
 }
