@@ -1,7 +1,7 @@
 // What sleeping routines cost a frame: 10,000 routines asleep on long waits beside 100 that wake
 // every frame, against a frame with only the 100; and per routine, waking and ending them at
-// 1,000, 10,000 and 100,000, each beside a plain C++ loop of the same shape (coroutine frames of
-// the same size, resumed from or destroyed through plain lists, no scheduler), so the growth
+// 1,000, 10,000 and 100,000, each beside a plain C++ loop of the same shape (coroutine frames at
+// least as large, resumed from or destroyed through plain lists, no scheduler), so the growth
 // that the machine's caches bring to any such loop can be told from the engine's own.
 #include <benchmark/benchmark.h>
 
@@ -76,7 +76,8 @@ BENCHMARK(BM_FrameWithSleepersOverWakingOnly)->Iterations(20);
 
 // --- the plain C++ loop of the same shape ---
 
-// The engine promise's fields, so that a plain frame is as large as an engine one.
+// The engine promise's fields, so that a plain frame is at least as large as an engine one
+// (frame_bytes reports the plain frame's size).
 struct RawRoutine {
   struct promise_type {
     uint32_t slot = 0;
@@ -98,7 +99,7 @@ struct RawRoutine {
   std::coroutine_handle<promise_type> handle;
 };
 
-// An owner as large as a Worker, holding its routines in place.
+// A plain owner: a wake counter, an active flag and its routines in place.
 struct RawOwner {
   int wakes = 0;
   bool active = true;
@@ -130,8 +131,16 @@ RawRoutine RawEveryFrame(RawOwner& owner, RawQueue& queue) {
   }
 }
 
+// Holds its length, as the engine's Seconds does, so that the frames come out the same size.
+struct RawLongWait {
+  double seconds = 0;
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(std::coroutine_handle<>) const noexcept {}
+  void await_resume() const noexcept {}
+};
+
 RawRoutine RawSleep(RawOwner& owner) {
-  co_await std::suspend_always{};
+  co_await RawLongWait{1e9};
   ++owner.wakes;
 }
 

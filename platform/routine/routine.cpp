@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -79,9 +78,9 @@ uint32_t runningSlot = UINT32_MAX;
 // waits hopping from bucket to bucket every frame reuse the same memory and read it in order.
 struct Chunk {
   static constexpr uint32_t kCapacity = 64;
-  std::array<TimedEntry, kCapacity> entries;
   uint32_t begin = 0, end = 0;
   Chunk* next = nullptr;
+  std::array<TimedEntry, kCapacity> entries;
 };
 std::vector<std::unique_ptr<Chunk>> allChunks;
 Chunk* spareChunks = nullptr;
@@ -148,8 +147,9 @@ class Bucket {
 // within its second, so routines asleep for long cost a frame nothing.
 constexpr int64_t kBuckets = 128;
 constexpr double kBucketsPerSecond = 128;
+// Any rounding that keeps the order of times would do: clocks do not go below zero.
 int64_t BucketOf(double time) {
-  return static_cast<int64_t>(std::floor(time * kBucketsPerSecond));
+  return static_cast<int64_t>(time * kBucketsPerSecond);
 }
 
 struct TimedQueue {
@@ -293,27 +293,48 @@ void PushTimed(TimedQueue& queue, double wake) {
   if (++queue.entries > 2 * liveCount + 256) SweepStale(queue);
 }
 
+// A wait taken from the queue: its routine is due, or began waiting this frame and waits for
+// the next, or was stopped.
+void Settle(TimedQueue& queue, const TimedEntry& entry, uint64_t frame,
+            std::vector<DueEntry>& due) {
+  if (!Valid(entry.slot, entry.generation)) {
+    --queue.entries;
+  } else if (entry.frame >= frame) {
+    queue.carried.push_back(entry);  // at least one frame must pass
+  } else {
+    --queue.entries;
+    due.push_back({entry.slot, entry.generation});
+  }
+}
+
 // Appends the routines whose wait on this clock is over, earliest wake first.
 void CollectTimed(TimedQueue& queue, double now, uint64_t frame, std::vector<DueEntry>& due) {
   const double limit = now + kTimeTolerance;
+  // Waits carried over from the last frame are due and may fall between the others: then the
+  // frame gathers every due wait and sorts them.
+  const bool mixed = !queue.carried.empty();
   collected.clear();
-  for (const TimedEntry& entry : queue.carried) collected.push_back(entry);
-  const bool mixed = !collected.empty();
-  queue.carried.clear();
+  if (mixed) collected.swap(queue.carried);
+  auto take = [&](const TimedEntry& entry) {
+    if (mixed) {
+      collected.push_back(entry);
+    } else {
+      Settle(queue, entry, frame, due);
+    }
+  };
   // Every bucket before the one of `limit` holds only due waits; that one, some.
   const int64_t last =
       std::min(std::max(BucketOf(limit), queue.cursor), queue.cursor + kBuckets - 1);
   for (int64_t b = queue.cursor; b <= last; ++b) {
     Bucket& bucket = queue.wheel[b & (kBuckets - 1)];
     bucket.Sort(sortScratch);
-    for (; !bucket.Empty() && bucket.Front().wake <= limit; bucket.PopFront())
-      collected.push_back(bucket.Front());
+    for (; !bucket.Empty() && bucket.Front().wake <= limit; bucket.PopFront()) take(bucket.Front());
   }
   // Waits in the heap wake after every one in the wheel.
   std::vector<TimedEntry>& far = queue.far;
   while (!far.empty() && far.front().wake <= limit) {
     std::pop_heap(far.begin(), far.end(), Later);
-    collected.push_back(far.back());
+    take(far.back());
     far.pop_back();
   }
   queue.cursor = std::max(queue.cursor, BucketOf(limit));
@@ -322,17 +343,9 @@ void CollectTimed(TimedQueue& queue, double now, uint64_t frame, std::vector<Due
     queue.PutInWheel(far.back());
     far.pop_back();
   }
-  if (mixed) std::sort(collected.begin(), collected.end(), Earlier);
-  for (const TimedEntry& entry : collected) {
-    if (!Valid(entry.slot, entry.generation)) {
-      --queue.entries;
-    } else if (entry.frame >= frame) {
-      queue.carried.push_back(entry);  // began waiting this frame: at least one frame must pass
-    } else {
-      --queue.entries;
-      due.push_back({entry.slot, entry.generation});
-    }
-  }
+  if (!mixed) return;
+  std::sort(collected.begin(), collected.end(), Earlier);
+  for (const TimedEntry& entry : collected) Settle(queue, entry, frame, due);
 }
 }  // namespace
 
