@@ -6,18 +6,20 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <condition_variable>
+#include <cstdint>
 #include <cstring>
 #include <deque>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
 
 #include "platform/log/log.h"
 
 namespace {
-int fd = -1;
+int fd = -1;  // set and closed on the main thread, while no writer runs
 std::string path;
 std::vector<AnalyticsEvent> events;
-std::deque<std::string> unwritten;  // lines the disk has not taken yet, oldest first
-bool failing = false;               // the last write failed; warned once for this run of failures
 bool failNext = false;
 
 std::string SystemError() {
@@ -48,23 +50,108 @@ Status WriteDurably(const std::string& text) {
   return written;
 }
 
-// Writes the kept lines in order and stops at the first the disk refuses.
-void WriteUnwritten() {
-  if (fd < 0) return;
-  while (!unwritten.empty()) {
-    if (Status written = WriteDurably(unwritten.front()); !written) {
-      if (!failing)
-        Debug::LogWarning(fmt::format(
-            "analytics: {}; keeping events in memory and writing them when the disk takes them",
-            written.Message()));
-      failing = true;
-      return;
-    }
-    unwritten.pop_front();
+// Writes the lines on a thread of its own: a write and its flush to disk take milliseconds,
+// which the frame that sent the event must not wait for. Each request to write is a pass over
+// every line accepted so far, in order, stopping at the first the disk refuses; that line and
+// those after it wait for the next pass.
+class Writer {
+ public:
+  // A file still open when the process exits must not leave a joinable thread behind.
+  ~Writer() { Stop(); }
+
+  void Start() {
+    stopping_ = false;
+    thread_ = std::thread([this] { Run(); });
   }
-  if (failing) Debug::Log(fmt::format("analytics: {} takes writes again; no event lost", path));
-  failing = false;
-}
+
+  // Accepts a line and asks for a pass.
+  void Add(std::string line) {
+    {
+      std::lock_guard lock(mutex_);
+      unwritten_.push_back(std::move(line));
+      ++requested_;
+    }
+    wake_.notify_one();
+  }
+
+  // Asks for a pass and waits until it is done: every line accepted before is on disk, or
+  // kept after the disk refused it.
+  void Flush() {
+    std::unique_lock lock(mutex_);
+    if (!thread_.joinable()) return;
+    const uint64_t wanted = ++requested_;
+    wake_.notify_one();
+    idle_.wait(lock, [&] { return done_ >= wanted; });
+  }
+
+  // Ends the thread after the passes asked for so far.
+  void Stop() {
+    if (!thread_.joinable()) return;
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    wake_.notify_one();
+    thread_.join();
+  }
+
+  size_t Unwritten() {
+    std::lock_guard lock(mutex_);
+    return unwritten_.size();
+  }
+
+  // With no thread running.
+  void Clear() {
+    unwritten_.clear();
+    failing_ = false;
+  }
+
+ private:
+  void Run() {
+    std::unique_lock lock(mutex_);
+    while (true) {
+      wake_.wait(lock, [this] { return requested_ > done_ || stopping_; });
+      if (requested_ == done_) return;
+      const uint64_t pass = requested_;
+      // Only this thread removes lines, and a deque keeps its front in place as lines are
+      // added at the back, so the front can be written with the lock let go.
+      while (!unwritten_.empty()) {
+        const std::string& line = unwritten_.front();
+        lock.unlock();
+        Status written = WriteDurably(line);
+        lock.lock();
+        if (!written) {
+          if (!failing_)
+            Debug::LogWarning(fmt::format(
+                "analytics: {}; keeping events in memory and writing them when the disk takes "
+                "them",
+                written.Message()));
+          failing_ = true;
+          break;
+        }
+        unwritten_.pop_front();
+      }
+      if (failing_ && unwritten_.empty()) {
+        Debug::Log(fmt::format("analytics: {} takes writes again; no event lost", path));
+        failing_ = false;
+      }
+      done_ = pass;
+      idle_.notify_all();
+    }
+  }
+
+  std::thread thread_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::condition_variable idle_;
+  std::deque<std::string> unwritten_;  // lines accepted but not on disk yet, oldest first
+  uint64_t requested_ = 0;             // passes asked for
+  uint64_t done_ = 0;                  // passes finished
+  bool failing_ = false;  // the last write failed; warned once for this run of failures
+  bool stopping_ = false;
+};
+
+Writer writer;
 }  // namespace
 
 Status Analytics::Open(const std::string& dataDir) {
@@ -85,11 +172,14 @@ Status Analytics::Open(const std::string& dataDir) {
       return ended;
     }
   }
+  writer.Start();
   return {};
 }
 
 void Analytics::Close() {
-  WriteUnwritten();
+  // The last pass tries once more the lines the disk refused.
+  writer.Flush();
+  writer.Stop();
   if (fd >= 0) ::close(fd);
   fd = -1;
 }
@@ -108,9 +198,12 @@ AnalyticsResult Analytics::CustomEvent(std::string_view name, const nlohmann::js
   events.push_back(event);
   if (fd < 0) return AnalyticsResult::NotInitialized;
   const nlohmann::json line = {{"event", event.name}, {"params", event.parameters}};
-  unwritten.push_back(line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
-  WriteUnwritten();
+  writer.Add(line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
   return AnalyticsResult::Ok;
+}
+
+void Analytics::Flush() {
+  writer.Flush();
 }
 
 const std::vector<AnalyticsEvent>& Analytics::Events() {
@@ -118,7 +211,7 @@ const std::vector<AnalyticsEvent>& Analytics::Events() {
 }
 
 size_t Analytics::Unwritten() {
-  return unwritten.size();
+  return writer.Unwritten();
 }
 
 void Analytics::FailNext() {
@@ -128,7 +221,6 @@ void Analytics::FailNext() {
 void Analytics::Reset() {
   Close();
   events.clear();
-  unwritten.clear();
-  failing = false;
+  writer.Clear();
   failNext = false;
 }

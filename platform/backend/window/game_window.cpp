@@ -358,6 +358,10 @@ Status GameWindow::Open(const WindowOptions& options) {
     SDL_Quit();
     return failed;
   }
+  // Play hides the cursor. On X11 the first hide makes an empty cursor, and making it looks for
+  // a cursor theme on disk: done here, that file work stays out of the frames.
+  SDL_ShowCursor(SDL_DISABLE);
+  SDL_ShowCursor(SDL_ENABLE);
   s->context = SDL_GL_CreateContext(s->window);
   if (!s->context) {
     Status failed = Status::Error(std::string("no OpenGL 3.3 core context: ") + SDL_GetError(), {},

@@ -1,20 +1,24 @@
 #include "platform/sdk/analytics.h"
 
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <sstream>
 
 #include "platform/log/log.h"
-#include "tests/support/scratch_dir.h"
 
 using ::testing::HasSubstr;
 
@@ -26,25 +30,33 @@ class AnalyticsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Analytics::Reset();
-    dir = scratch_.path();
+    dir = fs::temp_directory_path() /
+          ("analytics-test-" + std::to_string(::getpid()) + "-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
   }
-  void TearDown() override { Analytics::Reset(); }
+  void TearDown() override {
+    Analytics::Reset();
+    fs::remove_all(dir);
+  }
   std::vector<std::string> Lines() const {
     std::ifstream in(dir / "analytics.jsonl");
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
   }
-  const testsupport::ScratchDir scratch_{"analytics-test"};
   fs::path dir;
 };
 
-TEST_F(AnalyticsTest, EachEventIsOneParsableLineOnDiskAtOnce) {
+TEST_F(AnalyticsTest, EachEventIsOneParsableLineOnDiskOnFlush) {
   ASSERT_EQ(Analytics::Open(dir.string()), Status());
   EXPECT_EQ(Analytics::CustomEvent("User Completed Level: 3"), AnalyticsResult::Ok);
-  // Read while still open: nothing waits in a buffer.
+  // Read while still open: once the writer has caught up, nothing waits in a buffer.
+  Analytics::Flush();
   ASSERT_EQ(Lines().size(), 1u);
   EXPECT_EQ(Analytics::CustomEvent("score", {{"points", 7}}), AnalyticsResult::Ok);
+  Analytics::Flush();
 
   const auto lines = Lines();
   ASSERT_EQ(lines.size(), 2u);
@@ -63,6 +75,7 @@ TEST_F(AnalyticsTest, ReopeningAppendsToTheEventsOfEarlierRuns) {
   Analytics::Close();
   ASSERT_EQ(Analytics::Open(dir.string()), Status());
   Analytics::CustomEvent("second run");
+  Analytics::Flush();
   const auto lines = Lines();
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(nlohmann::json::parse(lines[0])["event"], "first run");
@@ -73,6 +86,7 @@ TEST_F(AnalyticsTest, ALineTornByACrashStaysAloneAndTheNextEventStillParses) {
   std::ofstream(dir / "analytics.jsonl") << "{\"event\":\"ok\",\"params\":{}}\n{\"event\":\"tor";
   ASSERT_EQ(Analytics::Open(dir.string()), Status());
   Analytics::CustomEvent("after crash");
+  Analytics::Flush();
   const auto lines = Lines();
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[1], "{\"event\":\"tor");
@@ -111,18 +125,21 @@ void SendThroughAnOutage(const fs::path& dir, const std::function<void(bool)>& d
                          std::vector<std::string> lines) {
   ASSERT_EQ(Analytics::Open(dir.string()), Status());
   EXPECT_EQ(Analytics::CustomEvent("before"), AnalyticsResult::Ok);
+  Analytics::Flush();
   diskRefuses(true);
   const uint64_t logStart = Log::NextSequence();
   for (int i = 0; i < 10; ++i)
     // Each larger than a page, so that no event fits in space the file already holds.
     EXPECT_NO_THROW(
         Analytics::CustomEvent("during " + std::to_string(i), {{"n", std::string(5000, 'n')}}));
+  Analytics::Flush();
   EXPECT_EQ(Analytics::Unwritten(), 10u);
   std::vector<std::string> warnings = WarningsSince(logStart);
   ASSERT_EQ(warnings.size(), 1u);
   EXPECT_THAT(warnings[0], HasSubstr((dir / "analytics.jsonl").string()));
   diskRefuses(false);
   EXPECT_EQ(Analytics::CustomEvent("after"), AnalyticsResult::Ok);
+  Analytics::Flush();
   EXPECT_EQ(Analytics::Unwritten(), 0u);
   Analytics::Close();
   std::vector<std::string> expected = {"before"};
@@ -182,7 +199,42 @@ TEST_F(AnalyticsTest, AnInjectedFailureThrowsOnceAndRecordsNothing) {
   Analytics::CustomEvent("kept");
   ASSERT_EQ(Analytics::Events().size(), 1u);
   EXPECT_EQ(Analytics::Events()[0].name, "kept");
+  Analytics::Flush();
   EXPECT_EQ(Lines().size(), 1u);
+}
+
+// A write and its flush to disk can take many milliseconds, which the frame that sends the
+// event must not wait for. Here the disk never answers: the file is a pipe that nobody drains,
+// so a write to it waits until the test reads; the event is still taken at once, and written
+// as soon as the pipe has room.
+TEST_F(AnalyticsTest, AnEventIsTakenAtOnceWhileTheDiskIsStuck) {
+  const fs::path file = dir / "analytics.jsonl";
+  ASSERT_EQ(mkfifo(file.c_str(), 0600), 0) << std::strerror(errno);
+  const int reader = ::open(file.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0) << std::strerror(errno);
+  const int filler = ::open(file.c_str(), O_WRONLY | O_NONBLOCK);
+  ASSERT_GE(filler, 0) << std::strerror(errno);
+  const std::string block(4096, 'f');
+  while (::write(filler, block.data(), block.size()) > 0) {
+  }
+  ::close(filler);
+  ASSERT_EQ(Analytics::Open(dir.string()), Status());
+
+  auto sent = std::async(std::launch::async, [] { return Analytics::CustomEvent("stuck"); });
+  const bool returned = sent.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+  // Drained either way, so that a call that does wait can end.
+  std::string drained;
+  char buffer[4096];
+  pollfd readable{reader, POLLIN, 0};
+  while (drained.find("stuck") == std::string::npos && ::poll(&readable, 1, 20000) == 1) {
+    const ssize_t n = ::read(reader, buffer, sizeof buffer);
+    if (n > 0) drained.append(buffer, static_cast<size_t>(n));
+  }
+  EXPECT_TRUE(returned) << "CustomEvent waited for the disk";
+  EXPECT_EQ(sent.get(), AnalyticsResult::Ok);
+  EXPECT_THAT(drained, HasSubstr("{\"event\":\"stuck\""));
+  Analytics::Reset();
+  ::close(reader);
 }
 
 TEST_F(AnalyticsTest, ParametersMustBeAnObject) {
