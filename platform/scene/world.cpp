@@ -15,6 +15,8 @@ namespace {
 constexpr double kTimeTolerance = 1e-9;
 
 std::vector<std::unique_ptr<GameObject>> roots;
+// Where a scene unload stands in the roots: the root it reached last, and those below it to go.
+size_t unloadCursor = 0;
 
 // Frame lists hold components that are active and enabled. Removal leaves a hole that is
 // compacted after the phase, so a list is never reshaped while it is being walked.
@@ -333,7 +335,9 @@ std::unique_ptr<GameObject> World::DetachRoot(GameObject* object) {
   for (auto it = roots.rbegin(); it != roots.rend(); ++it) {
     if (it->get() == object) {
       auto owned = std::move(*it);
-      roots.erase(std::next(it).base());
+      auto at = std::next(it).base();
+      if (static_cast<size_t>(at - roots.begin()) < unloadCursor) --unloadCursor;
+      roots.erase(at);
       return owned;
     }
   }
@@ -489,13 +493,14 @@ void SceneManager::Reset() {
 void SceneManager::LoadSceneNow(int buildIndex) {
   auto it = Scenes().find(buildIndex);
   if (it == Scenes().end()) return;
-  // Handles, as one object's OnDestroy may destroy another that is leaving too.
-  std::vector<Ref<GameObject>> leaving;
-  for (const auto& root : roots)
-    if (!root->IsPersistent()) leaving.emplace_back(root.get());
-  // Newest first, as DetachRoot looks from the back: an unload is linear in the roots.
-  for (auto it = leaving.rbegin(); it != leaving.rend(); ++it)
-    if (GameObject* object = it->get()) World::DestroyNow(object);
+  // Newest root first, in one pass, each kept if it is persistent when the pass reaches it.
+  // Roots that the hooks make meanwhile land past the cursor and stay; roots they destroy or
+  // move below it take the cursor down with them (DetachRoot).
+  unloadCursor = roots.size();
+  while (unloadCursor > 0) {
+    GameObject* root = roots[--unloadCursor].get();
+    if (!root->IsPersistent()) World::DestroyNow(root);
+  }
   activeScene = buildIndex;
   {
     BuildScope scope;

@@ -95,6 +95,39 @@ std::vector<UnloadCase> UnloadCases() {
        {"B.OnDisable", "B.OnDestroy", "A.OnDisable", "A.OnDestroy"},
        {}},
 
+      {"OnDestroyThatDestroysAKeptRootBelowTheNextLeavesTheRestInOrder",
+       [] {
+         MakeProbed("A");
+         DontDestroyOnLoad(MakeProbed("Keep"));
+         MakeProbed("B");
+         MakeProbed("C", nullptr,
+                    {{"OnDestroy", [](Probe&) { DestroyImmediate(UnloadMade()["Keep"].get()); }}});
+       },
+       {"C.OnDisable", "C.OnDestroy", "Keep.OnDisable", "Keep.OnDestroy", "B.OnDisable",
+        "B.OnDestroy", "A.OnDisable", "A.OnDestroy"},
+       {}},
+
+      // Whether a root stays is decided as the unload reaches it.
+      {"RootKeptByAHookBeforeTheUnloadReachesItStays",
+       [] {
+         MakeProbed("A");
+         MakeProbed("B", nullptr,
+                    {{"OnDestroy", [](Probe&) { DontDestroyOnLoad(UnloadMade()["A"].get()); }}});
+       },
+       {"B.OnDisable", "B.OnDestroy"},
+       {"A"}},
+
+      {"RootMovedUnderAKeptOneByAHookStaysWithIt",
+       [] {
+         DontDestroyOnLoad(MakeProbed("Keep"));
+         MakeProbed("A");
+         MakeProbed("B", nullptr, {{"OnDestroy", [](Probe&) {
+                                      UnloadMade()["A"]->SetParent(UnloadMade()["Keep"].get());
+                                    }}});
+       },
+       {"B.OnDisable", "B.OnDestroy"},
+       {"A", "Keep"}},
+
       {"RootMadeDuringTheUnloadStaysAwake",
        [] {
          MakeProbed("A");
