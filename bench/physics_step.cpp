@@ -94,6 +94,7 @@ class PlainStep {
     std::swap(previous_, pairs_);
   }
   size_t reports() const { return enters_ + stays_ + exits_; }
+  size_t touching() const { return previous_.size(); }
 
  private:
   struct Body {
@@ -207,6 +208,8 @@ void BM_PhysicsStepPerCollider(benchmark::State& state) {
   benchmark::DoNotOptimize(plain.reports());
   const double items = static_cast<double>(state.iterations()) * count;
   state.counters["colliders"] = count;
+  // The same at every size: the layout keeps one density.
+  state.counters["touching_per_collider"] = static_cast<double>(plain.touching()) / count;
   state.counters["per_item_ns"] = timer.MeasuredSeconds() * 1e9 / items;
   state.counters["plain_per_item_ns"] = timer.BaselineSeconds() * 1e9 / items;
   state.counters["engine_over_plain"] = timer.MeasuredSeconds() / timer.BaselineSeconds();
