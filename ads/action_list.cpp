@@ -1,6 +1,7 @@
 #include "ads/action_list.h"
 
 #include "platform/log/log.h"
+#include "platform/reflect/class_info.h"
 #include "platform/scene/world.h"
 
 Status ActionList::Bind(Component* target, std::string_view operation,

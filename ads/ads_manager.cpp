@@ -13,6 +13,7 @@
 #include "platform/object/game_object.h"
 #include "platform/packages/native_popup.h"
 #include "platform/prefs/prefs.h"
+#include "platform/reflect/class_info.h"
 #include "platform/sdk/analytics.h"
 #include "platform/sdk/sdk_hub.h"
 #include "platform/sdk/social.h"

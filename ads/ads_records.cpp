@@ -1,5 +1,7 @@
 #include "ads/ads_records.h"
 
+#include "platform/reflect/class_info.h"
+
 void AdIds::Describe(ClassBuilder<AdIds>& c) {
   c.Field("AdmobBannerId", &AdIds::AdmobBannerId)
       .Field("AdmobInterstitalId", &AdIds::AdmobInterstitalId)

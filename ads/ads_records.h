@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/reflect/class_info.h"
+#include "platform/reflect/describe.h"
 
 struct AdIds {
   RECORD(AdIds);

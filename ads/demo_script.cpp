@@ -6,6 +6,7 @@
 #include "platform/app/application.h"
 #include "platform/input/input.h"
 #include "platform/prefs/prefs.h"
+#include "platform/reflect/class_info.h"
 #include "platform/ui/text.h"
 
 namespace {

@@ -1,8 +1,10 @@
 #include "ads/simple_rewarded_video_handler.h"
 
 #include "ads/ads_manager.h"
+#include "ads/optional_codec.h"
 #include "core/sound_manager.h"
 #include "platform/log/log.h"
+#include "platform/reflect/class_info.h"
 
 REGISTER_CLASS(SimpleRewardedVideoHandler);
 

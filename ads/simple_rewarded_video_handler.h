@@ -7,7 +7,6 @@
 #include <string>
 
 #include "ads/action_list.h"
-#include "ads/optional_codec.h"
 #include "ads/reward_event.h"
 #include "platform/object/component.h"
 

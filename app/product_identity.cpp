@@ -1,6 +1,7 @@
 #include "app/product_identity.h"
 
 #include "platform/app/application.h"
+#include "platform/reflect/class_info.h"
 #include "platform/reflect/config.h"
 
 void ProductIdentity::ApplyConfigured() {

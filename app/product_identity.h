@@ -18,7 +18,7 @@ class ProductIdentity : public Component {
   // and before anything reads Application's identity.
   static void ApplyConfigured();
 
-  static void Describe(ClassBuilder<ProductIdentity>& c) {
+  static void Describe(auto& c) {
     c.Field("identifier", &ProductIdentity::identifier)
         .NotEmpty()
         .Field("productName", &ProductIdentity::productName)

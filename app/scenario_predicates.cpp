@@ -10,6 +10,7 @@
 #include "platform/audio/audio_system.h"
 #include "platform/packages/native_popup.h"
 #include "platform/prefs/prefs.h"
+#include "platform/reflect/class_info.h"
 #include "platform/scene/world.h"
 #include "platform/time/time.h"
 #include "platform/ui/ui_visibility.h"

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/object/game_object.h"
+#include "platform/reflect/class_info.h"
 #include "platform/scene/world.h"
 
 namespace {

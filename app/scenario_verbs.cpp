@@ -9,6 +9,7 @@
 #include "platform/packages/native_popup.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
+#include "platform/reflect/class_info.h"
 #include "platform/reflect/config.h"
 #include "platform/scene/world.h"
 #include "platform/ui/button.h"

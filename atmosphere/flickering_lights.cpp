@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "platform/random/random.h"
+#include "platform/reflect/class_info.h"
 #include "platform/render/light.h"
 #include "platform/time/time.h"
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "platform/object/game_object.h"
-#include "platform/ui/property.h"
+#include "platform/reflect/describe.h"
 
 class Light;
 
@@ -33,7 +33,7 @@ class FlickeringLights : public Component {
   // baseStart + amplitude times the wave at the current game time.
   float EvalWave() const;
 
-  static void Describe(ClassBuilder<FlickeringLights>& c) {
+  static void Describe(auto& c) {
     c.Field("waveform", &FlickeringLights::waveform)
         .Field("baseStart", &FlickeringLights::baseStart)
         .Field("amplitude", &FlickeringLights::amplitude)

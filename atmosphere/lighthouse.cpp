@@ -1,5 +1,6 @@
 #include "atmosphere/lighthouse.h"
 
+#include "platform/reflect/class_info.h"
 #include "platform/time/time.h"
 
 namespace {

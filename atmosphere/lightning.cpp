@@ -2,6 +2,7 @@
 
 #include "platform/audio/audio_source.h"
 #include "platform/random/random.h"
+#include "platform/reflect/class_info.h"
 
 namespace {
 constexpr int kThunderSounds = 4;

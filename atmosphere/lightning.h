@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/object/game_object.h"
-#include "platform/ui/property.h"
+#include "platform/reflect/describe.h"
 
 class AudioSource;
 
@@ -27,7 +27,7 @@ class Lightning : public Component {
   Routine Storm();
   Routine Soundfx();
 
-  static void Describe(ClassBuilder<Lightning>& c) {
+  static void Describe(auto& c) {
     c.Field("offMin", &Lightning::offMin)
         .AtLeast(0)
         .Field("offMax", &Lightning::offMax)

@@ -10,5 +10,5 @@ class lookAt : public Component {
 
   void Update() override;
 
-  static void Describe(ClassBuilder<lookAt>& c) { c.Field("player", &lookAt::player); }
+  static void Describe(auto& c) { c.Field("player", &lookAt::player); }
 };

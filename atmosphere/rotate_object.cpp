@@ -4,6 +4,7 @@
 
 #include "platform/app/application.h"
 #include "platform/input/input.h"
+#include "platform/reflect/class_info.h"
 #include "platform/time/time.h"
 
 namespace {

@@ -15,7 +15,7 @@ class RotateObject : public Component {
   void ReturnRotateOBJ();
   void HideMouse();
 
-  static void Describe(ClassBuilder<RotateObject>& c) {
+  static void Describe(auto& c) {
     c.Field("Sensitivity", &RotateObject::Sensitivity)
         .Field("isRotating", &RotateObject::isRotating)
         .Method("RotateOBJ", &RotateObject::RotateOBJ)

@@ -1,5 +1,6 @@
 #include "atmosphere/scroll_uv_clouds.h"
 
+#include "platform/reflect/class_info.h"
 #include "platform/render/renderer.h"
 #include "platform/time/time.h"
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/object/game_object.h"
-#include "platform/ui/property.h"
+#include "platform/reflect/describe.h"
 
 class Renderer;
 
@@ -20,8 +20,8 @@ class ScrollUV_Clouds : public Component {
   // The offset is absolute, so scrolling switched back on jumps to where it would have been.
   void DoActivateTrigger();
 
-  static void Describe(ClassBuilder<ScrollUV_Clouds>& c) {
-    EnabledProperty(c);
+  static void Describe(auto& c) {
+    c.EnabledProperty();
     c.Field("horizontalScrollSpeed", &ScrollUV_Clouds::horizontalScrollSpeed)
         .Field("verticalScrollSpeed", &ScrollUV_Clouds::verticalScrollSpeed)
         .Field("_myRenderer", &ScrollUV_Clouds::_myRenderer)

@@ -1,5 +1,7 @@
 #include "atmosphere/wind_rot.h"
 
+#include "platform/reflect/class_info.h"
+
 namespace {
 constexpr float kDegreesPerFrame = 0.05f;
 }  // namespace

@@ -13,6 +13,7 @@
 #include "bench/ratio_reporter.h"
 #include "platform/app/engine.h"
 #include "platform/object/game_object.h"
+#include "platform/reflect/class_info.h"
 #include "platform/scene/world.h"
 
 namespace {

@@ -17,6 +17,7 @@
 #include "platform/app/engine.h"
 #include "platform/app/main_queue.h"
 #include "platform/object/game_object.h"
+#include "platform/reflect/class_info.h"
 #include "platform/scene/world.h"
 #include "platform/time/time.h"
 

@@ -5,6 +5,7 @@
 #include "platform/app/at_startup.h"
 #include "platform/log/log.h"
 #include "platform/object/game_object.h"
+#include "platform/reflect/class_info.h"
 #include "platform/scene/world.h"
 
 namespace {
@@ -12,7 +13,7 @@ namespace {
 class AdsTestRewardCounter : public Component {
   COMPONENT(AdsTestRewardCounter)
  public:
-  static void Describe(ClassBuilder<AdsTestRewardCounter>& c) {
+  static void Describe(auto& c) {
     c.Field("rewards", &AdsTestRewardCounter::rewards)
         .Method("AddReward", &AdsTestRewardCounter::AddReward);
   }
@@ -20,7 +21,11 @@ class AdsTestRewardCounter : public Component {
   void AddReward() { ++rewards; }
 };
 
+}  // namespace
+
 REGISTER_CLASS(AdsTestRewardCounter);
+
+namespace {
 
 constexpr int kAdsTestScene = 92;
 

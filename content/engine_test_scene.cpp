@@ -18,6 +18,7 @@
 #include "platform/packages/native_popup.h"
 #include "platform/physics/collider.h"
 #include "platform/prefs/prefs.h"
+#include "platform/reflect/class_info.h"
 #include "platform/scene/world.h"
 #include "platform/sdk/admob.h"
 #include "platform/sdk/analytics.h"
@@ -45,7 +46,7 @@ struct ProbeTuning {
   RECORD(ProbeTuning);
   float gain = 1.5f;
   int level = 2;
-  static void Describe(ClassBuilder<ProbeTuning>& c) {
+  static void Describe(auto& c) {
     c.Field("gain", &ProbeTuning::gain).Field("level", &ProbeTuning::level);
   }
 };
@@ -120,7 +121,7 @@ class Probe : public Component {
   void LoadScene(int buildIndex) { SceneManager::LoadScene(buildIndex); }
   void Fail() { throw std::runtime_error("the probe was asked to fail"); }
 
-  static void Describe(ClassBuilder<Probe>& c) {
+  static void Describe(auto& c) {
     c.Field("count", &Probe::count)
         .Field("speed", &Probe::speed)
         .Field("flag", &Probe::flag)
@@ -180,7 +181,7 @@ class Beacon : public Component {
   COMPONENT(Beacon)
  public:
   int id = 0;
-  static void Describe(ClassBuilder<Beacon>& c) { c.Field("id", &Beacon::id); }
+  static void Describe(auto& c) { c.Field("id", &Beacon::id); }
 };
 
 // Counts its launches in the store and writes a chosen key on request.
@@ -197,7 +198,7 @@ class PrefsWriter : public Component {
   void Write(int value) { PlayerPrefs::SetInt(key, value); }
   void SaveNow() { PlayerPrefs::Save(); }
 
-  static void Describe(ClassBuilder<PrefsWriter>& c) {
+  static void Describe(auto& c) {
     c.Field("key", &PrefsWriter::key)
         .Field("launches", &PrefsWriter::launches)
         .Method("Write", &PrefsWriter::Write)
@@ -223,7 +224,7 @@ class TriggerZone : public Component {
     inside = false;
   }
 
-  static void Describe(ClassBuilder<TriggerZone>& c) {
+  static void Describe(auto& c) {
     c.Field("entered", &TriggerZone::entered)
         .Field("exited", &TriggerZone::exited)
         .Field("inside", &TriggerZone::inside);
@@ -240,7 +241,7 @@ class Pickup : public Component {
     Destroy(gameObject());
   }
 
-  static void Describe(ClassBuilder<Pickup>& c) {
+  static void Describe(auto& c) {
     c.Static("collected", &Pickup::collected).Method("PickUpItem", &Pickup::PickUpItem);
   }
 };
@@ -261,7 +262,7 @@ class FakePlayer : public Component {
     PlayerHooks::selectWeapon = nullptr;
   }
 
-  static void Describe(ClassBuilder<FakePlayer>& c) {
+  static void Describe(auto& c) {
     c.Field("dead", &FakePlayer::dead).Field("weapon", &FakePlayer::weapon);
   }
 };
@@ -281,7 +282,7 @@ class AdProbe : public Component {
   void ShowInterstitial() { interstitial_->Show(); }
   void LogSocialEvent(std::string name) { social::FB::LogAppEvent(name); }
 
-  static void Describe(ClassBuilder<AdProbe>& c) {
+  static void Describe(auto& c) {
     c.Field("ready", &AdProbe::ready)
         .Method("LoadInterstitial", &AdProbe::LoadInterstitial)
         .Method("ShowInterstitial", &AdProbe::ShowInterstitial)
@@ -292,6 +293,8 @@ class AdProbe : public Component {
   std::shared_ptr<admob::InterstitialAd> interstitial_;
 };
 
+}  // namespace
+
 REGISTER_CLASS(ProbeTuning);
 REGISTER_CLASS(AdProbe);
 REGISTER_CLASS(Probe);
@@ -300,6 +303,8 @@ REGISTER_CLASS(PrefsWriter);
 REGISTER_CLASS(TriggerZone);
 REGISTER_CLASS(Pickup);
 REGISTER_CLASS(FakePlayer);
+
+namespace {
 
 void BuildTestScene() {
   AudioClips::Register("probe-tune", 2.0);

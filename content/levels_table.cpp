@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/io/input_file.h"
+#include "platform/reflect/class_info.h"
 
 void LevelDesign::Describe(ClassBuilder<LevelDesign>& c) {
   c.Field("title", &LevelDesign::title)

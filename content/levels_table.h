@@ -13,8 +13,9 @@
 
 #include "gameplay/dark_stretch.h"
 #include "platform/object/math.h"
-#include "platform/reflect/class_info.h"
+#include "platform/reflect/describe.h"
 #include "platform/render/renderer.h"
+#include "platform/status/status.h"
 
 // A piece of scenery; solid pieces get a box collider of their size.
 struct LevelBlock {
@@ -25,7 +26,7 @@ struct LevelBlock {
   Color color;
   bool solid = true;
 
-  static void Describe(ClassBuilder<LevelBlock>& c) {
+  static void Describe(auto& c) {
     c.Field("mesh", &LevelBlock::mesh)
         .Field("position", &LevelBlock::position)
         .Field("size", &LevelBlock::size)
@@ -40,7 +41,7 @@ struct LevelWater {
   Vector3 center;  // on the ground
   Vector3 size = {4, 1, 4};
 
-  static void Describe(ClassBuilder<LevelWater>& c) {
+  static void Describe(auto& c) {
     c.Field("center", &LevelWater::center).Field("size", &LevelWater::size);
   }
 };
@@ -54,7 +55,7 @@ struct LevelRamp {
   float width = 4;
   Color color;
 
-  static void Describe(ClassBuilder<LevelRamp>& c) {
+  static void Describe(auto& c) {
     c.Field("foot", &LevelRamp::foot)
         .Field("top", &LevelRamp::top)
         .Field("width", &LevelRamp::width)
@@ -74,7 +75,7 @@ struct LevelDark {
   std::vector<Vector3> markers;
   std::string warning;
 
-  static void Describe(ClassBuilder<LevelDark>& c) {
+  static void Describe(auto& c) {
     c.Field("need", &LevelDark::need)
         .Field("center", &LevelDark::center)
         .Field("size", &LevelDark::size)
@@ -94,7 +95,7 @@ struct LevelPickup {
   PickupKind kind = PickupKind::BatteryCell;
   Vector3 position;  // on the ground; the item sits on a crate
 
-  static void Describe(ClassBuilder<LevelPickup>& c) {
+  static void Describe(auto& c) {
     c.Field("kind", &LevelPickup::kind).Field("position", &LevelPickup::position);
   }
 };

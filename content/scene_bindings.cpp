@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "ads/simple_rewarded_video_handler.h"
+#include "platform/reflect/class_info.h"
 #include "platform/ui/button.h"
 #include "platform/ui/ui_binding.h"
 

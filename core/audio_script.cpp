@@ -1,6 +1,7 @@
 #include "core/audio_script.h"
 
 #include "platform/audio/audio_source.h"
+#include "platform/reflect/class_info.h"
 
 namespace {
 constexpr double kRepeatSeconds = 60.0;

@@ -1,6 +1,7 @@
 #include "core/game_constants.h"
 
 #include "platform/prefs/prefs.h"
+#include "platform/reflect/class_info.h"
 
 void GameConstants::SavePrefsData(const std::string& Prefs, int value) {
   PlayerPrefs::SetInt(Prefs, value);

@@ -3,6 +3,7 @@
 #include "core/interstitials.h"
 #include "core/pref_catalogue.h"
 #include "core/text_dialog.h"
+#include "platform/reflect/class_info.h"
 #include "platform/scene/world.h"
 
 void GameManager::Awake() {

@@ -3,6 +3,7 @@
 #include "core/game_constants.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/audio/audio_source.h"
+#include "platform/reflect/class_info.h"
 
 void SoundManager::Awake() {
   if (!soundManager) soundManager = this;

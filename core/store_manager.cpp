@@ -5,6 +5,7 @@
 #include "core/game_constants.h"
 #include "core/pref_catalogue.h"
 #include "platform/prefs/prefs.h"
+#include "platform/reflect/class_info.h"
 
 namespace {
 const std::string kCoinsKey(PrefKeys::TotalCoinsEarned);

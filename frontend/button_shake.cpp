@@ -1,5 +1,6 @@
 #include "frontend/button_shake.h"
 
+#include "platform/reflect/class_info.h"
 #include "platform/tween/tween.h"
 
 namespace {

@@ -10,6 +10,7 @@
 #include "frontend/menu_handler.h"
 #include "frontend/selected_character_traits.h"
 #include "platform/prefs/prefs.h"
+#include "platform/reflect/class_info.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
 

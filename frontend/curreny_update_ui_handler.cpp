@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/store_manager.h"
+#include "platform/reflect/class_info.h"
 #include "platform/ui/text.h"
 
 namespace {

@@ -1,6 +1,7 @@
 #include "frontend/dialoug_popup_handler.h"
 
 #include "core/sound_manager.h"
+#include "platform/reflect/class_info.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"

@@ -1,5 +1,7 @@
 #include "frontend/enable_disable_handler.h"
 
+#include "platform/reflect/class_info.h"
+
 void EnableDisableHandler::OnEnable() {
   enableActions.Invoke(this, "enableActions");
 }

@@ -4,6 +4,7 @@
 #include "core/sound_manager.h"
 #include "frontend/menu_handler.h"
 #include "platform/prefs/prefs.h"
+#include "platform/reflect/class_info.h"
 #include "platform/ui/button.h"
 
 void GameSelectionUIHandler::Awake() {

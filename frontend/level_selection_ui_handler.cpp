@@ -5,6 +5,7 @@
 #include "core/sound_manager.h"
 #include "frontend/main_menu_ui_handler.h"
 #include "frontend/menu_handler.h"
+#include "platform/reflect/class_info.h"
 #include "platform/ui/button.h"
 
 namespace {

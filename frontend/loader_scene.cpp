@@ -2,6 +2,7 @@
 
 #include "core/game_constants.h"
 #include "core/game_scenes.h"
+#include "platform/reflect/class_info.h"
 #include "platform/scene/world.h"
 
 void LoaderScene::Start() {

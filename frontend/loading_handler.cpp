@@ -4,6 +4,7 @@
 #include "core/game_manager.h"
 #include "frontend/menu_handler.h"
 #include "platform/random/random.h"
+#include "platform/reflect/class_info.h"
 
 namespace {
 constexpr float kShortestWait = 2.0f;

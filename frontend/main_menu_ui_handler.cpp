@@ -7,6 +7,7 @@
 #include "frontend/level_selection_ui_handler.h"
 #include "frontend/menu_handler.h"
 #include "platform/input/input.h"
+#include "platform/reflect/class_info.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/animator.h"
 #include "platform/ui/button.h"

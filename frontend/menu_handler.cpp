@@ -8,6 +8,7 @@
 #include "platform/packages/first_person/fps_player.h"
 #include "platform/packages/first_person/weapon_behavior.h"
 #include "platform/packages/night_vision.h"
+#include "platform/reflect/class_info.h"
 #include "platform/render/light.h"
 #include "platform/render/particle_system.h"
 #include "platform/scene/world.h"

@@ -2,6 +2,7 @@
 
 #include "core/store_manager.h"
 #include "platform/log/log.h"
+#include "platform/reflect/class_info.h"
 
 void CharacterAttributes::Describe(ClassBuilder<CharacterAttributes>& c) {
   c.Field("CharacterName", &CharacterAttributes::CharacterName)

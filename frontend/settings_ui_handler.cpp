@@ -9,6 +9,7 @@
 #include "platform/app/application.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/packages/first_person/fps_walker.h"
+#include "platform/reflect/class_info.h"
 #include "platform/ui/button.h"
 #include "platform/ui/dropdown.h"
 #include "platform/ui/slider.h"

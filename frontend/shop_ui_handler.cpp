@@ -3,6 +3,7 @@
 #include "core/game_manager.h"
 #include "core/sound_manager.h"
 #include "core/store_manager.h"
+#include "platform/reflect/class_info.h"
 #include "platform/ui/button.h"
 
 void ShopUIHandler::Awake() {

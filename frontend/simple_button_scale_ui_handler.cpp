@@ -1,5 +1,6 @@
 #include "frontend/simple_button_scale_ui_handler.h"
 
+#include "platform/reflect/class_info.h"
 #include "platform/tween/tween.h"
 
 namespace {

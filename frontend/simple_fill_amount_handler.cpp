@@ -1,5 +1,6 @@
 #include "frontend/simple_fill_amount_handler.h"
 
+#include "platform/reflect/class_info.h"
 #include "platform/ui/image.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include "core/game_scenes.h"
 #include "platform/app/application.h"
 #include "platform/packages/movie_player.h"
+#include "platform/reflect/class_info.h"
 #include "platform/scene/world.h"
 
 namespace {

@@ -3,6 +3,7 @@
 #include "frontend/menu_handler.h"
 #include "gameplay/equipment.h"
 #include "platform/packages/first_person/weapon_behavior.h"
+#include "platform/reflect/class_info.h"
 #include "platform/render/light.h"
 #include "platform/ui/image.h"
 

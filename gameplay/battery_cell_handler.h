@@ -3,12 +3,12 @@
 #pragma once
 
 #include "platform/object/game_object.h"
-#include "platform/ui/property.h"
+#include "platform/reflect/describe.h"
 
 class BatteryCellHandler : public Component {
   COMPONENT(BatteryCellHandler)
  public:
   void Update() override;
 
-  static void Describe(ClassBuilder<BatteryCellHandler>& c) { EnabledProperty(c); }
+  static void Describe(auto& c) { c.EnabledProperty(); }
 };

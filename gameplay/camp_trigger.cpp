@@ -5,6 +5,7 @@
 #include "gameplay/mission_steps.h"
 #include "platform/log/log.h"
 #include "platform/prefs/prefs.h"
+#include "platform/reflect/class_info.h"
 
 using MissionSteps::SetActive;
 

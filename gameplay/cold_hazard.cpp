@@ -4,6 +4,7 @@
 
 #include "gameplay/play_gate.h"
 #include "platform/packages/first_person/fps_player.h"
+#include "platform/reflect/class_info.h"
 #include "platform/time/time.h"
 
 REGISTER_CLASS(WarmthSource);

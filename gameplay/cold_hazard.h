@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/object/game_object.h"
-#include "platform/ui/property.h"
+#include "platform/reflect/describe.h"
 
 class WarmthSource : public Component {
   COMPONENT(WarmthSource)
@@ -17,8 +17,8 @@ class WarmthSource : public Component {
   void OnDisable() override;
   static const std::vector<WarmthSource*>& All();
 
-  static void Describe(ClassBuilder<WarmthSource>& c) {
-    EnabledProperty(c);
+  static void Describe(auto& c) {
+    c.EnabledProperty();
     c.Field("radius", &WarmthSource::radius);
   }
 };
@@ -35,11 +35,11 @@ class ColdHazard : public Component {
 
   void Update() override;
 
-  static void Describe(ClassBuilder<ColdHazard>& c) {
-    EnabledProperty(c);
+  static void Describe(auto& c) {
+    c.EnabledProperty();
     c.Field("graceSeconds", &ColdHazard::graceSeconds)
         .Field("drainPerSecond", &ColdHazard::drainPerSecond);
-    Property<ColdHazard, float>(c, "exposure", &ColdHazard::exposure);
+    c.Property("exposure", &ColdHazard::exposure);
   }
 
  private:

@@ -7,6 +7,7 @@
 #include "gameplay/play_gate.h"
 #include "platform/packages/first_person/fps_player.h"
 #include "platform/random/random.h"
+#include "platform/reflect/class_info.h"
 #include "platform/render/render_settings.h"
 #include "platform/time/time.h"
 

@@ -8,7 +8,7 @@
 #include <random>
 
 #include "platform/object/game_object.h"
-#include "platform/ui/property.h"
+#include "platform/reflect/describe.h"
 
 class CreatureHazard : public Component {
   COMPONENT(CreatureHazard)
@@ -32,8 +32,8 @@ class CreatureHazard : public Component {
   void Awake() override;
   void Update() override;
 
-  static void Describe(ClassBuilder<CreatureHazard>& c) {
-    EnabledProperty(c);
+  static void Describe(auto& c) {
+    c.EnabledProperty();
     c.Field("huntRange", &CreatureHazard::huntRange)
         .Field("biteRange", &CreatureHazard::biteRange)
         .Field("huntSpeed", &CreatureHazard::huntSpeed)
@@ -44,8 +44,8 @@ class CreatureHazard : public Component {
         .Field("wanderSpeed", &CreatureHazard::wanderSpeed)
         .Field("huntBelowAmbient", &CreatureHazard::huntBelowAmbient)
         .Field("seedSalt", &CreatureHazard::seedSalt);
-    Property<CreatureHazard, bool>(c, "hunting", &CreatureHazard::hunting);
-    Property<CreatureHazard, int>(c, "bites", &CreatureHazard::bites);
+    c.Property("hunting", &CreatureHazard::hunting);
+    c.Property("bites", &CreatureHazard::bites);
   }
 
  private:

@@ -8,6 +8,7 @@
 #include "platform/packages/first_person/fps_player.h"
 #include "platform/packages/first_person/weapon_behavior.h"
 #include "platform/packages/night_vision.h"
+#include "platform/reflect/class_info.h"
 #include "platform/time/time.h"
 #include "platform/ui/image.h"
 

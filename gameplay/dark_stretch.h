@@ -10,8 +10,7 @@
 #include <vector>
 
 #include "platform/object/game_object.h"
-#include "platform/reflect/codec.h"
-#include "platform/ui/property.h"
+#include "platform/reflect/describe.h"
 
 enum class DarkNeed { Flashlight, NightVision };
 DECLARE_ENUM_NAMES(DarkNeed,
@@ -52,17 +51,17 @@ class DarkStretch : public Component {
   void Start() override;
   void Update() override;
 
-  static void Describe(ClassBuilder<DarkStretch>& c) {
-    EnabledProperty(c);
+  static void Describe(auto& c) {
+    c.EnabledProperty();
     c.Field("need", &DarkStretch::need)
         .Field("size", &DarkStretch::size)
         .Field("lurkerDamage", &DarkStretch::lurkerDamage)
         .Field("biteInterval", &DarkStretch::biteInterval)
         .Field("revealed", &DarkStretch::revealed)
         .Field("warning", &DarkStretch::warning);
-    Property<DarkStretch, bool>(c, "playerInside", &DarkStretch::playerInside);
-    Property<DarkStretch, bool>(c, "equipped", &DarkStretch::equipped);
-    Property<DarkStretch, int>(c, "bites", &DarkStretch::bites);
+    c.Property("playerInside", &DarkStretch::playerInside);
+    c.Property("equipped", &DarkStretch::equipped);
+    c.Property("bites", &DarkStretch::bites);
   }
 
  private:

@@ -11,7 +11,7 @@ class EdgeClimbTriggerActivate : public Component {
 
   void OnTriggerEnter(Collider& other) override;
 
-  static void Describe(ClassBuilder<EdgeClimbTriggerActivate>& c) {
+  static void Describe(auto& c) {
     c.Field("triggerToActivate", &EdgeClimbTriggerActivate::triggerToActivate);
   }
 };

@@ -7,6 +7,7 @@
 #include "gameplay/gameplay_handler.h"
 #include "platform/log/log.h"
 #include "platform/packages/first_person/weapon_behavior.h"
+#include "platform/reflect/class_info.h"
 #include "platform/render/light.h"
 #include "platform/render/particle_system.h"
 #include "platform/ui/image.h"

@@ -16,6 +16,7 @@
 #include "platform/packages/first_person/weapon_behavior.h"
 #include "platform/packages/night_vision.h"
 #include "platform/prefs/prefs.h"
+#include "platform/reflect/class_info.h"
 #include "platform/scene/world.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"

@@ -1,3 +1,5 @@
 #include "gameplay/generic_trigger_handler.h"
 
+#include "platform/reflect/class_info.h"
+
 REGISTER_CLASS(GenericTriggerHandler);

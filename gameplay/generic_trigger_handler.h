@@ -12,7 +12,7 @@ class GenericTriggerHandler : public TriggerHandlerBase {
   Ref<Component> CollisionWith;
   std::string CollisionTag;
 
-  static void Describe(ClassBuilder<GenericTriggerHandler>& c) {
+  static void Describe(auto& c) {
     DescribeTests(c);
     c.Field("CollisionWith", &GenericTriggerHandler::CollisionWith)
         .Field("CollisionTag", &GenericTriggerHandler::CollisionTag);

@@ -3,6 +3,7 @@
 #include "gameplay/level_manager.h"
 #include "gameplay/mission_steps.h"
 #include "platform/packages/first_person/fps_player.h"
+#include "platform/reflect/class_info.h"
 #include "platform/ui/image.h"
 
 REGISTER_CLASS(HealthBar);

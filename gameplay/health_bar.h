@@ -14,7 +14,5 @@ class HealthBar : public Component {
 
   void LateUpdate() override;
 
-  static void Describe(ClassBuilder<HealthBar>& c) {
-    c.Field("Bar", &HealthBar::Bar).Field("Fill", &HealthBar::Fill);
-  }
+  static void Describe(auto& c) { c.Field("Bar", &HealthBar::Bar).Field("Fill", &HealthBar::Fill); }
 };

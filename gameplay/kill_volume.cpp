@@ -4,6 +4,7 @@
 #include "platform/log/log.h"
 #include "platform/packages/first_person/fps_player.h"
 #include "platform/physics/collider.h"
+#include "platform/reflect/class_info.h"
 
 REGISTER_CLASS(KillVolume);
 

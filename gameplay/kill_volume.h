@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/object/game_object.h"
-#include "platform/ui/property.h"
+#include "platform/reflect/describe.h"
 
 class KillVolume : public Component {
   COMPONENT(KillVolume)
@@ -13,9 +13,9 @@ class KillVolume : public Component {
 
   void OnTriggerEnter(Collider& other) override;
 
-  static void Describe(ClassBuilder<KillVolume>& c) {
-    EnabledProperty(c);
-    Property<KillVolume, int>(c, "kills", &KillVolume::kills);
+  static void Describe(auto& c) {
+    c.EnabledProperty();
+    c.Property("kills", &KillVolume::kills);
   }
 
  private:

@@ -5,6 +5,7 @@
 #include "frontend/menu_handler.h"
 #include "gameplay/gameplay_handler.h"
 #include "gameplay/mission_steps.h"
+#include "platform/reflect/class_info.h"
 
 void LevelCompleteMenuUIHandler::BindOwnButtons() {
   if (Button* next = NextBtn.get()) next->onClick.AddListener([this] { NextBtnClick(); });

@@ -9,7 +9,7 @@ class LevelFailMenuUIHandler : public CoinScreen {
  public:
   LevelFailMenuUIHandler() : CoinScreen(LevelEnd::Failed) {}
 
-  static void Describe(ClassBuilder<LevelFailMenuUIHandler>& c) {
+  static void Describe(auto& c) {
     DescribeDialog(c);
     DescribeExits(c);
     DescribeLabels(c);

@@ -10,7 +10,8 @@
 #include "platform/packages/first_person/fps_player.h"
 #include "platform/packages/minimap.h"
 #include "platform/prefs/prefs.h"
-#include "platform/ui/property.h"
+#include "platform/reflect/class_info.h"
+#include "platform/reflect/describe.h"
 
 namespace {
 // Seconds of game time each card stays before the next change; the first card stays for the
@@ -176,7 +177,7 @@ void LevelManager::Describe(ClassBuilder<LevelManager>& c) {
       .Method("skipButton", &LevelManager::skipButton)
       .Method("ShowSecondaryObjectives", &LevelManager::ShowSecondaryObjectives)
       .ArgumentIndexOf(0, "SecondaryObjectives");
-  Property<LevelManager, bool>(c, "playing", &LevelManager::playing);
+  c.Property("playing", &LevelManager::playing);
 }
 
 REGISTER_CLASS(LevelManager);

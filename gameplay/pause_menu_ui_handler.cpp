@@ -3,6 +3,7 @@
 #include "core/sound_manager.h"
 #include "gameplay/gameplay_handler.h"
 #include "gameplay/mission_steps.h"
+#include "platform/reflect/class_info.h"
 
 void PauseMenuUIHandler::BindOwnButtons() {
   if (Button* resume = ResumeBtn.get()) resume->onClick.AddListener([this] { ResumeBtnClick(); });

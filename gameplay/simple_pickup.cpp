@@ -5,6 +5,7 @@
 #include "gameplay/gameplay_handler.h"
 #include "platform/packages/first_person/play_audio_at_pos.h"
 #include "platform/packages/night_vision.h"
+#include "platform/reflect/class_info.h"
 #include "platform/render/light.h"
 #include "platform/render/particle_system.h"
 #include "platform/ui/image.h"

@@ -20,7 +20,7 @@ class SimplePickup : public Component {
   void Start() override;
   void PickUpItem();
 
-  static void Describe(ClassBuilder<SimplePickup>& c) {
+  static void Describe(auto& c) {
     c.Field("FlashLightCell", &SimplePickup::FlashLightCell)
         .Field("Fuel", &SimplePickup::Fuel)
         .Field("removeOnUse", &SimplePickup::removeOnUse)

@@ -12,7 +12,7 @@ class SimpleTriggerHandler : public TriggerHandlerBase {
   Ref<Component> collisionWith;
   std::string collisionTag;
 
-  static void Describe(ClassBuilder<SimpleTriggerHandler>& c) {
+  static void Describe(auto& c) {
     DescribeTests(c);
     c.Field("collisionWith", &SimpleTriggerHandler::collisionWith)
         .Field("collisionTag", &SimpleTriggerHandler::collisionTag);

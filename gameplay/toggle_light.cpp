@@ -1,6 +1,7 @@
 #include "gameplay/toggle_light.h"
 
 #include "platform/input/input.h"
+#include "platform/reflect/class_info.h"
 
 void ToggleLight::Update() {
   if (GameObject* light = Spot1ight.get()) light->SetActive(onOff);

@@ -14,7 +14,7 @@ class ToggleLight : public Component {
   // Flips onOff only in a frame in which L went down.
   void toggle();
 
-  static void Describe(ClassBuilder<ToggleLight>& c) {
+  static void Describe(auto& c) {
     c.Field("Spot1ight", &ToggleLight::Spot1ight)
         .Field("onOff", &ToggleLight::onOff)
         .Method("toggle", &ToggleLight::toggle);

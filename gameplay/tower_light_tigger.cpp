@@ -3,6 +3,7 @@
 #include "gameplay/gameplay_handler.h"
 #include "gameplay/level_manager.h"
 #include "gameplay/mission_steps.h"
+#include "platform/reflect/class_info.h"
 #include "platform/ui/image.h"
 
 using MissionSteps::SetActive;

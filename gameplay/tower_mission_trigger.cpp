@@ -2,6 +2,7 @@
 
 #include "gameplay/level_manager.h"
 #include "gameplay/mission_steps.h"
+#include "platform/reflect/class_info.h"
 
 using MissionSteps::SetActive;
 

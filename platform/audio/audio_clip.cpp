@@ -1,6 +1,9 @@
 #include "platform/audio/audio_clip.h"
 
 #include <map>
+#include <nlohmann/json.hpp>
+
+#include "platform/io/input_file.h"
 
 namespace {
 std::map<std::string, AudioClipPtr, std::less<>>& Library() {
@@ -46,4 +49,22 @@ std::vector<std::string> AudioClips::Names() {
   std::vector<std::string> names;
   for (const auto& [name, clip] : Library()) names.push_back(name);
   return names;
+}
+
+Json Codec<AudioClipPtr>::Schema() {
+  return {{"type", {"string", "null"}}};
+}
+Json Codec<AudioClipPtr>::Encode(const AudioClipPtr& clip) {
+  return clip ? Json(clip->name) : Json();
+}
+Status Codec<AudioClipPtr>::Decode(AudioClipPtr& out, const Json& j) {
+  if (j.is_null()) {
+    out = nullptr;
+    return {};
+  }
+  if (!j.is_string()) return Status::Error("expected " + TypeName() + " or null");
+  AudioClipPtr found = AudioClips::Find(j.get<std::string>());
+  if (!found) return Status::Error("no audio clip named \"" + Excerpt(j.get<std::string>()) + "\"");
+  out = std::move(found);
+  return {};
 }

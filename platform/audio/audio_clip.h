@@ -9,7 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/reflect/codec.h"
+#include "platform/reflect/describe.h"
+#include "platform/status/status.h"
 
 struct AudioClip {
   static constexpr int kFrequency = 22050;
@@ -46,18 +47,7 @@ class AudioClips {
 template <>
 struct Codec<AudioClipPtr> {
   static std::string TypeName() { return "audio clip name"; }
-  static Json Schema() { return {{"type", {"string", "null"}}}; }
-  static Json Encode(const AudioClipPtr& clip) { return clip ? Json(clip->name) : Json(); }
-  static Status Decode(AudioClipPtr& out, const Json& j) {
-    if (j.is_null()) {
-      out = nullptr;
-      return {};
-    }
-    if (!j.is_string()) return Status::Error("expected " + TypeName() + " or null");
-    AudioClipPtr found = AudioClips::Find(j.get<std::string>());
-    if (!found)
-      return Status::Error("no audio clip named \"" + Excerpt(j.get<std::string>()) + "\"");
-    out = std::move(found);
-    return {};
-  }
+  static Json Schema();
+  static Json Encode(const AudioClipPtr& clip);
+  static Status Decode(AudioClipPtr& out, const Json& j);
 };

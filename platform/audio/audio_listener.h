@@ -8,7 +8,5 @@ class AudioListener : public Component {
  public:
   static inline float volume = 1;
 
-  static void Describe(ClassBuilder<AudioListener>& c) {
-    c.Static("volume", &AudioListener::volume);
-  }
+  static void Describe(auto& c) { c.Static("volume", &AudioListener::volume); }
 };

@@ -5,6 +5,7 @@
 
 #include "platform/audio/audio_system.h"
 #include "platform/log/log.h"
+#include "platform/reflect/class_info.h"
 #include "platform/time/time.h"
 
 REGISTER_CLASS(AudioSource);

@@ -6,7 +6,7 @@
 
 #include "platform/audio/audio_clip.h"
 #include "platform/object/game_object.h"
-#include "platform/ui/property.h"
+#include "platform/reflect/describe.h"
 
 class AudioSource : public Component {
   COMPONENT(AudioSource)
@@ -39,8 +39,8 @@ class AudioSource : public Component {
   void OnEnable() override;
   void OnDisable() override;
 
-  static void Describe(ClassBuilder<AudioSource>& c) {
-    EnabledProperty(c);
+  static void Describe(auto& c) {
+    c.EnabledProperty();
     c.Field("clip", &AudioSource::clip)
         .Field("volume", &AudioSource::volume)
         .Field("pitch", &AudioSource::pitch)
@@ -49,8 +49,8 @@ class AudioSource : public Component {
         .Field("spatialBlend", &AudioSource::spatialBlend)
         .Field("minDistance", &AudioSource::minDistance)
         .Field("maxDistance", &AudioSource::maxDistance);
-    Property<AudioSource, bool>(c, "isPlaying", &AudioSource::isPlaying);
-    Property<AudioSource, double>(c, "time", &AudioSource::time, &AudioSource::SetTime);
+    c.Property("isPlaying", &AudioSource::isPlaying);
+    c.Property("time", &AudioSource::time, &AudioSource::SetTime);
   }
 
  private:

@@ -2,6 +2,7 @@
 
 #include "platform/log/log.h"
 #include "platform/object/game_object.h"
+#include "platform/reflect/class_info.h"
 #include "platform/scene/world.h"
 
 REGISTER_CLASS(Component);

@@ -19,7 +19,7 @@
 
 #include "platform/object/object.h"
 #include "platform/object/ref.h"
-#include "platform/reflect/class_info.h"
+#include "platform/reflect/describe.h"
 #include "platform/routine/routine.h"
 
 class GameObject;
@@ -87,7 +87,8 @@ class Component : public Object {
   uint32_t firstRoutine_ = UINT32_MAX;  // its routines' list, kept by the scheduler
 };
 
-// Gives a component class its name and its field table. Put it in the class body.
+// Gives a component class its name and its field table (built where REGISTER_CLASS names the
+// class). Put it in the class body.
 #define COMPONENT(T)                                 \
  public:                                             \
   static constexpr std::string_view kClassName = #T; \

@@ -1,6 +1,7 @@
 #include "platform/object/game_object.h"
 
 #include "platform/log/log.h"
+#include "platform/reflect/class_info.h"
 #include "platform/scene/world.h"
 
 namespace {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/reflect/class_info.h"
 #include "platform/time/time.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/object/game_object.h"
-#include "platform/ui/property.h"
+#include "platform/reflect/describe.h"
 
 enum class MarkerRemoval { Immediate, Fade };
 DECLARE_ENUM_NAMES(MarkerRemoval,
@@ -34,12 +34,12 @@ class MiniMapItem : public Component {
 
   static const std::vector<MiniMapItem*>& Shown();
 
-  static void Describe(ClassBuilder<MiniMapItem>& c) {
-    EnabledProperty(c);
+  static void Describe(auto& c) {
+    c.EnabledProperty();
     c.Field("color", &MiniMapItem::color)
         .Field("fadeSeconds", &MiniMapItem::fadeSeconds)
         .Method("DestroyItem", &MiniMapItem::DestroyItem);
-    Property<MiniMapItem, bool>(c, "removed", &MiniMapItem::removed);
+    c.Property("removed", &MiniMapItem::removed);
   }
 
  private:
@@ -76,8 +76,8 @@ class MiniMap : public Component {
   // markers that went.
   void LateUpdate() override;
 
-  static void Describe(ClassBuilder<MiniMap>& c) {
-    EnabledProperty(c);
+  static void Describe(auto& c) {
+    c.EnabledProperty();
     c.Field("target", &MiniMap::target)
         .Field("radius", &MiniMap::radius)
         .Field("rotateWithTarget", &MiniMap::rotateWithTarget);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/reflect/class_info.h"
+
 REGISTER_CLASS(NightVisionEffect);
 
 Color NightVisionEffect::Apply(Color source) const {

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/object/game_object.h"
-#include "platform/ui/property.h"
+#include "platform/reflect/describe.h"
 
 class NightVisionEffect : public Component {
   COMPONENT(NightVisionEffect)
@@ -18,8 +18,8 @@ class NightVisionEffect : public Component {
   // The enabled, active effect on the given camera object, or null.
   static NightVisionEffect* On(const GameObject* cameraObject);
 
-  static void Describe(ClassBuilder<NightVisionEffect>& c) {
-    EnabledProperty(c);
+  static void Describe(auto& c) {
+    c.EnabledProperty();
     c.Field("greenness", &NightVisionEffect::greenness)
         .Field("brightness", &NightVisionEffect::brightness)
         .Field("tint", &NightVisionEffect::tint);

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "platform/physics/physics.h"
+#include "platform/reflect/class_info.h"
 #include "platform/time/time.h"
 
 REGISTER_CLASS(CharacterController);

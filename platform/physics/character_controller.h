@@ -31,7 +31,7 @@ class CharacterController : public Collider {
   Shape WorldShape() const override;
   bool Moves() const override { return true; }
 
-  static void Describe(ClassBuilder<CharacterController>& c) {
+  static void Describe(auto& c) {
     DescribeCollider(c);
     c.Field("radius", &CharacterController::radius)
         .Field("height", &CharacterController::height)

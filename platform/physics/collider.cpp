@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/physics/physics.h"
+#include "platform/reflect/class_info.h"
 
 REGISTER_CLASS(Collider);
 REGISTER_CLASS(BoxCollider);

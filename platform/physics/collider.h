@@ -4,7 +4,7 @@
 
 #include "platform/object/game_object.h"
 #include "platform/physics/shape.h"
-#include "platform/ui/property.h"
+#include "platform/reflect/describe.h"
 
 class Collider : public Component {
   COMPONENT(Collider)
@@ -22,10 +22,10 @@ class Collider : public Component {
 
   template <class T>
   static void DescribeCollider(ClassBuilder<T>& c) {
-    EnabledProperty(c);
+    c.EnabledProperty();
     c.Field("isTrigger", &T::isTrigger).Field("dynamic", &T::dynamic);
   }
-  static void Describe(ClassBuilder<Collider>& c) { DescribeCollider(c); }
+  static void Describe(auto& c) { DescribeCollider(c); }
 
  private:
   friend class Physics;
@@ -46,7 +46,7 @@ class BoxCollider : public Collider {
 
   Shape WorldShape() const override;
 
-  static void Describe(ClassBuilder<BoxCollider>& c) {
+  static void Describe(auto& c) {
     DescribeCollider(c);
     c.Field("center", &BoxCollider::center).Field("size", &BoxCollider::size);
   }
@@ -60,7 +60,7 @@ class SphereCollider : public Collider {
 
   Shape WorldShape() const override;
 
-  static void Describe(ClassBuilder<SphereCollider>& c) {
+  static void Describe(auto& c) {
     DescribeCollider(c);
     c.Field("center", &SphereCollider::center).Field("radius", &SphereCollider::radius);
   }

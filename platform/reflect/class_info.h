@@ -12,6 +12,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/app/at_startup.h"
 #include "platform/reflect/codec.h"
 
 class Object;
@@ -129,9 +130,6 @@ class ClassRegistry {
 };
 
 template <class T>
-const ClassInfo& ClassOf();
-
-template <class T>
 Json SchemaOf();
 
 template <Record T>
@@ -218,6 +216,31 @@ struct ClassBuilder {
     info.fields.push_back(std::move(field));
     return *this;
   }
+
+  // A field backed by a getter and an optional setter. It is never part of the config file: the
+  // value belongs to a live object (the runner reads it, and writes it when a setter exists).
+  template <class V, class C>
+  requires std::is_base_of_v<C, T> ClassBuilder& Property(std::string name, V (C::*getter)() const,
+                                                          void (C::*setter)(V) = nullptr) {
+    FieldInfo field;
+    field.name = std::move(name);
+    field.typeName = Codec<V>::TypeName();
+    field.configurable = false;
+    field.get = [getter](const void* instance) {
+      return Codec<V>::Encode((static_cast<const T*>(instance)->*getter)());
+    };
+    field.set = [setter, fieldName = field.name](void* instance, const Json& value) -> Status {
+      if (!setter) return Status::Error(fieldName + " is read-only");
+      V decoded{};
+      if (Status read = Codec<V>::Decode(decoded, value); !read) return read;
+      (static_cast<T*>(instance)->*setter)(decoded);
+      return {};
+    };
+    info.fields.push_back(std::move(field));
+    return *this;
+  }
+  // The component's own enabled flag as the field "enabled".
+  ClassBuilder& EnabledProperty() { return Property("enabled", &T::enabled, &T::SetEnabled); }
 
   // Sense ranges of the field declared just before; set() refuses values outside them, so the
   // config file, scenario `config` lines and records inside them are all checked alike.
@@ -452,9 +475,10 @@ Json SchemaOf() {
   }
 }
 
-// Makes a class reachable by name (config keys, runner targets, scene bindings).
-#define REGISTER_CLASS(T) \
-  [[maybe_unused]] static const bool registered_##T = ClassRegistry::Add(&ClassOf<T>())
-
-// Gives a record or a static-only class its name.
-#define RECORD(T) static constexpr std::string_view kClassName = #T
+// Makes a class reachable by name (config keys, runner targets, scene bindings), and builds its
+// table here: files that only include the class call ClassOf<T> without seeing how it is built.
+// Written at file scope, outside any namespace (T may be qualified).
+#define REGISTER_CLASS(T)                                                                \
+  template const ClassInfo& ClassOf<T>();                                                \
+  [[maybe_unused]] static const bool NIGHTCAMP_JOIN_NAME(registeredClass, __COUNTER__) = \
+      ClassRegistry::Add(&ClassOf<T>())

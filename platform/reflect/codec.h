@@ -15,48 +15,17 @@
 #include "platform/io/input_file.h"
 #include "platform/object/math.h"
 #include "platform/object/ref.h"
+#include "platform/reflect/describe.h"
 #include "platform/status/status.h"
-
-using Json = nlohmann::json;
-
-// Enumerations are named: specialise through DECLARE_ENUM_NAMES(Enum, {{Enum::A, "A"}, ...}).
-template <class E>
-struct EnumNames;
-
-#define DECLARE_ENUM_NAMES(E, ...)                                                   \
-  template <>                                                                        \
-  struct EnumNames<E> {                                                              \
-    static const std::vector<std::pair<E, std::string_view>>& Values() {             \
-      static const std::vector<std::pair<E, std::string_view>> values = __VA_ARGS__; \
-      return values;                                                                 \
-    }                                                                                \
-    static constexpr std::string_view TypeName() { return #E; }                      \
-  }
-
-template <class E>
-concept NamedEnum = std::is_enum_v<E> && requires {
-  EnumNames<E>::Values();
-};
-
-template <NamedEnum E>
-std::string_view EnumName(E value) {
-  for (const auto& [v, name] : EnumNames<E>::Values()) {
-    if (v == value) return name;
-  }
-  return "?";
-}
 
 template <class T>
 struct ClassBuilder;
 
-// A record is a plain struct that describes its fields with a static Describe(ClassBuilder<T>&).
+// A record is a plain struct that describes its fields with a static Describe(auto&).
 template <class T>
 concept Record = std::is_class_v<T> && requires(ClassBuilder<T>& b) {
   T::Describe(b);
 };
-
-template <class T>
-struct Codec;
 
 template <class T>
 concept Encodable = requires {
@@ -150,6 +119,21 @@ struct Codec<E> {
       }
     }
     return Status::Error("unknown name \"" + Excerpt(text) + "\", expected " + TypeName());
+  }
+};
+
+template <>
+struct Codec<Vector2> {
+  static std::string TypeName() { return "vector [x, y]"; }
+  static Json Schema() {
+    return {{"type", "array"}, {"items", {{"type", "number"}}}, {"minItems", 2}, {"maxItems", 2}};
+  }
+  static Json Encode(Vector2 v) { return Json::array({v.x, v.y}); }
+  static Status Decode(Vector2& out, const Json& j) {
+    if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number())
+      return Status::Error("expected " + TypeName());
+    out = {j[0].get<float>(), j[1].get<float>()};
+    return {};
   }
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/reflect/class_info.h"
 #include "platform/scene/world.h"
 
 REGISTER_CLASS(Camera);

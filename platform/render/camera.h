@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/object/game_object.h"
-#include "platform/ui/property.h"
+#include "platform/reflect/describe.h"
 
 class Camera : public Component {
   COMPONENT(Camera)
@@ -27,8 +27,8 @@ class Camera : public Component {
 
   void OnEnable() override;
 
-  static void Describe(ClassBuilder<Camera>& c) {
-    EnabledProperty(c);
+  static void Describe(auto& c) {
+    c.EnabledProperty();
     c.Field("fieldOfView", &Camera::fieldOfView)
         .Field("nearClipPlane", &Camera::nearClipPlane)
         .Field("farClipPlane", &Camera::farClipPlane)

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "platform/object/game_object.h"
-#include "platform/ui/property.h"
+#include "platform/reflect/describe.h"
 
 enum class LightType { Directional, Point, Spot };
 DECLARE_ENUM_NAMES(LightType, {{LightType::Directional, "Directional"},
@@ -18,8 +18,8 @@ class Light : public Component {
   float range = 10;      // point and spot lights
   float spotAngle = 30;  // degrees, spot lights
 
-  static void Describe(ClassBuilder<Light>& c) {
-    EnabledProperty(c);
+  static void Describe(auto& c) {
+    c.EnabledProperty();
     c.Field("type", &Light::type)
         .Field("color", &Light::color)
         .Field("intensity", &Light::intensity)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/reflect/class_info.h"
 #include "platform/time/time.h"
 
 REGISTER_CLASS(ParticleSystem);

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/object/game_object.h"
-#include "platform/ui/property.h"
+#include "platform/reflect/describe.h"
 
 enum class ParticleShape { Flame, Sparks, Rain };
 DECLARE_ENUM_NAMES(ParticleShape, {{ParticleShape::Flame, "Flame"},
@@ -38,8 +38,8 @@ class ParticleSystem : public Component {
   }
   void OnDisable() override { Stop(); }
 
-  static void Describe(ClassBuilder<ParticleSystem>& c) {
-    EnabledProperty(c);
+  static void Describe(auto& c) {
+    c.EnabledProperty();
     c.Field("startLifetime", &ParticleSystem::startLifetime)
         .Field("emissionRate", &ParticleSystem::emissionRate)
         .Field("startColor", &ParticleSystem::startColor)
@@ -48,7 +48,7 @@ class ParticleSystem : public Component {
         .Field("startSize", &ParticleSystem::startSize)
         .Field("radius", &ParticleSystem::radius)
         .Field("playOnAwake", &ParticleSystem::playOnAwake);
-    Property<ParticleSystem, bool>(c, "isPlaying", &ParticleSystem::isPlaying);
+    c.Property("isPlaying", &ParticleSystem::isPlaying);
   }
 
  private:

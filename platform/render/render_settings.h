@@ -1,7 +1,8 @@
 // Scene-wide look: fog, ambient light and the sky's tint.
 #pragma once
 
-#include "platform/reflect/class_info.h"
+#include "platform/object/math.h"
+#include "platform/reflect/describe.h"
 
 struct RenderSettings {
   RECORD(RenderSettings);
@@ -11,7 +12,7 @@ struct RenderSettings {
   static inline Color ambientLight{0.2f, 0.2f, 0.2f, 1};
   static inline Color skyboxTint{0.5f, 0.5f, 0.5f, 1};
 
-  static void Describe(ClassBuilder<RenderSettings>& c) {
+  static void Describe(auto& c) {
     c.Static("fog", &RenderSettings::fog)
         .Static("fogColor", &RenderSettings::fogColor)
         .Static("fogDensity", &RenderSettings::fogDensity)

@@ -1,5 +1,7 @@
 #include "platform/render/renderer.h"
 
+#include "platform/reflect/class_info.h"
+
 REGISTER_CLASS(Renderer);
 REGISTER_CLASS(MeshRenderer);
 

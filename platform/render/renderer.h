@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/object/game_object.h"
-#include "platform/ui/property.h"
+#include "platform/reflect/describe.h"
 
 struct Material {
   RECORD(Material);
@@ -15,7 +15,7 @@ struct Material {
   Vector2 mainTextureOffset;
   Vector2 mainTextureScale{1, 1};
 
-  static void Describe(ClassBuilder<Material>& c) {
+  static void Describe(auto& c) {
     c.Field("color", &Material::color)
         .Field("texture", &Material::texture)
         .Field("mainTextureOffset", &Material::mainTextureOffset)
@@ -47,9 +47,9 @@ class Renderer : public Component {
 
   template <class T>
   static void DescribeRenderer(ClassBuilder<T>& c) {
-    EnabledProperty(c);
+    c.EnabledProperty();
   }
-  static void Describe(ClassBuilder<Renderer>& c) { DescribeRenderer(c); }
+  static void Describe(auto& c) { DescribeRenderer(c); }
 
  private:
   std::unique_ptr<Material> own_;
@@ -60,7 +60,7 @@ class MeshRenderer : public Renderer {
  public:
   MeshKind mesh = MeshKind::Box;
 
-  static void Describe(ClassBuilder<MeshRenderer>& c) {
+  static void Describe(auto& c) {
     DescribeRenderer(c);
     c.Field("mesh", &MeshRenderer::mesh);
   }

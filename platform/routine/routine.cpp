@@ -9,6 +9,7 @@
 #include "platform/log/log.h"
 #include "platform/object/component.h"
 #include "platform/object/game_object.h"
+#include "platform/reflect/class_info.h"
 #include "platform/time/time.h"
 
 // Each owner heads a list of its routines' records, so ending an owner's routines costs

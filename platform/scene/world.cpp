@@ -8,6 +8,7 @@
 #include <map>
 
 #include "platform/log/log.h"
+#include "platform/reflect/class_info.h"
 #include "platform/time/time.h"
 
 namespace {

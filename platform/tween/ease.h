@@ -2,7 +2,7 @@
 // the back and spring curves overshoot on the way).
 #pragma once
 
-#include "platform/reflect/codec.h"
+#include "platform/reflect/describe.h"
 
 enum class EaseType {
   linear,

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/log/log.h"
+#include "platform/reflect/class_info.h"
 #include "platform/time/time.h"
 #include "platform/ui/rect_transform.h"
 

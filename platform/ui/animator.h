@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "platform/object/game_object.h"
+#include "platform/reflect/describe.h"
 #include "platform/tween/ease.h"
-#include "platform/ui/property.h"
 
 enum class AnimatedProperty { Position, Scale, Rotation, Alpha, Active };
 DECLARE_ENUM_NAMES(AnimatedProperty, {{AnimatedProperty::Position, "Position"},
@@ -28,7 +28,7 @@ struct AnimatorTrack {
   AnimatedProperty property = AnimatedProperty::Position;
   Vector3 value;
 
-  static void Describe(ClassBuilder<AnimatorTrack>& c) {
+  static void Describe(auto& c) {
     c.Field("property", &AnimatorTrack::property).Field("value", &AnimatorTrack::value);
   }
 };
@@ -40,7 +40,7 @@ struct AnimatorState {
   bool value = true;
   std::vector<AnimatorTrack> tracks;
 
-  static void Describe(ClassBuilder<AnimatorState>& c) {
+  static void Describe(auto& c) {
     c.Field("parameter", &AnimatorState::parameter)
         .Field("value", &AnimatorState::value)
         .Field("tracks", &AnimatorState::tracks);
@@ -71,14 +71,14 @@ class Animator : public Component {
 
   void Update() override;
 
-  static void Describe(ClassBuilder<Animator>& c) {
-    EnabledProperty(c);
+  static void Describe(auto& c) {
+    c.EnabledProperty();
     c.Field("parameters", &Animator::parameters)
         .Field("states", &Animator::states)
         .Field("duration", &Animator::duration)
         .Field("easeType", &Animator::easeType);
-    Property<Animator, float>(c, "alpha", &Animator::alpha);
-    Property<Animator, bool>(c, "blending", &Animator::IsBlending);
+    c.Property("alpha", &Animator::alpha);
+    c.Property("blending", &Animator::IsBlending);
   }
 
  private:

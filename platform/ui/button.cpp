@@ -1,5 +1,7 @@
 #include "platform/ui/button.h"
 
+#include "platform/reflect/class_info.h"
+
 REGISTER_CLASS(Button);
 
 Status Button::Click() {

@@ -20,7 +20,7 @@ class Button : public Selectable {
     if (Usable()) onClick.Invoke(this, "onClick");
   }
 
-  static void Describe(ClassBuilder<Button>& c) { DescribeSelectable(c); }
+  static void Describe(auto& c) { DescribeSelectable(c); }
 };
 
 // Adds a click listener to the button behind a handle; an empty handle is left alone.

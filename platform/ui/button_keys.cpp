@@ -1,5 +1,6 @@
 #include "platform/ui/button_keys.h"
 
+#include "platform/reflect/class_info.h"
 #include "platform/ui/button.h"
 #include "platform/ui/ui_visibility.h"
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/reflect/class_info.h"
+
 REGISTER_CLASS(Canvas);
 
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/object/game_object.h"
-#include "platform/ui/property.h"
+#include "platform/reflect/describe.h"
 
 class Canvas : public Component {
   COMPONENT(Canvas)
@@ -15,8 +15,8 @@ class Canvas : public Component {
   int sortingOrder = 0;
   bool overrideSorting = false;
 
-  static void Describe(ClassBuilder<Canvas>& c) {
-    EnabledProperty(c);
+  static void Describe(auto& c) {
+    c.EnabledProperty();
     c.Field("sortingOrder", &Canvas::sortingOrder)
         .Field("overrideSorting", &Canvas::overrideSorting);
   }

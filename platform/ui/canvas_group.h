@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/object/game_object.h"
-#include "platform/ui/property.h"
+#include "platform/reflect/describe.h"
 
 class CanvasGroup : public Component {
   COMPONENT(CanvasGroup)
@@ -11,8 +11,8 @@ class CanvasGroup : public Component {
   float alpha = 1;
   bool blocksRaycasts = true;
 
-  static void Describe(ClassBuilder<CanvasGroup>& c) {
-    EnabledProperty(c);
+  static void Describe(auto& c) {
+    c.EnabledProperty();
     c.Field("alpha", &CanvasGroup::alpha).Field("blocksRaycasts", &CanvasGroup::blocksRaycasts);
   }
 };

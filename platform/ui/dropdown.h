@@ -23,7 +23,7 @@ class Dropdown : public Selectable {
   // A click opens the list of options over everything (see UiOverlays); a choice closes it.
   void OnPointerClick(const PointerEvent&) override;
 
-  static void Describe(ClassBuilder<Dropdown>& c) {
+  static void Describe(auto& c) {
     DescribeSelectable(c);
     c.Field("options", &Dropdown::options).Field("value", &Dropdown::value);
   }

@@ -1,3 +1,5 @@
 #include "platform/ui/graphic.h"
 
+#include "platform/reflect/class_info.h"
+
 REGISTER_CLASS(Graphic);

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/object/game_object.h"
-#include "platform/ui/property.h"
+#include "platform/reflect/describe.h"
 
 class Graphic : public Component {
   COMPONENT(Graphic)
@@ -12,8 +12,8 @@ class Graphic : public Component {
 
   template <class T>
   static void DescribeGraphic(ClassBuilder<T>& c) {
-    EnabledProperty(c);
+    c.EnabledProperty();
     c.Field("raycastTarget", &T::raycastTarget);
   }
-  static void Describe(ClassBuilder<Graphic>& c) { DescribeGraphic(c); }
+  static void Describe(auto& c) { DescribeGraphic(c); }
 };

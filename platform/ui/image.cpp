@@ -2,9 +2,24 @@
 
 #include <vector>
 
+#include "platform/reflect/class_info.h"
 #include "platform/time/time.h"
 
 REGISTER_CLASS(Image);
+
+Json Codec<UnitFloat>::Schema() {
+  return {{"type", "number"}, {"minimum", 0}, {"maximum", 1}};
+}
+Json Codec<UnitFloat>::Encode(UnitFloat v) {
+  return static_cast<float>(v);
+}
+Status Codec<UnitFloat>::Decode(UnitFloat& out, const Json& j) {
+  if (!j.is_number()) return Status::Error("expected " + TypeName());
+  double d = j.get<double>();
+  if (!(d >= 0 && d <= 1)) return Status::Error("expected " + TypeName() + ", got " + j.dump());
+  out = static_cast<float>(d);
+  return {};
+}
 
 namespace {
 std::vector<Ref<Image>>& Fading() {

@@ -6,8 +6,9 @@
 #include <string>
 
 #include "platform/object/game_object.h"
+#include "platform/reflect/describe.h"
+#include "platform/status/status.h"
 #include "platform/ui/graphic.h"
-#include "platform/ui/property.h"
 
 // A float that always holds a value from 0 to 1: writes outside are clamped, NaN becomes 0.
 class UnitFloat {
@@ -28,15 +29,9 @@ class UnitFloat {
 template <>
 struct Codec<UnitFloat> {
   static std::string TypeName() { return "float from 0 to 1"; }
-  static Json Schema() { return {{"type", "number"}, {"minimum", 0}, {"maximum", 1}}; }
-  static Json Encode(UnitFloat v) { return static_cast<float>(v); }
-  static Status Decode(UnitFloat& out, const Json& j) {
-    if (!j.is_number()) return Status::Error("expected " + TypeName());
-    double d = j.get<double>();
-    if (!(d >= 0 && d <= 1)) return Status::Error("expected " + TypeName() + ", got " + j.dump());
-    out = static_cast<float>(d);
-    return {};
-  }
+  static Json Schema();
+  static Json Encode(UnitFloat v);
+  static Status Decode(UnitFloat& out, const Json& j);
 };
 
 enum class FadeClock { Scaled, Unscaled };
@@ -59,12 +54,12 @@ class Image : public Graphic {
   // Advances every running fade (the late-systems frame hook).
   static void StepFades();
 
-  static void Describe(ClassBuilder<Image>& c) {
+  static void Describe(auto& c) {
     DescribeGraphic(c);
     c.Field("fillAmount", &Image::fillAmount)
         .Field("color", &Image::color)
         .Field("sprite", &Image::sprite);
-    Property<Image, float>(c, "alpha", &Image::alpha, &Image::SetAlpha);
+    c.Property("alpha", &Image::alpha, &Image::SetAlpha);
   }
 
  private:

@@ -1,6 +1,7 @@
 #include "platform/ui/pointer_dispatch.h"
 
 #include "platform/input/input.h"
+#include "platform/reflect/class_info.h"
 #include "platform/ui/dropdown.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/ui_layout.h"

@@ -1,5 +1,7 @@
 #include "platform/ui/rect_transform.h"
 
+#include "platform/reflect/class_info.h"
+
 REGISTER_CLASS(RectTransform);
 
 Rect RectTransform::CanvasRect(Vector2 canvasSize) const {

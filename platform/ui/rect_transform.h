@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/object/game_object.h"
-#include "platform/ui/property.h"
+#include "platform/reflect/describe.h"
 
 struct Rect {
   float x = 0, y = 0, width = 0, height = 0;
@@ -32,7 +32,7 @@ class RectTransform : public Component {
   // RectTransform is the parent rectangle; without one it is the whole canvas.
   Rect CanvasRect(Vector2 canvasSize = kReferenceSize) const;
 
-  static void Describe(ClassBuilder<RectTransform>& c) {
+  static void Describe(auto& c) {
     c.Field("anchorMin", &RectTransform::anchorMin)
         .Field("anchorMax", &RectTransform::anchorMax)
         .Field("pivot", &RectTransform::pivot)

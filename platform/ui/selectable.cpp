@@ -1,5 +1,7 @@
 #include "platform/ui/selectable.h"
 
+#include "platform/reflect/class_info.h"
+
 REGISTER_CLASS(Selectable);
 
 Status Selectable::Usable() const {

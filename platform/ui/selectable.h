@@ -3,9 +3,9 @@
 #pragma once
 
 #include "platform/object/game_object.h"
+#include "platform/reflect/describe.h"
 #include "platform/status/status.h"
 #include "platform/ui/pointer_dispatch.h"
-#include "platform/ui/property.h"
 
 class Selectable : public Component, public PointerTarget {
   COMPONENT(Selectable)
@@ -19,7 +19,7 @@ class Selectable : public Component, public PointerTarget {
   template <class T>
   static void DescribeSelectable(ClassBuilder<T>& c) {
     c.Field("interactable", &T::interactable);
-    EnabledProperty(c);
+    c.EnabledProperty();
   }
-  static void Describe(ClassBuilder<Selectable>& c) { DescribeSelectable(c); }
+  static void Describe(auto& c) { DescribeSelectable(c); }
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/reflect/class_info.h"
 #include "platform/ui/ui_layout.h"
 
 REGISTER_CLASS(Slider);

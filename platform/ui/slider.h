@@ -23,7 +23,7 @@ class Slider : public Selectable {
   void OnPointerDown(const PointerEvent& event) override { SlideTo(event.position); }
   void OnDrag(const PointerEvent& event) override { SlideTo(event.position); }
 
-  static void Describe(ClassBuilder<Slider>& c) {
+  static void Describe(auto& c) {
     DescribeSelectable(c);
     c.Field("value", &Slider::value)
         .Field("minValue", &Slider::minValue)

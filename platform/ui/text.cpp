@@ -1,3 +1,5 @@
 #include "platform/ui/text.h"
 
+#include "platform/reflect/class_info.h"
+
 REGISTER_CLASS(Text);

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "platform/object/game_object.h"
+#include "platform/reflect/describe.h"
 #include "platform/ui/graphic.h"
-#include "platform/ui/property.h"
 
 class Text : public Graphic {
   COMPONENT(Text)
@@ -16,7 +16,7 @@ class Text : public Graphic {
   // Light: the game's screens are dark, and a label that sets no colour must still be read.
   Color color{0.95f, 0.93f, 0.85f, 1};
 
-  static void Describe(ClassBuilder<Text>& c) {
+  static void Describe(auto& c) {
     DescribeGraphic(c);
     c.Field("text", &Text::text).Field("fontSize", &Text::fontSize).Field("color", &Text::color);
   }

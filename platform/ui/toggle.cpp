@@ -1,5 +1,7 @@
 #include "platform/ui/toggle.h"
 
+#include "platform/reflect/class_info.h"
+
 REGISTER_CLASS(Toggle);
 
 void Toggle::SetIsOn(bool on) {

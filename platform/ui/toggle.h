@@ -20,10 +20,10 @@ class Toggle : public Selectable {
     if (Usable()) SetIsOn(!isOn);
   }
 
-  static void Describe(ClassBuilder<Toggle>& c) {
+  static void Describe(auto& c) {
     DescribeSelectable(c);
     c.Field("isOn", &Toggle::isOn);
-    Property<Toggle, bool>(c, "value", &Toggle::IsOn, &Toggle::SetIsOn);
+    c.Property("value", &Toggle::IsOn, &Toggle::SetIsOn);
   }
 
  private:

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/reflect/codec.h"
+#include "platform/reflect/describe.h"
 
 class Component;
 class Button;

@@ -3,6 +3,7 @@
 
 #include <fstream>
 
+#include "platform/reflect/class_info.h"
 #include "tests/ads/ads_fixture.h"
 #include "tests/support/print.h"
 

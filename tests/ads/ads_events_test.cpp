@@ -1,6 +1,7 @@
 // Event logging: analytics events only while reachable, social app events always.
 #include <gtest/gtest.h>
 
+#include "platform/reflect/class_info.h"
 #include "tests/ads/ads_fixture.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <thread>
 
+#include "platform/reflect/class_info.h"
 #include "tests/ads/ads_fixture.h"
 
 namespace {

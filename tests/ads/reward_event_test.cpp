@@ -52,7 +52,7 @@ TEST(RewardEventTest, ASubscriberMayLeaveOrJoinWhileBeingRaised) {
 class Rewarded : public Component {
   COMPONENT(Rewarded)
  public:
-  static void Describe(ClassBuilder<Rewarded>& c) {
+  static void Describe(auto& c) {
     c.Method("Pay", &Rewarded::Pay).Method("PayAmount", &Rewarded::PayAmount);
   }
   void Pay() { payments.push_back(name() + ":1"); }

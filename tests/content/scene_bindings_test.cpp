@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/app/engine.h"
+#include "platform/reflect/class_info.h"
 #include "platform/scene/world.h"
 #include "platform/ui/button.h"
 
@@ -15,10 +16,14 @@ class BindingProbe : public Component {
  public:
   std::vector<int> received;
   void Take(int value) { received.push_back(value); }
-  static void Describe(ClassBuilder<BindingProbe>& c) { c.Method("Take", &BindingProbe::Take); }
+  static void Describe(auto& c) { c.Method("Take", &BindingProbe::Take); }
 };
 
+}  // namespace
+
 REGISTER_CLASS(BindingProbe);
+
+namespace {
 
 class SceneBindingsTest : public ::testing::Test {
  protected:

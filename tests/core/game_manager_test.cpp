@@ -6,6 +6,7 @@
 
 #include "frontend/dialoug_popup_handler.h"
 #include "game_fixture.h"
+#include "platform/reflect/class_info.h"
 #include "platform/ui/text.h"
 #include "tests/support/print.h"
 

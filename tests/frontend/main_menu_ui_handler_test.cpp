@@ -5,6 +5,7 @@
 #include "main_scene_fixture.h"
 #include "platform/input/input.h"
 #include "platform/packages/native_popup.h"
+#include "platform/reflect/class_info.h"
 #include "platform/tween/ease.h"
 #include "platform/ui/animator.h"
 #include "tests/support/print.h"

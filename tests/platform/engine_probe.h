@@ -13,6 +13,7 @@
 #include "platform/app/engine.h"
 #include "platform/log/log.h"
 #include "platform/object/game_object.h"
+#include "platform/reflect/class_info.h"
 #include "platform/scene/world.h"
 #include "platform/time/time.h"
 #include "tests/support/frames.h"

@@ -3,6 +3,7 @@
 #include "platform/app/application.h"
 #include "platform/input/input.h"
 #include "platform/packages/first_person/fps_player.h"
+#include "platform/reflect/class_info.h"
 #include "platform/ui/ui_layout.h"
 
 REGISTER_CLASS(FirstPersonView);

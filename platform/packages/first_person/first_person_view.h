@@ -18,9 +18,9 @@ class FirstPersonView : public Graphic, public PointerTarget {
   void LateUpdate() override;
   void OnDisable() override;
 
-  static void Describe(ClassBuilder<FirstPersonView>& c) {
+  static void Describe(auto& c) {
     DescribeGraphic(c);
-    Property<FirstPersonView, bool>(c, "inPlay", &FirstPersonView::InPlay);
+    c.Property("inPlay", &FirstPersonView::InPlay);
   }
 
  private:

@@ -12,6 +12,7 @@
 #include "platform/packages/night_vision.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
+#include "platform/reflect/class_info.h"
 
 REGISTER_CLASS(FPSPlayer);
 

@@ -7,7 +7,7 @@
 #include "platform/object/game_object.h"
 #include "platform/packages/first_person/fps_walker.h"
 #include "platform/packages/first_person/player_weapons.h"
-#include "platform/ui/property.h"
+#include "platform/reflect/describe.h"
 
 class WeaponBehavior;
 class NightVisionEffect;
@@ -51,7 +51,7 @@ class FPSPlayer : public Component {
   void Update() override;
   void OnDestroy() override;
 
-  static void Describe(ClassBuilder<FPSPlayer>& c) {
+  static void Describe(auto& c) {
     c.InstanceSlot("player", &FPSPlayer::player);
     c.Field("maxHealth", &FPSPlayer::maxHealth)
         .Field("health", &FPSPlayer::health)
@@ -63,7 +63,7 @@ class FPSPlayer : public Component {
         .Method("ApplyDamage", &FPSPlayer::ApplyDamage)
         .Method("Kill", &FPSPlayer::Kill)
         .Method("UseAction", &FPSPlayer::UseAction);
-    Property<FPSPlayer, bool>(c, "isDead", &FPSPlayer::isDead);
+    c.Property("isDead", &FPSPlayer::isDead);
   }
 
  private:

@@ -7,6 +7,7 @@
 #include "platform/packages/first_person/first_person_hooks.h"
 #include "platform/physics/character_controller.h"
 #include "platform/prefs/prefs.h"
+#include "platform/reflect/class_info.h"
 #include "platform/time/time.h"
 
 REGISTER_CLASS(FPSWalker);

@@ -5,7 +5,7 @@
 
 #include "platform/object/game_object.h"
 #include "platform/physics/character_controller.h"
-#include "platform/ui/property.h"
+#include "platform/reflect/describe.h"
 
 class FPSWalker : public Component {
   COMPONENT(FPSWalker)
@@ -42,7 +42,7 @@ class FPSWalker : public Component {
 
   void Update() override;
 
-  static void Describe(ClassBuilder<FPSWalker>& c) {
+  static void Describe(auto& c) {
     c.Field("walkSpeed", &FPSWalker::walkSpeed)
         .Field("runSpeed", &FPSWalker::runSpeed)
         .Field("jumpSpeed", &FPSWalker::jumpSpeed)
@@ -55,10 +55,10 @@ class FPSWalker : public Component {
         .Field("controller", &FPSWalker::controller)
         .Field("head", &FPSWalker::head)
         .Field("inputEnabled", &FPSWalker::inputEnabled);
-    Property<FPSWalker, float>(c, "pitch", &FPSWalker::pitch);
-    Property<FPSWalker, float>(c, "yaw", &FPSWalker::yaw);
-    Property<FPSWalker, bool>(c, "grounded", &FPSWalker::grounded);
-    Property<FPSWalker, float>(c, "verticalSpeed", &FPSWalker::verticalSpeed);
+    c.Property("pitch", &FPSWalker::pitch);
+    c.Property("yaw", &FPSWalker::yaw);
+    c.Property("grounded", &FPSWalker::grounded);
+    c.Property("verticalSpeed", &FPSWalker::verticalSpeed);
   }
 
  private:

@@ -7,6 +7,7 @@
 #include "platform/packages/first_person/first_person_hooks.h"
 #include "platform/packages/first_person/fps_player.h"
 #include "platform/packages/first_person/weapon_behavior.h"
+#include "platform/reflect/class_info.h"
 
 REGISTER_CLASS(PlayerWeapons);
 

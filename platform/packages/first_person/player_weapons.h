@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/object/game_object.h"
-#include "platform/ui/property.h"
+#include "platform/reflect/describe.h"
 
 class WeaponBehavior;
 
@@ -31,13 +31,13 @@ class PlayerWeapons : public Component {
   void Start() override;
   void Update() override;
 
-  static void Describe(ClassBuilder<PlayerWeapons>& c) {
+  static void Describe(auto& c) {
     c.Field("weaponOrder", &PlayerWeapons::weaponOrder)
         .Field("firstWeapon", &PlayerWeapons::firstWeapon)
         .Field("batteryGaugeHiddenWeapon", &PlayerWeapons::batteryGaugeHiddenWeapon)
         .Method("SelectWeapon", &PlayerWeapons::SelectWeapon)
         .Method("CycleWeapon", &PlayerWeapons::CycleWeapon);
-    Property<PlayerWeapons, int>(c, "currentWeapon", &PlayerWeapons::currentWeapon);
+    c.Property("currentWeapon", &PlayerWeapons::currentWeapon);
   }
 
  private:

@@ -2,6 +2,7 @@
 
 #include "platform/input/input.h"
 #include "platform/packages/first_person/fps_player.h"
+#include "platform/reflect/class_info.h"
 #include "platform/render/light.h"
 #include "platform/render/renderer.h"
 

@@ -3,9 +3,9 @@
 #pragma once
 
 #include "platform/object/game_object.h"
+#include "platform/reflect/describe.h"
 #include "platform/render/light.h"
 #include "platform/render/renderer.h"
-#include "platform/ui/property.h"
 
 class WeaponBehavior : public Component {
   COMPONENT(WeaponBehavior)
@@ -28,7 +28,7 @@ class WeaponBehavior : public Component {
   // Button "Light" flips the beam while this weapon is in hand and has one.
   void Update() override;
 
-  static void Describe(ClassBuilder<WeaponBehavior>& c) {
+  static void Describe(auto& c) {
     c.Field("haveWeapon", &WeaponBehavior::haveWeapon)
         .Field("NightVision", &WeaponBehavior::NightVision)
         .Field("FireWoodTorch", &WeaponBehavior::FireWoodTorch)

@@ -5,6 +5,7 @@
 #include "platform/packages/first_person/fps_player.h"
 #include "platform/packages/first_person/player_weapons.h"
 #include "platform/packages/first_person/weapon_behavior.h"
+#include "platform/reflect/class_info.h"
 
 REGISTER_CLASS(WeaponPickup);
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/object/game_object.h"
-#include "platform/ui/property.h"
+#include "platform/reflect/describe.h"
 
 class WeaponPickup : public Component {
   COMPONENT(WeaponPickup)
@@ -16,7 +16,7 @@ class WeaponPickup : public Component {
 
   void PickUpItem();
 
-  static void Describe(ClassBuilder<WeaponPickup>& c) {
+  static void Describe(auto& c) {
     c.Field("weaponNumber", &WeaponPickup::weaponNumber)
         .Field("kar98", &WeaponPickup::kar98)
         .Field("Bullets", &WeaponPickup::Bullets)

@@ -6,6 +6,7 @@
 #include "platform/audio/audio_listener.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/audio_system.h"
+#include "platform/reflect/class_info.h"
 #include "tests/platform/package_fixture.h"
 
 namespace {

@@ -9,6 +9,7 @@
 
 #include "platform/app/engine.h"
 #include "platform/object/game_object.h"
+#include "platform/reflect/class_info.h"
 #include "platform/ui/button.h"
 #include "tests/support/print.h"
 

@@ -23,7 +23,7 @@ class Door : public Component {
   }
   void Fail() { throw std::runtime_error("jammed"); }
   float Width() const { return 2; }
-  static void Describe(ClassBuilder<Door>& c) {
+  static void Describe(auto& c) {
     c.Method("Open", &Door::Open);
     c.Method("OpenBy", &Door::OpenBy);
     c.Method("Fail", &Door::Fail);
@@ -45,7 +45,7 @@ class Gate : public Component {
  public:
   int opened = 0;
   void Open(int times) { opened += times; }
-  static void Describe(ClassBuilder<Gate>& c) { c.Method("Open", &Gate::Open); }
+  static void Describe(auto& c) { c.Method("Open", &Gate::Open); }
 };
 
 // Removes another component of its object when it receives Open.
@@ -54,7 +54,7 @@ class Remover : public Component {
  public:
   Ref<Component> victim;
   void Open() { DestroyImmediate(victim.get()); }
-  static void Describe(ClassBuilder<Remover>& c) { c.Method("Open", &Remover::Open); }
+  static void Describe(auto& c) { c.Method("Open", &Remover::Open); }
 };
 
 // Describes operations and fields it inherits, by the base class's member pointers.
@@ -67,9 +67,7 @@ class Portal : public Component {
 class SlidingDoor : public Portal {
   COMPONENT(SlidingDoor)
  public:
-  static void Describe(ClassBuilder<SlidingDoor>& c) {
-    c.Method("Open", &Portal::Open).Field("width", &Portal::width);
-  }
+  static void Describe(auto& c) { c.Method("Open", &Portal::Open).Field("width", &Portal::width); }
 };
 
 using SendMessageTest = EngineTest;

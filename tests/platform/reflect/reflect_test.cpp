@@ -26,7 +26,7 @@ struct Wave {
   int count = 3;
   float delay = 1.5f;
   Difficulty difficulty = Difficulty::Easy;
-  static void Describe(ClassBuilder<Wave>& c) {
+  static void Describe(auto& c) {
     c.Field("count", &Wave::count)
         .Field("delay", &Wave::delay)
         .Field("difficulty", &Wave::difficulty);
@@ -38,7 +38,7 @@ struct Campaign {
   std::string title = "Camp";
   Wave first;
   std::vector<Wave> waves;
-  static void Describe(ClassBuilder<Campaign>& c) {
+  static void Describe(auto& c) {
     c.Field("title", &Campaign::title)
         .Field("first", &Campaign::first)
         .Field("waves", &Campaign::waves);
@@ -187,7 +187,7 @@ class Sample : public Component {
   Wave wave;
   Ref<GameObject> target;
   std::vector<Ref<GameObject>> spawns;
-  static void Describe(ClassBuilder<Sample>& c) {
+  static void Describe(auto& c) {
     c.Field("speed", &Sample::speed)
         .Field("wave", &Sample::wave)
         .Field("target", &Sample::target)
@@ -196,7 +196,13 @@ class Sample : public Component {
         .InstanceSlot("instance", &Sample::instance);
   }
 };
-REGISTER_CLASS(Sample);
+}  // namespace
+}  // namespace enginetest
+
+REGISTER_CLASS(enginetest::Sample);
+
+namespace enginetest {
+namespace {
 
 using ClassTableTest = EngineTest;
 
@@ -279,7 +285,7 @@ struct Shelf {
   float tilt = 0;
   void Take(int index) { taken = items.at(index); }
   void Tilt(float degrees) { tilt = degrees; }
-  static void Describe(ClassBuilder<Shelf>& c) {
+  static void Describe(auto& c) {
     c.Field("items", &Shelf::items)
         .Method("Take", &Shelf::Take)
         .ArgumentIndexOf(0, "items")

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "platform/reflect/class_info.h"
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
 #include "platform/render/particle_system.h"

@@ -8,6 +8,7 @@
 #include <limits>
 #include <stdexcept>
 
+#include "platform/reflect/class_info.h"
 #include "platform/ui/animator.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
@@ -382,7 +383,7 @@ class Receiver : public Component {
   void SetPostFx(bool on) { calls.push_back(on ? "SetPostFx on" : "SetPostFx off"); }
   void SetQuality(int index) { calls.push_back("SetQuality " + std::to_string(index)); }
 
-  static void Describe(ClassBuilder<Receiver>& c) {
+  static void Describe(auto& c) {
     c.Method("PlayLevel", &Receiver::PlayLevel)
         .Method("SetMusic", &Receiver::SetMusic)
         .Method("SetPostFx", &Receiver::SetPostFx)

@@ -26,9 +26,7 @@ class UseRecorder : public Component {
  public:
   int uses = 0;
   void PickUpItem() { ++uses; }
-  static void Describe(ClassBuilder<UseRecorder>& c) {
-    c.Method("PickUpItem", &UseRecorder::PickUpItem);
-  }
+  static void Describe(auto& c) { c.Method("PickUpItem", &UseRecorder::PickUpItem); }
 };
 
 class FirstPersonTest : public packagetest::PackageTest {
