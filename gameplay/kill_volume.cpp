@@ -12,6 +12,9 @@ void KillVolume::OnTriggerEnter(Collider& other) {
   FPSPlayer* victim = FPSPlayer::Owning(other.gameObject());
   if (!victim || victim->isDead() || !PlayGate::InPlay()) return;
   ++kills_;
-  Debug::Log("\"" + gameObject()->Path() + "\" killed the player");
+  // Built from a named path: GCC 12 reports a false overlap when a literal is put before a
+  // temporary string here.
+  const std::string path = gameObject()->Path();
+  Debug::Log("\"" + path + "\" killed the player");
   victim->Kill();
 }

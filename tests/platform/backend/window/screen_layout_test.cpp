@@ -27,6 +27,7 @@
 #include "platform/app/runtime.h"
 #include "platform/backend/window/ui_painter.h"
 #include "platform/packages/native_popup.h"
+#include "platform/reflect/class_info.h"
 #include "platform/scene/world.h"
 #include "platform/sdk/sdk_hub.h"
 #include "platform/ui/button.h"
