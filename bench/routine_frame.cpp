@@ -55,7 +55,7 @@ void Populate(int sleeping) {
 
 // Both worlds in turn, a batch of frames each, so both meet the same machine load.
 void BM_FrameWithSleepersOverWakingOnly(benchmark::State& state) {
-  constexpr int kBatch = 50;
+  constexpr int kBatch = 500;
   Interleaved sides;
   double routines = 0;
   for (auto _ : state) {

@@ -294,13 +294,12 @@ void PushTimed(TimedQueue& queue, double wake) {
   if (++queue.entries > 2 * liveCount + 256) SweepStale(queue);
 }
 
-// A wait taken from the queue: its routine is due, or began waiting this frame and waits for
-// the next, or was stopped.
+// A wait taken from the queue: its routine is due, unless it began waiting this frame and waits
+// for the next. Those of stopped routines are told apart when the due ones are resumed, so
+// collecting does not read the routines' records.
 void Settle(TimedQueue& queue, const TimedEntry& entry, uint64_t frame,
             std::vector<DueEntry>& due) {
-  if (!Valid(entry.slot, entry.generation)) {
-    --queue.entries;
-  } else if (entry.frame >= frame) {
+  if (entry.frame >= frame) {
     queue.carried.push_back(entry);  // at least one frame must pass
   } else {
     --queue.entries;
