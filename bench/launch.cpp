@@ -1,16 +1,18 @@
 // What starting the game costs: `game --headless --frames 1` as a whole process (start-up,
-// one frame, clean exit) against /bin/true, the two started in turn. Each side is its fastest
-// of many starts: a start waits for other cores to run the new process and the game's threads,
-// and on a busy shared machine that wait grows for long stretches (the median /bin/true went
-// from 1.1 ms to 3.5 ms and the ratio of medians from 6.4 to 3.1), while the fastest starts keep
-// their ratio within a few percent.
+// one frame, clean exit) against /bin/true, the two started in turn. Each side is the median
+// CPU time its starts used (user and system, over all the process's threads), the work a start
+// does. Its wall time is mostly waiting for a core on this shared machine: under the other
+// engineers' builds the median /bin/true went from 1.1 ms to 3.9 ms of wall time, and the ratio
+// of wall medians from 6.4 to 3.2, while the ratio of CPU times held within a few percent.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,8 +22,9 @@ extern char** environ;
 
 namespace {
 
-// Runs the program to its end; false when it could not start or failed.
-bool Run(std::vector<std::string> args) {
+// Runs the program to its end: the CPU seconds it used, or nothing when it could not start or
+// failed.
+std::optional<double> Run(std::vector<std::string> args) {
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -32,10 +35,13 @@ bool Run(std::vector<std::string> args) {
   pid_t pid = 0;
   int failed = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&files);
-  if (failed) return false;
+  if (failed) return std::nullopt;
   int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  rusage usage{};
+  if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    return std::nullopt;
+  auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec * 1e-6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 void BM_LaunchOverTrue(benchmark::State& state) {
@@ -47,13 +53,24 @@ void BM_LaunchOverTrue(benchmark::State& state) {
     state.SkipWithError("the game did not run");
     return;
   }
-  Interleaved sides(Interleaved::Pick::Fastest);
+  std::vector<double> gameSeconds, trueSeconds;
   for (auto _ : state) {
-    sides.Measured([&] { Run(game); });
-    sides.Baseline([&] { Run(truth); });
+    std::optional<double> started = Run(game);
+    std::optional<double> baseline = Run(truth);
+    if (!started || !baseline) {
+      state.SkipWithError("a start failed");
+      break;
+    }
+    gameSeconds.push_back(*started);
+    trueSeconds.push_back(*baseline);
   }
-  sides.Report(state, 10);
   std::filesystem::remove_all(dataDir);
+  double measured = Median(gameSeconds);
+  double baseline = Median(trueSeconds);
+  state.counters["measured_cpu_us"] = measured * 1e6;
+  state.counters["baseline_cpu_us"] = baseline * 1e6;
+  state.counters["ratio"] = baseline > 0 ? measured / baseline : 0;
+  state.counters["goal"] = 10;
 }
 BENCHMARK(BM_LaunchOverTrue)->Iterations(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 

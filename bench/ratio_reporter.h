@@ -37,13 +37,6 @@ inline double Median(std::vector<double> samples) {
 class Interleaved {
  public:
   using Clock = std::chrono::steady_clock;
-  // Which call stands for a side in the ratio: the median; or the fastest, where a call's time
-  // is mostly waiting for other cores (a whole process start), a wait that on a busy machine
-  // stays long for whole stretches of calls.
-  enum class Pick { Median, Fastest };
-
-  explicit Interleaved(Pick pick = Pick::Median) : pick_(pick) {}
-
   // Each returns the seconds the call took.
   template <class F>
   double Measured(F&& side) {
@@ -56,10 +49,10 @@ class Interleaved {
   // Each side's calls added up.
   double MeasuredSeconds() const { return Total(measured_); }
   double BaselineSeconds() const { return Total(baseline_); }
-  // Sets the counters the reporter reads: each side's picked call and their ratio.
+  // Sets the counters the reporter reads: each side's median call and their ratio.
   void Report(benchmark::State& state, double goal) const {
-    double measured = Typical(measured_);
-    double baseline = Typical(baseline_);
+    double measured = Median(measured_);
+    double baseline = Median(baseline_);
     state.counters["measured_us"] = measured * 1e6;
     state.counters["baseline_us"] = baseline * 1e6;
     state.counters["ratio"] = baseline > 0 ? measured / baseline : 0;
@@ -80,11 +73,6 @@ class Interleaved {
     for (double seconds : samples) total += seconds;
     return total;
   }
-  double Typical(const std::vector<double>& samples) const {
-    if (pick_ == Pick::Median || samples.empty()) return Median(samples);
-    return *std::min_element(samples.begin(), samples.end());
-  }
-  Pick pick_;
   std::vector<double> measured_;
   std::vector<double> baseline_;
 };
