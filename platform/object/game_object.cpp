@@ -1,5 +1,7 @@
 #include "platform/object/game_object.h"
 
+#include <iterator>
+
 #include "platform/log/log.h"
 #include "platform/reflect/class_info.h"
 #include "platform/scene/world.h"
@@ -74,19 +76,8 @@ void GameObject::SetParent(GameObject* newParent) {
     }
   }
   bool was = activeInHierarchy();
-  std::unique_ptr<GameObject> owned;
-  if (parent_) {
-    auto& siblings = parent_->children_;
-    for (auto it = siblings.begin(); it != siblings.end(); ++it) {
-      if (it->get() == this) {
-        owned = std::move(*it);
-        siblings.erase(it);
-        break;
-      }
-    }
-  } else {
-    owned = World::DetachRoot(this);
-  }
+  std::unique_ptr<GameObject> owned =
+      parent_ ? parent_->DetachChild(this) : World::DetachRoot(this);
   parent_ = newParent;
   if (newParent) {
     newParent->children_.push_back(std::move(owned));
@@ -94,6 +85,18 @@ void GameObject::SetParent(GameObject* newParent) {
     World::AddRoot(std::move(owned));
   }
   World::OnActivationChanged(this, was);
+}
+
+std::unique_ptr<GameObject> GameObject::DetachChild(GameObject* child) {
+  // From the back, as for the roots: the newest children are the likeliest to go first.
+  for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
+    if (it->get() == child) {
+      auto owned = std::move(*it);
+      children_.erase(std::next(it).base());
+      return owned;
+    }
+  }
+  return nullptr;
 }
 
 GameObject* GameObject::FindChild(std::string_view nameOrPath) const {

@@ -73,6 +73,8 @@ class GameObject final : public Object {
   explicit GameObject(std::string objectName);
   Component* Attach(std::unique_ptr<Component> component, bool hasUpdate, bool hasFixed,
                     bool hasLate);
+  // Hands over the ownership of one of its children (null if it is not one).
+  std::unique_ptr<GameObject> DetachChild(GameObject* child);
 
   bool activeSelf_ = true;
   bool persistent_ = false;

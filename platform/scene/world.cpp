@@ -408,14 +408,9 @@ void World::DestroyNow(GameObject* object) {
   }
   object->destroying_ = true;
   CallOnDestroy(object);
+  // Dropping the owner deletes the object and its children.
   if (GameObject* parent = object->parent_) {
-    auto& siblings = parent->children_;
-    auto it = std::find_if(siblings.begin(), siblings.end(),
-                           [object](const auto& child) { return child.get() == object; });
-    if (it != siblings.end()) {
-      auto owned = std::move(*it);
-      siblings.erase(it);
-    }
+    parent->DetachChild(object);
   } else {
     DetachRoot(object);
   }

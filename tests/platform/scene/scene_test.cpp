@@ -274,6 +274,26 @@ TEST_F(TreeTest, ReparentingIntoAnInactiveBranchDisablesAndBackEnables) {
   EXPECT_EQ(cb->Path(), "B");
 }
 
+TEST_F(TreeTest, ChildrenLeavingFromAnyPlaceKeepTheOthersInOrder) {
+  for (const char* name : {"0", "1", "2", "3", "4"}) GameObject::Create(name, c);
+  auto names = [this] {
+    std::vector<std::string> list;
+    for (const auto& child : c->children()) list.push_back(child->name);
+    return list;
+  };
+  DestroyImmediate(c->FindChild("4"));
+  EXPECT_THAT(names(), ElementsAre("B", "0", "1", "2", "3"));
+  DestroyImmediate(c->FindChild("B"));
+  EXPECT_THAT(names(), ElementsAre("0", "1", "2", "3"));
+  c->FindChild("1")->SetParent(root);
+  EXPECT_THAT(names(), ElementsAre("0", "2", "3"));
+  EXPECT_EQ(root->children().back()->name, "1");
+  DestroyImmediate(c->FindChild("2"));
+  c->FindChild("3")->SetParent(nullptr);
+  EXPECT_THAT(names(), ElementsAre("0"));
+  EXPECT_EQ(World::Roots().back()->name, "3");
+}
+
 TEST_F(TreeTest, VisitingEveryObjectGoesParentsFirstAndIncludesInactiveOnes) {
   std::vector<std::string> paths;
   World::ForEachObject([&](GameObject& o) { paths.push_back(o.Path()); });
