@@ -58,6 +58,9 @@ class MediationDebuggerWindow : public testing::Test {
   void SetUp() override {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display: ctest runs this under Xvfb";
     if (Shell("command -v xdotool > /dev/null") != 0) GTEST_SKIP() << "xdotool is not installed";
+    // The display outlives each test: a pointer left over a button by the one before would light
+    // it up. The top right corner is clear of the panel and the game's dialogs.
+    ASSERT_EQ(Shell("xdotool mousemove 1279 0"), 0);
     dir = fs::temp_directory_path() / ("nightcamp-debugger-" + std::to_string(getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
