@@ -234,7 +234,11 @@ bool Watched(const Collider* a, const Collider* b) {
 
 enum class Report { Enter, Stay, Exit };
 
-void Deliver(Collider* receiver, Collider* other, Report report) {
+// Calls the report's hook on each active and enabled component of the receiver's object while
+// `stands()` says the report still holds: a reaction may end the overlap or destroy either
+// object at once, and then the rest of the components hear nothing of it.
+template <class Stands>
+void Deliver(Collider* receiver, Collider* other, Report report, Stands&& stands) {
   GameObject* object = receiver->gameObject();
   static const char* names[] = {"OnTriggerEnter", "OnTriggerStay", "OnTriggerExit"};
   // What the call needs, captured by one reference so that the guard's function holds it
@@ -261,20 +265,26 @@ void Deliver(Collider* receiver, Collider* other, Report report) {
           break;
       }
     });
+    if (!stands()) return;
   }
 }
 
-// Enter and Stay go to both sides while the overlap lasts: a reaction of the first side may end
-// it (by deactivating or destroying either), and then the second side hears nothing of it.
+// Enter and Stay go to both sides while the overlap lasts: a reaction may end it (by
+// deactivating or destroying either), and then nothing more of it is heard. While the pair is
+// listed both colliders are registered, so both objects are there.
 void Dispatch(const Listed& listed, Report report) {
-  for (int side = 0; side < 2; ++side) {
+  auto find = [&] {
     TouchingPair* contact = WhereListed(listed);
-    if (!contact) contact = FindContact(listed.key);
+    return contact ? contact : FindContact(listed.key);
+  };
+  for (int side = 0; side < 2; ++side) {
+    TouchingPair* contact = find();
     if (!contact) return;
     if (report == Report::Enter) contact->heard[side] = true;
     if (report == Report::Stay && !contact->heard[side]) continue;
     Pair pair = contact->pair;
-    Deliver(side == 0 ? pair.first : pair.second, side == 0 ? pair.second : pair.first, report);
+    Deliver(side == 0 ? pair.first : pair.second, side == 0 ? pair.second : pair.first, report,
+            [&] { return find() != nullptr; });
   }
 }
 
@@ -308,7 +318,8 @@ void DispatchExit(const EndedPair& ended) {
   for (int side = 0; side < 2; ++side) {
     Collider* receiver = (side == 0 ? ended.pair.first : ended.pair.second).get();
     Collider* other = (side == 0 ? ended.pair.second : ended.pair.first).get();
-    if (receiver && other && ended.heard[side]) Deliver(receiver, other, Report::Exit);
+    if (receiver && other && ended.heard[side])
+      Deliver(receiver, other, Report::Exit, [&] { return ended.pair.first && ended.pair.second; });
   }
 }
 

@@ -252,6 +252,37 @@ TEST_F(PhysicsTest, ReactionEndingALaterPairOfTheSameStepEndsItAtOnce) {
   }
 }
 
+// A volume with two listeners whose first destroys at once either side of the pair it hears
+// of: the rest of the enter's report stops there; the volume, if it is still there, hears the
+// pair's exit on both listeners, and the player hears nothing.
+TEST_F(PhysicsTest, ListenerDestroyingEitherSideAtOnceStopsTheReport) {
+  struct Case {
+    const char* name;
+    bool destroyVolume;  // else the player
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {"the player", false, {"Zone enter Player", "Zone exit Player", "Zone exit Player"}},
+      {"its own volume", true, {"Zone enter Player"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Engine::ResetWorld();
+    BoxCollider* volume = Volume("Zone", {0, 0, 0}, {2, 2, 2});
+    volume->gameObject()->AddComponent<TriggerRecorder>();
+    CharacterController* player = Player({0, 0, 0});
+    volume->GetComponent<TriggerRecorder>()->onReport = [&](TriggerRecorder&,
+                                                            std::string_view what) {
+      if (what == "enter")
+        DestroyImmediate(c.destroyVolume ? volume->gameObject() : player->gameObject());
+    };
+    Steps(1);
+    EXPECT_EQ(TakeReports(), c.expected);
+    Steps(1);
+    EXPECT_THAT(TakeReports(), IsEmpty());
+  }
+}
+
 TEST_F(PhysicsTest, ForcedOverlapEntersOnTheNextFixedStepAndExitsAfterRelease) {
   BoxCollider* volume = Volume("Bridge", {0, 0, 0}, {1, 1, 1});
   CharacterController* player = Player({50, 0, 0});
