@@ -358,10 +358,12 @@ Status GameWindow::Open(const WindowOptions& options) {
     SDL_Quit();
     return failed;
   }
-  // Play hides the cursor. On X11 the first hide makes an empty cursor, and making it looks for
-  // a cursor theme on disk: done here, that file work stays out of the frames.
+  // Done here once, so that their file work stays out of the frames. Play hides the cursor: on
+  // X11 the first hide makes an empty cursor, which looks for a cursor theme on disk. A key's
+  // text comes from X11 in Latin-1, and the first conversion loads the C library's converter.
   SDL_ShowCursor(SDL_DISABLE);
   SDL_ShowCursor(SDL_ENABLE);
+  SDL_free(SDL_iconv_string("UTF-8", "ISO-8859-1", "", 1));
   s->context = SDL_GL_CreateContext(s->window);
   if (!s->context) {
     Status failed = Status::Error(std::string("no OpenGL 3.3 core context: ") + SDL_GetError(), {},
