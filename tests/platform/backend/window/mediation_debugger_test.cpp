@@ -122,13 +122,31 @@ class MediationDebuggerWindow : public testing::Test {
     return {std::istreambuf_iterator<char>(in), {}};
   }
 
+  // How many times the game has logged `line`.
+  size_t Count(const std::string& line) const {
+    const std::string log = Log();
+    size_t count = 0;
+    for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++count;
+    return count;
+  }
+
+  // Whether the game logs `line` more than `seen` times within `limit`.
+  bool WaitForLine(const std::string& line, size_t seen, std::chrono::seconds limit) const {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (Count(line) <= seen) {
+      if (std::chrono::steady_clock::now() >= until) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return true;
+  }
+
   fs::path dir;
   pid_t game = 0;
 };
 
 TEST_F(MediationDebuggerWindow, F9OpensItAndItsLoadButtonStartsARequest) {
   Launch("mediation_debugger");
-  ASSERT_EQ(Shell("timeout 30 xdotool search --sync --onlyvisible --name '^Night Camp$' > '" +
+  ASSERT_EQ(Shell("timeout 60 xdotool search --sync --onlyvisible --name '^Night Camp$' > '" +
                   (dir / "window").string() + "'"),
             0)
       << "no game window appeared\n"
@@ -136,20 +154,25 @@ TEST_F(MediationDebuggerWindow, F9OpensItAndItsLoadButtonStartsARequest) {
   std::ifstream idFile(dir / "window");
   std::string window;
   std::getline(idFile, window);
-  // Real input takes effect when the game's frame reads it: each step waits for its log line,
-  // repeating the input while it has not arrived (a busy machine may drop the first).
-  auto until = [&](const std::string& line, const std::string& input) {
-    for (int attempt = 0; attempt < 20; ++attempt) {
-      if (Shell("xdotool windowfocus " + window + " " + input) != 0) continue;
-      for (int poll = 0; poll < 20; ++poll) {
-        if (Log().find(line) != std::string::npos) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  // A key pressed before the ads manager runs is read by no one; its first request says it does.
+  ASSERT_TRUE(WaitForLine("request admob interstitial", 0, std::chrono::seconds(60))) << Log();
+  // Real input takes effect when the game's frame reads it, and each step waits for its log
+  // line. The input is sent again only when the line has not come for far longer than a frame
+  // takes on a busy machine, so it is never read twice: F9 toggles the debugger and each click on
+  // Load asks once more. A click that comes before the panel is drawn finds no button there.
+  auto step = [&](const std::string& line, const std::string& input) {
+    const size_t seen = Count(line);
+    for (int attempt = 0; attempt < 6; ++attempt) {
+      if (Shell("xdotool windowfocus " + window + " " + input) != 0) {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        continue;
       }
+      if (WaitForLine(line, seen, std::chrono::seconds(10))) return true;
     }
     return false;
   };
-  ASSERT_TRUE(until("Mediation debugger opened", "key F9")) << Log();
-  ASSERT_TRUE(until(
+  ASSERT_TRUE(step("Mediation debugger opened", "key F9")) << Log();
+  ASSERT_TRUE(step(
       "debugger: load admob interstitial",
       "mousemove " + std::to_string(kFirstLoadX) + " " + std::to_string(kFirstLoadY) + " click 1"))
       << Log();
