@@ -5,15 +5,14 @@
 // The places keep one spacing at every size, so each collider has as many neighbours at 100 as
 // at 100,000 and the per-collider cost can only grow with what the engine does.
 // Beside each engine step, timed in turn with it, runs the same step in plain C++ over the same
-// boxes and spheres held in one array: the per-collider cost the machine itself gives that work
-// at each size (its caches fill as the colliders grow). The program prints both, and the engine
-// over the plain step at each size.
+// boxes and spheres held in one array, as the raw baseline: the per-collider cost the machine
+// itself gives that work at each size (its caches fill as the colliders grow). The reporter
+// prints both flatnesses and the engine over the baseline at each size.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <map>
 #include <vector>
 
 #include "bench/ratio_reporter.h"
@@ -211,8 +210,7 @@ void BM_PhysicsStepPerCollider(benchmark::State& state) {
   // The same at every size: the layout keeps one density.
   state.counters["touching_per_collider"] = static_cast<double>(plain.touching()) / count;
   state.counters["per_item_ns"] = timer.MeasuredSeconds() * 1e9 / items;
-  state.counters["plain_per_item_ns"] = timer.BaselineSeconds() * 1e9 / items;
-  state.counters["engine_over_plain"] = timer.MeasuredSeconds() / timer.BaselineSeconds();
+  state.counters["raw_per_item_ns"] = timer.BaselineSeconds() * 1e9 / items;
   Engine::ResetWorld();
 }
 BENCHMARK(BM_PhysicsStepPerCollider)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000);
@@ -229,50 +227,33 @@ void BM_CapsuleBoxContact(benchmark::State& state) {
 }
 BENCHMARK(BM_CapsuleBoxContact);
 
-// Adds to the ratios the plain step's own flatness, the engine's over the sizes the goal names
-// (100 to 10,000), and the engine over the plain step at each size.
+// Adds to the ratios the engine's flatness over the sizes the goal names, 100 to 10,000 (the
+// reporter's own line spans every size, 100,000 too).
 class StepReporter : public RatioReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     RatioReporter::ReportRuns(runs);
     for (const Run& run : runs) {
       if (run.error_occurred || run.run_name.function_name != "BM_PhysicsStepPerCollider") continue;
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
-      auto at = [&](const char* counter) { return run.counters.at(counter).value; };
-      sizes_[static_cast<int>(at("colliders"))] = {at("per_item_ns"), at("plain_per_item_ns")};
+      if (run.run_type == Run::RT_Aggregate ? run.aggregate_name != "median" : run.repetitions > 1)
+        continue;
+      if (run.counters.at("colliders").value > 10000) continue;
+      double value = run.counters.at("per_item_ns").value;
+      low_ = low_ == 0 ? value : std::min(low_, value);
+      high_ = std::max(high_, value);
     }
   }
-  void PrintStepRatios() const {
-    if (sizes_.empty()) return;
-    auto flatness = [&](bool plain, int largest) {
-      double low = 0, high = 0;
-      for (const auto& [size, cost] : sizes_) {
-        if (size > largest) continue;
-        double value = plain ? cost.second : cost.first;
-        low = low == 0 ? value : std::min(low, value);
-        high = std::max(high, value);
-      }
-      return low > 0 ? high / low : 0;
-    };
-    double named = flatness(false, 10000);
+  void PrintNamedSizes() const {
+    if (low_ == 0) return;
     std::printf(
-        "ratio BM_PhysicsStepPerCollider per item at 100 to 10,000 colliders = %.3f "
-        "(goal <= %.2f: %s)\n",
-        named, kFlatGoal, named <= kFlatGoal ? "met" : "MISSED");
-    std::printf(
-        "ratio plain step per item at 100 to 10,000 colliders = %.3f, at every size = "
-        "%.3f (what the machine gives)\n",
-        flatness(true, 10000), flatness(true, 1 << 30));
-    for (const auto& [size, cost] : sizes_)
-      std::printf(
-          "ratio BM_PhysicsStepPerCollider/%d engine over plain = %.2f (%.1f ns over "
-          "%.1f ns per collider)\n",
-          size, cost.first / cost.second, cost.first, cost.second);
+        "ratio BM_PhysicsStepPerCollider per item at 100 to 10,000 colliders = %.3f (goal "
+        "<= %.2f: %s)\n",
+        high_ / low_, kFlatGoal, high_ / low_ <= kFlatGoal ? "met" : "MISSED");
     std::fflush(stdout);
   }
 
  private:
-  std::map<int, std::pair<double, double>> sizes_;  // colliders: engine and plain ns per collider
+  double low_ = 0, high_ = 0;
 };
 
 }  // namespace
@@ -283,7 +264,7 @@ int main(int argc, char** argv) {
   StepReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintRatios();
-  reporter.PrintStepRatios();
+  reporter.PrintNamedSizes();
   benchmark::Shutdown();
   return 0;
 }
