@@ -380,16 +380,23 @@ TEST_F(RoutineTest, LongAndShortWaitsDueInOneFrameResumeInWakeTimeOrder) {
   EXPECT_THAT(TakeEvents(), ElementsAre("wake 3.0", "wake 3.05", "wake 3.1"));
 }
 
-TEST_F(RoutineTest, StoppingLongWaitsAgainAndAgainDoesNotGrowTheWaitHeaps) {
+// Waits within the next second and far past it are kept apart; neither may keep piling up.
+class StoppedWaits : public EngineTest, public ::testing::WithParamInterface<double> {};
+
+TEST_P(StoppedWaits, StoppingWaitsAgainAndAgainDoesNotGrowTheWaitQueue) {
   Runner* runner = MakeRunner();
   for (int i = 0; i < 10000; ++i) {
-    RoutineHandle handle = runner->StartCoroutine(runner->Sleep(alive, 1e6, "never"));
+    RoutineHandle handle = runner->StartCoroutine(runner->Sleep(alive, GetParam(), "never"));
     runner->StopCoroutine(handle);
     if (i % 100 == 0) Frames(1);
   }
   EXPECT_EQ(alive, 0);
   EXPECT_LT(Scheduler::TimedWaitEntries(), 1000u);
+  Frames(1);
+  EXPECT_THAT(TakeEvents(), IsEmpty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Lengths, StoppedWaits, ::testing::Values(1e6, 0.5));
 
 TEST_F(RoutineTest, RoutineStartedInTheSlotOfOneStoppedThisFrameKeepsItsOwnWait) {
   Runner* runner = MakeRunner();
