@@ -596,14 +596,18 @@ void PrintTo(const OwnerStopCase& c, std::ostream* os) {
   *os << c.name;
 }
 
-class OwnerStop : public EngineTest, public ::testing::WithParamInterface<OwnerStopCase> {};
+// The counters are members, like `alive`: the routines still running at the end are destroyed
+// by TearDown and count down as they go.
+class OwnerStop : public EngineTest, public ::testing::WithParamInterface<OwnerStopCase> {
+ protected:
+  int ownerAlive = 0, othersAlive = 0, ownerTicks = 0, otherTicks = 0;
+};
 
 TEST_P(OwnerStop, EndsEveryRoutineOfTheOwnerAndNoneOfOthers) {
   const OwnerStopCase& c = GetParam();
   Runner* owner = MakeRunner("Owner");
   Runner* before = MakeRunner("Before");
   Runner* after = MakeRunner("After");
-  int ownerAlive = 0, othersAlive = 0, ownerTicks = 0, otherTicks = 0;
   // The owner's routines started between those of others, so their records interleave.
   for (int i = 0; i < c.routines; ++i) {
     before->StartCoroutine(before->Tick(othersAlive, otherTicks));
