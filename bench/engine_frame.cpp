@@ -77,12 +77,11 @@ BENCHMARK(BM_EngineFrameOverRawLoop<RawSpinner>)->Name("BM_EngineFrameOverRawLoo
 BENCHMARK(BM_EngineFrameOverRawLoop<RawSizedSpinner>)
     ->Name("BM_EngineFrameOverRawLoopComponentSized");
 
-// The counters the reporter reads for a per-item cost and its plain baseline.
+// The counters the reporter reads for a per-item cost and its plain baseline: each side's
+// median call over the objects it handles, as the ratios take the median call.
 void ReportPerItem(benchmark::State& state, const Interleaved& sides, int count) {
-  const double items =
-      static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations())) * count;
-  state.counters["per_item_ns"] = sides.MeasuredSeconds() * 1e9 / items;
-  state.counters["raw_per_item_ns"] = sides.BaselineSeconds() * 1e9 / items;
+  state.counters["per_item_ns"] = sides.MeasuredMedian() * 1e9 / count;
+  state.counters["raw_per_item_ns"] = sides.BaselineMedian() * 1e9 / count;
 }
 
 void BM_EngineFramePerObject(benchmark::State& state) {

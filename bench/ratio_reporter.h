@@ -49,6 +49,10 @@ class Interleaved {
   // Each side's calls added up.
   double MeasuredSeconds() const { return Total(measured_); }
   double BaselineSeconds() const { return Total(baseline_); }
+  // Each side's median call, for a cost per call that one call slowed by another program should
+  // not sway.
+  double MeasuredMedian() const { return Median(measured_); }
+  double BaselineMedian() const { return Median(baseline_); }
   // Sets the counters the reporter reads: each side's median call and their ratio.
   void Report(benchmark::State& state, double goal) const {
     double measured = Median(measured_);

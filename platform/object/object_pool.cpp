@@ -9,6 +9,13 @@ namespace {
 constexpr std::size_t kGranule = 16;    // also the alignment every block keeps
 constexpr std::size_t kLargest = 1024;  // bigger blocks come from the global heap
 constexpr std::size_t kChunkBytes = std::size_t{64} * 1024;
+// Chunks start on a cache line, so a block of 64 bytes is one line and a bigger one spans no
+// more lines than it must.
+constexpr std::align_val_t kChunkAlignment{64};
+
+struct ChunkDelete {
+  void operator()(char* chunk) const { ::operator delete(chunk, kChunkAlignment); }
+};
 
 struct FreeBlock {
   FreeBlock* next = nullptr;
@@ -24,7 +31,7 @@ struct SizeClass {
 // for the next scene's objects of the same size.
 struct Pools {
   std::array<SizeClass, kLargest / kGranule> classes{};
-  std::vector<std::unique_ptr<char[]>> chunks;
+  std::vector<std::unique_ptr<char, ChunkDelete>> chunks;
 };
 
 Pools& Instance() {
@@ -52,9 +59,8 @@ void* ObjectPool::Allocate(std::size_t size) {
   }
   const std::size_t blockBytes = (index + 1) * kGranule;
   if (pool.cursor == nullptr || pool.end - pool.cursor < static_cast<std::ptrdiff_t>(blockBytes)) {
-    // operator new[] of char keeps the default new alignment, which is at least kGranule.
-    static_assert(__STDCPP_DEFAULT_NEW_ALIGNMENT__ >= kGranule);
-    auto& chunk = Instance().chunks.emplace_back(new char[kChunkBytes]);
+    auto& chunk = Instance().chunks.emplace_back(
+        static_cast<char*>(::operator new(kChunkBytes, kChunkAlignment)));
     pool.cursor = chunk.get();
     pool.end = chunk.get() + kChunkBytes;
   }
