@@ -23,6 +23,8 @@
 // smallest, which a linear path keeps near 1. A benchmark that also times a plain loop of the
 // same shape sets "raw_per_item_ns": the reporter prints that loop's own growth (what the
 // machine's caches add to any loop of the size) and, per size, the measured cost over it.
+// One that times all its sizes in one run names the counters per size instead
+// ("per_item_ns/1000" ...).
 constexpr double kFlatGoal = 1.5;
 
 // The middle sample (the upper of the two middle ones for an even count); 0 for none.
@@ -109,6 +111,7 @@ class RatioReporter : public benchmark::BenchmarkReporter {
                       rawPerItem->second.value);
         lines_.push_back(line);
       }
+      SizedPerItem(run);
       auto ratio = run.counters.find("ratio");
       auto goal = run.counters.find("goal");        // the ratio must not exceed it
       auto minimum = run.counters.find("minimum");  // the ratio must reach it
@@ -154,6 +157,26 @@ class RatioReporter : public benchmark::BenchmarkReporter {
     auto& range = perItem_[family];
     range.first = range.first == 0 ? counter.value : std::min(range.first, counter.value);
     range.second = std::max(range.second, counter.value);
+  }
+
+  // A benchmark that times its sizes in turn in one run sets "per_item_ns/1000",
+  // "raw_per_item_ns/1000" ... for each size: shown as the separate sizes' counters are.
+  void SizedPerItem(const Run& run) {
+    const std::string family = run.run_name.function_name;
+    for (const auto& [name, counter] : run.counters) {
+      if (!name.starts_with("per_item_ns/")) continue;
+      std::string size = name.substr(name.find('/') + 1);
+      Widen(family, counter);
+      auto raw = run.counters.find("raw_per_item_ns/" + size);
+      if (raw == run.counters.end()) continue;
+      Widen(family + " raw baseline", raw->second);
+      if (raw->second.value <= 0) continue;
+      char line[512];
+      std::snprintf(line, sizeof line, "ratio %s/%s over raw baseline = %.3f (%.1f ns / %.1f ns)",
+                    family.c_str(), size.c_str(), counter.value / raw->second.value, counter.value,
+                    raw->second.value);
+      lines_.push_back(line);
+    }
   }
 
   benchmark::BenchmarkReporter* display_;  // owned by the library

@@ -9,6 +9,7 @@
 #include <coroutine>
 #include <exception>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "bench/ratio_reporter.h"
@@ -206,55 +207,72 @@ void BM_RoutineWakePerRoutine(benchmark::State& state) {
 }
 BENCHMARK(BM_RoutineWakePerRoutine)->Arg(1000)->Arg(10000)->Arg(100000);
 
-// Deactivating an owner ends its routines: each of `count` owners holds three, beside as many
+// Deactivating an owner ends its routines: each of `size` owners holds three, beside as many
 // routines of others that keep running. The plain side destroys the same frames, built in the
-// same order, through each owner's list.
+// same order, through each owner's list. Returns after timing both sides once.
+void StopOwnersOnce(int size, Interleaved& sides) {
+  Engine::ResetWorld();
+  std::vector<GameObject*> owners;
+  for (int i = 0; i < size; ++i) {
+    auto* worker = GameObject::Create("Owner")->AddComponent<Worker>();
+    auto* other = GameObject::Create("Other")->AddComponent<Worker>();
+    for (int j = 0; j < 3; ++j) {
+      worker->StartCoroutine(worker->Sleep());
+      other->StartCoroutine(other->Sleep());
+    }
+    owners.push_back(worker->gameObject());
+  }
+  sides.Measured([&] {
+    for (GameObject* owner : owners) owner->SetActive(false);
+  });
+  Engine::ResetWorld();
+  RawWorld raw;
+  std::vector<RawOwner*> rawOwners;
+  for (int i = 0; i < size; ++i) {
+    RawOwner& owner = raw.AddOwner();
+    RawOwner& other = raw.AddOwner();
+    for (int j = 0; j < 3; ++j) {
+      RawWorld::Add(owner, RawSleep(owner));
+      RawWorld::Add(other, RawSleep(other));
+    }
+    rawOwners.push_back(&owner);
+  }
+  sides.Baseline([&] {
+    for (RawOwner* owner : rawOwners) raw.StopAll(*owner);
+    benchmark::ClobberMemory();
+  });
+}
+
+// Stopping owners at 1,000, 10,000 and 100,000 in one benchmark, the sizes taking turns in an
+// order that rotates each iteration: timed in runs of their own, the sizes met different machine
+// load and their ratio swung by half. Each turn stops 100,000 owners, so the small sizes are not
+// one short blip.
 void BM_StopOwnedRoutinesPerOwner(benchmark::State& state) {
-  const auto count = static_cast<int>(state.range(0));
-  Interleaved sides;
+  constexpr std::array<int, 3> kSizes{1000, 10000, 100000};
+  constexpr int kOwnersPerTurn = 100000;
+  std::array<Interleaved, kSizes.size()> sides;
+  size_t first = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    Engine::ResetWorld();
-    std::vector<GameObject*> owners;
-    for (int i = 0; i < count; ++i) {
-      auto* worker = GameObject::Create("Owner")->AddComponent<Worker>();
-      auto* other = GameObject::Create("Other")->AddComponent<Worker>();
-      for (int j = 0; j < 3; ++j) {
-        worker->StartCoroutine(worker->Sleep());
-        other->StartCoroutine(other->Sleep());
-      }
-      owners.push_back(worker->gameObject());
+    for (size_t k = 0; k < kSizes.size(); ++k) {
+      size_t s = (first + k) % kSizes.size();
+      for (int round = 0; round < kOwnersPerTurn / kSizes[s]; ++round)
+        StopOwnersOnce(kSizes[s], sides[s]);
     }
-    sides.Measured([&] {
-      for (GameObject* owner : owners) owner->SetActive(false);
-    });
-    Engine::ResetWorld();
-    {
-      RawWorld raw;
-      std::vector<RawOwner*> rawOwners;
-      for (int i = 0; i < count; ++i) {
-        RawOwner& owner = raw.AddOwner();
-        RawOwner& other = raw.AddOwner();
-        for (int j = 0; j < 3; ++j) {
-          RawWorld::Add(owner, RawSleep(owner));
-          RawWorld::Add(other, RawSleep(other));
-        }
-        rawOwners.push_back(&owner);
-      }
-      sides.Baseline([&] {
-        for (RawOwner* owner : rawOwners) raw.StopAll(*owner);
-        benchmark::ClobberMemory();
-      });
-    }
+    first = (first + 1) % kSizes.size();
     state.ResumeTiming();
   }
-  ReportPerItem(state, sides, count);
+  double owners = kOwnersPerTurn * static_cast<double>(state.iterations());
+  for (size_t s = 0; s < kSizes.size(); ++s) {
+    std::string size = std::to_string(kSizes[s]);
+    state.counters["per_item_ns/" + size] = sides[s].MeasuredSeconds() * 1e9 / owners;
+    state.counters["raw_per_item_ns/" + size] = sides[s].BaselineSeconds() * 1e9 / owners;
+  }
+  state.counters["frame_bytes"] = static_cast<double>(RawRoutine::promise_type::frameBytes);
   Engine::ResetWorld();
 }
-// About as many owners stopped at each size, so the small sizes are not one short blip.
-BENCHMARK(BM_StopOwnedRoutinesPerOwner)->Arg(1000)->Iterations(300);
-BENCHMARK(BM_StopOwnedRoutinesPerOwner)->Arg(10000)->Iterations(30);
-BENCHMARK(BM_StopOwnedRoutinesPerOwner)->Arg(100000)->Iterations(3);
+// Each size takes each place in the turn twice.
+BENCHMARK(BM_StopOwnedRoutinesPerOwner)->Iterations(6);
 
 }  // namespace
 
