@@ -19,6 +19,7 @@
 #include "app/scenario_runner.h"
 #include "content/ads_demo_scene.h"
 #include "content/levels_table.h"
+#include "core/game_scenes.h"
 #include "platform/app/application.h"
 #include "platform/app/data_dir.h"
 #include "platform/app/frame_loop.h"
@@ -214,6 +215,12 @@ Result<GameInputs> LoadInputs(const GameFlags& flags) {
   LaunchOptions& options = inputs.options;
   options.dataDir = ResolveDataDir(flags.dataDir, Application::productName);
   options.startScene = flags.startScene;
+  // The main and loader scenes run on the managers the startup scene makes and keeps across
+  // scenes; launched straight into, they would find none and crash.
+  if (options.startScene == GameScenes::kMain || options.startScene == GameScenes::kLoader)
+    return Status::Error("--start-scene " + std::to_string(options.startScene) +
+                         ": that scene needs the game's managers, which the startup scene " +
+                         std::to_string(GameScenes::kStartup) + " makes; start there instead");
   if (flags.adsDemo) {
     options.startScene = kAdsDemoScene;
     if (!flags.dataDir) options.dataDir /= "ads-demo";

@@ -56,6 +56,11 @@ TEST_F(GameBinary, AnswersUsageErrorsWithExitTwoAndAReason) {
       {{"--config", "/nonexistent/game.json"},
        "/nonexistent/game.json: cannot read the configuration file"},
       {{"--frames", "1", "--start-scene", "77"}, "no scene with build index 77 in this build"},
+      // These two run only on the managers the startup scene leaves behind.
+      {{"--frames", "1", "--start-scene", "1"},
+       "--start-scene 1: that scene needs the game's managers"},
+      {{"--frames", "1", "--start-scene", "2"},
+       "--start-scene 2: that scene needs the game's managers"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> arguments = c.arguments;
