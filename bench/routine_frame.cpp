@@ -165,25 +165,49 @@ struct RawWorld {
   }
 };
 
-void ReportPerItem(benchmark::State& state, const Interleaved& sides, double items) {
-  double runs = static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
-  state.counters["per_item_ns"] = sides.MeasuredSeconds() * 1e9 / (runs * items);
-  state.counters["raw_per_item_ns"] = sides.BaselineSeconds() * 1e9 / (runs * items);
+// The per-item benchmarks time 1,000, 10,000 and 100,000 items in one run, the sizes taking
+// turns in an order that rotates each iteration: timed in runs of their own, the sizes met
+// different machine load and their ratio swung by half. Each turn handles about as many items,
+// so the small sizes are not one short blip.
+constexpr std::array<int, 3> kSizes{1000, 10000, 100000};
+constexpr int kItemsPerTurn = 100000;
+
+// `turn(size, sides)` builds a world of `size` and times both sides in it; `itemsPerTurn` is what
+// one turn's calls handle on each side.
+template <class Turn>
+void TimeSizesInTurn(benchmark::State& state, double itemsPerTurn, Turn&& turn) {
+  std::array<Interleaved, kSizes.size()> sides;
+  size_t first = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (size_t k = 0; k < kSizes.size(); ++k) {
+      size_t s = (first + k) % kSizes.size();
+      turn(kSizes[s], sides[s]);
+    }
+    first = (first + 1) % kSizes.size();
+    state.ResumeTiming();
+  }
+  double items = itemsPerTurn * static_cast<double>(state.iterations());
+  for (size_t s = 0; s < kSizes.size(); ++s) {
+    std::string size = std::to_string(kSizes[s]);
+    state.counters["per_item_ns/" + size] = sides[s].MeasuredSeconds() * 1e9 / items;
+    state.counters["raw_per_item_ns/" + size] = sides[s].BaselineSeconds() * 1e9 / items;
+  }
   state.counters["frame_bytes"] = static_cast<double>(RawRoutine::promise_type::frameBytes);
+  Engine::ResetWorld();
 }
 
-// A frame in which every routine wakes, at 1,000, 10,000 and 100,000 routines, beside the same
-// number of plain coroutines resumed from a list, a few frames of each side in turn.
-void BM_RoutineWakePerRoutine(benchmark::State& state) {
+// A frame in which every routine wakes, beside the same number of plain coroutines resumed from
+// a list, a few frames of each side in turn.
+void WakeAll(int size, Interleaved& sides) {
   constexpr int kBatch = 4;
-  const auto count = static_cast<int>(state.range(0));
   Engine::ResetWorld();
-  for (int i = 0; i < count / 10; ++i) {
+  for (int i = 0; i < size / 10; ++i) {
     auto* worker = GameObject::Create("Waking")->AddComponent<Worker>();
     for (int j = 0; j < 10; ++j) worker->StartCoroutine(worker->EveryFrame());
   }
   auto raw = std::make_unique<RawWorld>();
-  for (int i = 0; i < count / 10; ++i) {
+  for (int i = 0; i < size / 10; ++i) {
     RawOwner& owner = raw->AddOwner();
     for (int j = 0; j < 10; ++j) RawWorld::Add(owner, RawEveryFrame(owner, raw->queue));
   }
@@ -191,8 +215,7 @@ void BM_RoutineWakePerRoutine(benchmark::State& state) {
     Engine::Frame(kFrame);
     raw->queue.Frame();
   }
-  Interleaved sides;
-  for (auto _ : state) {
+  for (int b = 0; b < kItemsPerTurn / size; ++b) {
     sides.Measured([] {
       for (int i = 0; i < kBatch; ++i) Engine::Frame(kFrame);
     });
@@ -201,16 +224,20 @@ void BM_RoutineWakePerRoutine(benchmark::State& state) {
       benchmark::ClobberMemory();
     });
   }
-  ReportPerItem(state, sides, static_cast<double>(count) * kBatch);
   raw.reset();
   Engine::ResetWorld();
 }
-BENCHMARK(BM_RoutineWakePerRoutine)->Arg(1000)->Arg(10000)->Arg(100000);
+void BM_RoutineWakePerRoutine(benchmark::State& state) {
+  TimeSizesInTurn(state, 4.0 * kItemsPerTurn,
+                  [](int size, Interleaved& sides) { WakeAll(size, sides); });
+}
+// Each size takes each place in the turn twice.
+BENCHMARK(BM_RoutineWakePerRoutine)->Iterations(6);
 
 // Deactivating an owner ends its routines: each of `size` owners holds three, beside as many
 // routines of others that keep running. The plain side destroys the same frames, built in the
-// same order, through each owner's list. Returns after timing both sides once.
-void StopOwnersOnce(int size, Interleaved& sides) {
+// same order, through each owner's list.
+void StopOwners(int size, Interleaved& sides) {
   Engine::ResetWorld();
   std::vector<GameObject*> owners;
   for (int i = 0; i < size; ++i) {
@@ -242,36 +269,11 @@ void StopOwnersOnce(int size, Interleaved& sides) {
     benchmark::ClobberMemory();
   });
 }
-
-// Stopping owners at 1,000, 10,000 and 100,000 in one benchmark, the sizes taking turns in an
-// order that rotates each iteration: timed in runs of their own, the sizes met different machine
-// load and their ratio swung by half. Each turn stops 100,000 owners, so the small sizes are not
-// one short blip.
 void BM_StopOwnedRoutinesPerOwner(benchmark::State& state) {
-  constexpr std::array<int, 3> kSizes{1000, 10000, 100000};
-  constexpr int kOwnersPerTurn = 100000;
-  std::array<Interleaved, kSizes.size()> sides;
-  size_t first = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    for (size_t k = 0; k < kSizes.size(); ++k) {
-      size_t s = (first + k) % kSizes.size();
-      for (int round = 0; round < kOwnersPerTurn / kSizes[s]; ++round)
-        StopOwnersOnce(kSizes[s], sides[s]);
-    }
-    first = (first + 1) % kSizes.size();
-    state.ResumeTiming();
-  }
-  double owners = kOwnersPerTurn * static_cast<double>(state.iterations());
-  for (size_t s = 0; s < kSizes.size(); ++s) {
-    std::string size = std::to_string(kSizes[s]);
-    state.counters["per_item_ns/" + size] = sides[s].MeasuredSeconds() * 1e9 / owners;
-    state.counters["raw_per_item_ns/" + size] = sides[s].BaselineSeconds() * 1e9 / owners;
-  }
-  state.counters["frame_bytes"] = static_cast<double>(RawRoutine::promise_type::frameBytes);
-  Engine::ResetWorld();
+  TimeSizesInTurn(state, kItemsPerTurn, [](int size, Interleaved& sides) {
+    for (int round = 0; round < kItemsPerTurn / size; ++round) StopOwners(size, sides);
+  });
 }
-// Each size takes each place in the turn twice.
 BENCHMARK(BM_StopOwnedRoutinesPerOwner)->Iterations(6);
 
 }  // namespace
