@@ -401,12 +401,15 @@ void World::DestroyNow(Object* target) {
 
 void World::DestroyNow(GameObject* object) {
   if (object->destroying_) return;
-  if (object->activeInHierarchy()) {
+  // Marked first: an OnDisable below may destroy this object again, and that call must return
+  // here rather than free the object this one is still working on.
+  bool wasActive = object->activeInHierarchy();
+  object->destroying_ = true;
+  if (wasActive) {
     bool self = object->activeSelf_;
     object->activeSelf_ = false;
     if (self) OnActivationChanged(object, true);
   }
-  object->destroying_ = true;
   CallOnDestroy(object);
   // Dropping the owner deletes the object and its children.
   if (GameObject* parent = object->parent_) {
@@ -418,9 +421,10 @@ void World::DestroyNow(GameObject* object) {
 
 void World::DestroyNow(Component* component) {
   if (CA::Destroying(component)) return;
+  // Marked first, as for an object: its OnDisable may destroy it again.
+  CA::Destroying(component) = true;
   Disable(component);
   Scheduler::StopAll(component);
-  CA::Destroying(component) = true;
   LeaveFrameLists(component);
   if (CA::Awoken(component)) Guard(component, "OnDestroy", [component] { component->OnDestroy(); });
   auto& list = component->gameObject()->components_;

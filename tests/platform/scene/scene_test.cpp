@@ -311,5 +311,54 @@ TEST_F(TreeTest, VisitorMayCreateObjectsWhileTheTreeIsWalked) {
   EXPECT_NE(GameObject::Find("Root2"), nullptr);
 }
 
+// A component told of its own end (OnDisable while its object or itself is destroyed) may
+// destroy that object or itself again at once; the second call must find the destroy already
+// under way instead of freeing what the first is still working on.
+struct ReentrantDestroyCase {
+  std::string name;
+  std::string hook;
+  bool destroyComponent;  // the call destroys the component alone, else its whole object
+};
+
+void PrintTo(const ReentrantDestroyCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class ReentrantDestroy : public EngineTest,
+                         public ::testing::WithParamInterface<ReentrantDestroyCase> {};
+
+TEST_P(ReentrantDestroy, RunsEachCallbackOnceAndLeavesTheHandleEmpty) {
+  const ReentrantDestroyCase& c = GetParam();
+  GameObject* object = GameObject::Create("Doomed");
+  object->AddComponent<Probe>(
+      "A", std::map<std::string, Probe::Action>{{c.hook, [&c](Probe& p) {
+                                                   if (c.destroyComponent)
+                                                     DestroyImmediate(&p);
+                                                   else
+                                                     DestroyImmediate(p.gameObject());
+                                                 }}});
+  object->AddComponent<Probe>("B");
+  Ref<GameObject> handle = object;
+  TakeEvents();
+  if (c.destroyComponent)
+    DestroyImmediate(object->components()[0].get());
+  else
+    DestroyImmediate(object);
+  const std::vector<std::string> expected =
+      c.destroyComponent
+          ? std::vector<std::string>{"A.OnDisable", "A.OnDestroy"}
+          : std::vector<std::string>{"A.OnDisable", "B.OnDisable", "A.OnDestroy", "B.OnDestroy"};
+  EXPECT_EQ(TakeEvents(), expected);
+  EXPECT_EQ(static_cast<bool>(handle), c.destroyComponent);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Callbacks, ReentrantDestroy,
+    ::testing::Values(ReentrantDestroyCase{"ObjectOnDisable", "OnDisable", false},
+                      ReentrantDestroyCase{"ObjectOnDestroy", "OnDestroy", false},
+                      ReentrantDestroyCase{"ComponentOnDisable", "OnDisable", true},
+                      ReentrantDestroyCase{"ComponentOnDestroy", "OnDestroy", true}),
+    [](const auto& info) { return info.param.name; });
+
 }  // namespace
 }  // namespace enginetest
