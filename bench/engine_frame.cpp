@@ -51,12 +51,13 @@ void Populate(int count) {
   Engine::Frame(kFrame);  // Start runs once, outside the measurement
 }
 
+// Frames over `count` components, each timed beside the plain loop over as many Raw objects.
 template <class Raw>
-void BM_EngineFrameOverRawLoop(benchmark::State& state) {
-  Populate(kObjects);
+Interleaved FramesBesideRawLoop(benchmark::State& state, int count) {
+  Populate(count);
   std::vector<std::unique_ptr<RawBase>> owned;
   std::vector<RawBase*> objects;
-  for (int i = 0; i < kObjects; ++i) {
+  for (int i = 0; i < count; ++i) {
     owned.push_back(std::make_unique<Raw>());
     objects.push_back(owned.back().get());
   }
@@ -68,7 +69,13 @@ void BM_EngineFrameOverRawLoop(benchmark::State& state) {
       benchmark::ClobberMemory();
     });
   }
-  state.SetItemsProcessed(state.iterations() * kObjects);
+  state.SetItemsProcessed(state.iterations() * count);
+  return sides;
+}
+
+template <class Raw>
+void BM_EngineFrameOverRawLoop(benchmark::State& state) {
+  Interleaved sides = FramesBesideRawLoop<Raw>(state, kObjects);
   state.counters["object_bytes"] = sizeof(Raw);
   sides.Report(state, 1.3);
   Engine::ResetWorld();
@@ -86,22 +93,7 @@ void ReportPerItem(benchmark::State& state, const Interleaved& sides, int count)
 
 void BM_EngineFramePerObject(benchmark::State& state) {
   const auto count = static_cast<int>(state.range(0));
-  Populate(count);
-  std::vector<std::unique_ptr<RawBase>> owned;
-  std::vector<RawBase*> objects;
-  for (int i = 0; i < count; ++i) {
-    owned.push_back(std::make_unique<RawSizedSpinner>());
-    objects.push_back(owned.back().get());
-  }
-  Interleaved sides;
-  for (auto _ : state) {
-    sides.Measured([] { Engine::Frame(kFrame); });
-    sides.Baseline([&] {
-      for (RawBase* object : objects) object->Update();
-      benchmark::ClobberMemory();
-    });
-  }
-  state.SetItemsProcessed(state.iterations() * count);
+  Interleaved sides = FramesBesideRawLoop<RawSizedSpinner>(state, count);
   ReportPerItem(state, sides, count);
   Engine::ResetWorld();
 }
