@@ -25,8 +25,10 @@ for target in "${targets[@]}"; do
   echo "== $bench"
   runner=()
   # The window's benchmark needs a display; without one it runs on a virtual one if it can.
-  if [[ $target == bench_window_frame && -z ${DISPLAY:-} ]] && command -v xvfb-run >/dev/null; then
-    runner=(xvfb-run -a)
+  # The tests' wrapper, not xvfb-run -a: that can race a test's server for a display number.
+  if [[ $target == bench_window_frame && -z ${DISPLAY:-} ]] && command -v Xvfb >/dev/null &&
+    command -v xauth >/dev/null; then
+    runner=(tests/platform/backend/window/run_under_xvfb.sh)
   fi
   "${runner[@]}" "$bench" --benchmark_counters_tabular=true --benchmark_color=false "$@" | tee -a "$log"
 done
