@@ -87,8 +87,8 @@ class Component : public Object {
   uint32_t firstRoutine_ = UINT32_MAX;  // its routines' list, kept by the scheduler
 };
 
-// Gives a component class its name and its field table (built where REGISTER_CLASS names the
-// class). Put it in the class body.
+// Gives a component class its name and its field table, built where REGISTER_CLASS names it; a
+// class never registered (a test's own) needs class_info.h where used. Put it in the class body.
 #define COMPONENT(T)                                 \
  public:                                             \
   static constexpr std::string_view kClassName = #T; \
