@@ -21,10 +21,11 @@ struct TouchingPair {
   bool heard[2] = {false, false};
 };
 // An overlap that ended, waiting for its Exit: held by handles, since a reaction to an earlier
-// Exit may destroy either collider.
+// Exit may destroy either collider. `sent` once its Exit has gone out (or is going out).
 struct EndedPair {
   HeldPair pair;
   bool heard[2] = {false, false};
+  bool sent = false;
 };
 
 // Registered colliders. Unregistering leaves a hole that the next step closes, so both are O(1).
@@ -171,7 +172,10 @@ uint64_t registryVersion = 0;  // counts registrations and unregistrations
 
 // Working lists of a step, kept so that a steady step allocates nothing.
 std::vector<TouchingPair> found, previousContacts;
-std::vector<EndedPair> exited;
+// Exits waiting to go out, in the order they are sent, and how many sends are running: a
+// reaction to one Exit may unregister a collider, which sends its own Exits from inside it.
+std::vector<EndedPair> exits;
+int sendingExits = 0;
 // A pair to report, and where it was in `contacts` when listed: reactions seldom move it.
 struct Listed {
   uint64_t key;
@@ -323,6 +327,20 @@ void DispatchExit(const EndedPair& ended) {
   }
 }
 
+// Sends the waiting Exits from `from` on, each once. A reaction may add Exits to the list (they
+// go out from the send that added them) or take a later one to send at once, so each is read
+// by index and copied before it goes out.
+void SendExits(size_t from) {
+  ++sendingExits;
+  for (size_t i = from; i < exits.size(); ++i) {
+    if (exits[i].sent) continue;
+    exits[i].sent = true;
+    const EndedPair ended = exits[i];
+    DispatchExit(ended);
+  }
+  if (--sendingExits == 0) exits.clear();
+}
+
 bool IsForced(Collider* a, Collider* b) {
   return std::any_of(forced.begin(), forced.end(),
                      [&](const HeldPair& p) { return Same(p.first.get(), p.second.get(), a, b); });
@@ -393,16 +411,25 @@ void Physics::Unregister(Collider* collider) {
   registryHoles = true;
   ++registryVersion;
   collider->registryIndex_ = -1;
-  if (collider->touching_ == 0) return;
-  // A list of its own: an exit's reaction may unregister another collider.
-  std::vector<EndedPair> ended;
-  std::erase_if(contacts, [&](const TouchingPair& c) {
-    if (c.pair.first != collider && c.pair.second != collider) return false;
-    Touch(c, -1);
-    ended.push_back(Ended(c));
-    return true;
-  });
-  for (const EndedPair& c : ended) DispatchExit(c);
+  const size_t from = exits.size();
+  // A reaction to an Exit ends this collider: the Exits of its pairs still waiting in that send
+  // go out now, while it is still there to be told about, as they would had it gone first.
+  if (sendingExits > 0)
+    for (size_t i = 0; i < from; ++i)
+      if (!exits[i].sent && (exits[i].pair.first == collider || exits[i].pair.second == collider)) {
+        exits[i].sent = true;
+        EndedPair taken = exits[i];
+        taken.sent = false;
+        exits.push_back(taken);
+      }
+  if (collider->touching_ > 0)
+    std::erase_if(contacts, [&](const TouchingPair& c) {
+      if (c.pair.first != collider && c.pair.second != collider) return false;
+      Touch(c, -1);
+      exits.push_back(Ended(c));
+      return true;
+    });
+  if (exits.size() > from) SendExits(from);
 }
 
 bool Physics::Touching(const Collider* a, const Collider* b) {
@@ -533,11 +560,11 @@ void Physics::Step() {
   contacts.clear();
   entered.clear();
   stayed.clear();
-  exited.clear();
+  const size_t firstExit = exits.size();
   size_t old = 0;
   auto End = [](size_t i) {
     Touch(previousContacts[i], -1);
-    exited.push_back(Ended(previousContacts[i]));
+    exits.push_back(Ended(previousContacts[i]));
   };
   for (const TouchingPair& now : found) {
     while (old < previousContacts.size() && previousContacts[old].key < now.key) End(old++);
@@ -553,7 +580,7 @@ void Physics::Step() {
   while (old < previousContacts.size()) End(old++);
   std::erase_if(forced, [](const HeldPair& p) { return !p.first || !p.second; });
   // Exits first, so a collider that left one volume and entered another hears them in order.
-  for (const EndedPair& c : exited) DispatchExit(c);
+  SendExits(firstExit);
   DispatchAll(stayed, Report::Stay);
   DispatchAll(entered, Report::Enter);
 }

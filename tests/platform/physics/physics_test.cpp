@@ -252,6 +252,79 @@ TEST_F(PhysicsTest, ReactionEndingALaterPairOfTheSameStepEndsItAtOnce) {
   }
 }
 
+// Two balls leave one volume on the same step, and a reaction to the first pair's exit ends a
+// collider of the second pair at once. The second pair's exit goes out then, while that
+// collider is still there, as when it is ended outside any report: each side still there that
+// heard its enter hears it once. The first pair's report stops if its own side is gone.
+TEST_F(PhysicsTest, ReactionToAnExitEndingAColliderOfAnotherExitStillReportsThatExit) {
+  struct Case {
+    const char* name;
+    std::function<void(BoxCollider& zone, SphereCollider& second)> react;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {"the second ball destroyed",
+       [](BoxCollider&, SphereCollider& b) { DestroyImmediate(b.gameObject()); },
+       {"Zone exit BallA", "Zone exit BallB", "BallA exit Zone"}},
+      {"the second ball's collider destroyed",
+       [](BoxCollider&, SphereCollider& b) { DestroyImmediate(&b); },
+       {"Zone exit BallA", "Zone exit BallB", "BallB exit Zone", "BallA exit Zone"}},
+      {"the second ball deactivated",
+       [](BoxCollider&, SphereCollider& b) { b.gameObject()->SetActive(false); },
+       {"Zone exit BallA", "Zone exit BallB", "BallA exit Zone"}},
+      {"the volume destroyed",
+       [](BoxCollider& zone, SphereCollider&) { DestroyImmediate(zone.gameObject()); },
+       {"Zone exit BallA", "BallB exit Zone"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Engine::ResetWorld();
+    BoxCollider* zone = Volume("Zone", {0, 0, 0}, {4, 4, 4});
+    auto ball = [&](const char* name, Vector3 at) {
+      GameObject* object = GameObject::Create(name);
+      object->tag = name;
+      object->transform.localPosition = at;
+      object->AddComponent<TriggerRecorder>();
+      auto* sphere = object->AddComponent<SphereCollider>();
+      sphere->dynamic = true;
+      return sphere;
+    };
+    // Registered in this order, so the pair of A is reported before the pair of B.
+    SphereCollider* a = ball("BallA", {-1, 0, 0});
+    SphereCollider* b = ball("BallB", {1, 0, 0});
+    Steps(1);
+    ASSERT_EQ(TakeReports().size(), 4u) << "both balls entered";
+    a->transform().localPosition = {-50, 0, 0};
+    b->transform().localPosition = {50, 0, 0};
+    bool reacted = false;
+    zone->GetComponent<TriggerRecorder>()->onReport = [&](TriggerRecorder&, std::string_view what) {
+      if (what != "exit" || reacted) return;
+      reacted = true;
+      c.react(*zone, *b);
+    };
+    Steps(1);
+    EXPECT_EQ(TakeReports(), c.expected);
+    Steps(2);
+    EXPECT_THAT(TakeReports(), IsEmpty());
+  }
+}
+
+// The same outside any step: the player's controller, in two volumes, is destroyed, and the
+// first volume's exit destroys the second volume; the player still hears both exits.
+TEST_F(PhysicsTest, ExitReactionEndingAnotherVolumeOfADestroyedColliderStillReportsItsExit) {
+  BoxCollider* first = Volume("First", {0, 0, 0}, {4, 4, 4}, "First");
+  BoxCollider* second = Volume("Second", {1, 0, 0}, {4, 4, 4}, "Second");
+  CharacterController* player = Player({0, 0, 0});
+  Steps(1);
+  TakeReports();
+  first->GetComponent<TriggerRecorder>()->onReport = [&](TriggerRecorder&, std::string_view what) {
+    if (what == "exit") DestroyImmediate(second->gameObject());
+  };
+  DestroyImmediate(player);
+  EXPECT_THAT(TakeReports(),
+              ElementsAre("First exit Player", "Player exit Second", "Player exit First"));
+}
+
 // A volume with two listeners whose first destroys at once either side of the pair it hears
 // of: the rest of the enter's report stops there; the volume, if it is still there, hears the
 // pair's exit on both listeners, and the player hears nothing.
