@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -51,31 +52,37 @@ void Populate(int count) {
   Engine::Frame(kFrame);  // Start runs once, outside the measurement
 }
 
-// Frames over `count` components, each timed beside the plain loop over as many Raw objects.
+// A world of `count` components beside as many Raw objects: each call of Time times one frame
+// and then the plain loop over the objects.
 template <class Raw>
-Interleaved FramesBesideRawLoop(benchmark::State& state, int count) {
-  Populate(count);
-  std::vector<std::unique_ptr<RawBase>> owned;
-  std::vector<RawBase*> objects;
-  for (int i = 0; i < count; ++i) {
-    owned.push_back(std::make_unique<Raw>());
-    objects.push_back(owned.back().get());
+class FrameBesideRawLoop {
+ public:
+  explicit FrameBesideRawLoop(int count) {
+    Populate(count);
+    for (int i = 0; i < count; ++i) {
+      owned_.push_back(std::make_unique<Raw>());
+      objects_.push_back(owned_.back().get());
+    }
   }
-  Interleaved sides;
-  for (auto _ : state) {
+  void Time(Interleaved& sides) {
     sides.Measured([] { Engine::Frame(kFrame); });
     sides.Baseline([&] {
-      for (RawBase* object : objects) object->Update();
+      for (RawBase* object : objects_) object->Update();
       benchmark::ClobberMemory();
     });
   }
-  state.SetItemsProcessed(state.iterations() * count);
-  return sides;
-}
+
+ private:
+  std::vector<std::unique_ptr<RawBase>> owned_;
+  std::vector<RawBase*> objects_;
+};
 
 template <class Raw>
 void BM_EngineFrameOverRawLoop(benchmark::State& state) {
-  Interleaved sides = FramesBesideRawLoop<Raw>(state, kObjects);
+  FrameBesideRawLoop<Raw> world(kObjects);
+  Interleaved sides;
+  for (auto _ : state) world.Time(sides);
+  state.SetItemsProcessed(state.iterations() * kObjects);
   state.counters["object_bytes"] = sizeof(Raw);
   sides.Report(state, 1.3);
   Engine::ResetWorld();
@@ -84,20 +91,22 @@ BENCHMARK(BM_EngineFrameOverRawLoop<RawSpinner>)->Name("BM_EngineFrameOverRawLoo
 BENCHMARK(BM_EngineFrameOverRawLoop<RawSizedSpinner>)
     ->Name("BM_EngineFrameOverRawLoopComponentSized");
 
-// The counters the reporter reads for a per-item cost and its plain baseline: each side's
-// median call over the objects it handles, as the ratios take the median call.
-void ReportPerItem(benchmark::State& state, const Interleaved& sides, int count) {
-  state.counters["per_item_ns"] = sides.MeasuredMedian() * 1e9 / count;
-  state.counters["raw_per_item_ns"] = sides.BaselineMedian() * 1e9 / count;
-}
+// The per-object benchmarks time their sizes in one run, taking turns; each turn handles about
+// as many objects, and a turn of frames makes several at the largest size too, so its median
+// frame is a steady one rather than the first after the world was built.
+constexpr std::array<int, 3> kSizes{1000, 10000, 100000};
+constexpr int kFramedPerTurn = 1000000;
+constexpr int kUnloadedPerTurn = 100000;
 
 void BM_EngineFramePerObject(benchmark::State& state) {
-  const auto count = static_cast<int>(state.range(0));
-  Interleaved sides = FramesBesideRawLoop<RawSizedSpinner>(state, count);
-  ReportPerItem(state, sides, count);
-  Engine::ResetWorld();
+  TimeSizesInTurn(state, kSizes, 1, [](int size, Interleaved& sides) {
+    FrameBesideRawLoop<RawSizedSpinner> world(size);
+    for (int frame = 0; frame < kFramedPerTurn / size; ++frame) world.Time(sides);
+    Engine::ResetWorld();
+  });
 }
-BENCHMARK(BM_EngineFramePerObject)->Arg(1000)->Arg(10000)->Arg(100000);
+// Each size takes each place in the turn twice.
+BENCHMARK(BM_EngineFramePerObject)->Iterations(6);
 
 // The unload's baseline: a plain tree of the same shape and sizes, nodes owning their children
 // and components in vectors, torn down newest root first with the same two hooks called.
@@ -147,9 +156,8 @@ void UnloadRawScene(std::vector<std::unique_ptr<RawNode>>& roots) {
 
 // Loading a scene destroys every object of the one before: a tree of a root and a child per
 // object, its components hearing OnDisable and OnDestroy.
-void BM_SceneUnloadPerObject(benchmark::State& state) {
-  const auto count = static_cast<int>(state.range(0));
-  // The library runs a benchmark more than once: the scenes are registered the first time.
+void UnloadScenes(int count, Interleaved& sides) {
+  // Each size's scenes are registered on its first turn.
   if (!SceneManager::HasScene(9000 + count)) {
     SceneManager::RegisterScene(9000 + count, "Bench", [count] {
       for (int i = 0; i < count; ++i) {
@@ -160,23 +168,22 @@ void BM_SceneUnloadPerObject(benchmark::State& state) {
     SceneManager::RegisterScene(8999 - count, "Empty", [] {});
   }
   Engine::ResetWorld();
-  Interleaved sides;
-  for (auto _ : state) {
+  for (int round = 0; round < kUnloadedPerTurn / count; ++round) {
     // The scene plays a frame before it goes, as a played one does, and the frame after the
     // unload lets the frame lists close the holes it left.
     SceneManager::LoadSceneNow(9000 + count);
     Engine::Frame(kFrame);
-    const double before = sides.MeasuredSeconds();
     sides.Measured([count] { SceneManager::LoadSceneNow(8999 - count); });
-    state.SetIterationTime(sides.MeasuredSeconds() - before);
     Engine::Frame(kFrame);
     auto raw = BuildRawScene(count);
     sides.Baseline([&raw] { UnloadRawScene(raw); });
   }
-  ReportPerItem(state, sides, count);
   Engine::ResetWorld();
 }
-BENCHMARK(BM_SceneUnloadPerObject)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime();
+void BM_SceneUnloadPerObject(benchmark::State& state) {
+  TimeSizesInTurn(state, kSizes, 1, UnloadScenes);
+}
+BENCHMARK(BM_SceneUnloadPerObject)->Iterations(6);
 
 }  // namespace
 

@@ -6,13 +6,16 @@
 // at 100,000 and the per-collider cost can only grow with what the engine does.
 // Beside each engine step, timed in turn with it, runs the same step in plain C++ over the same
 // boxes and spheres held in one array, as the raw baseline: the per-collider cost the machine
-// itself gives that work at each size (its caches fill as the colliders grow). The reporter
-// prints both flatnesses and the engine over the baseline at each size.
+// itself gives that work at each size (its caches fill as the colliders grow). The sizes take
+// turns in one run, so all of them meet the same machine load. The reporter prints both
+// flatnesses and the engine over the baseline at each size.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "bench/ratio_reporter.h"
@@ -164,8 +167,12 @@ class PlainStep {
   size_t enters_ = 0, stays_ = 0, exits_ = 0;
 };
 
-void BM_PhysicsStepPerCollider(benchmark::State& state) {
-  const auto count = static_cast<int>(state.range(0));
+// The sizes take turns in one run, each turn stepping about as many colliders.
+constexpr std::array<int, 4> kSizes{100, 1000, 10000, 100000};
+constexpr int kCollidersPerTurn = 1000000;
+
+// A turn at one size: the level built, then each engine step timed beside the plain one.
+void StepBesidePlain(int count, Interleaved& sides, double& touchingPerCollider) {
   Engine::ResetWorld();
   std::vector<Transform*> movers;
   for (int i = 0; i < count; ++i) {
@@ -191,29 +198,35 @@ void BM_PhysicsStepPerCollider(benchmark::State& state) {
   PlainStep plain(count);
   Physics::Step();  // the enters, outside the measurement
   plain.Step();
-  Interleaved timer;
   float wobble = 0.1f;
-  for (auto _ : state) {
+  for (int step = 0; step < kCollidersPerTurn / count; ++step) {
     wobble = -wobble;
-    timer.Measured([&] {
+    sides.Measured([&] {
       for (Transform* t : movers) t->localPosition.x += wobble;
       Physics::Step();
     });
-    timer.Baseline([&] {
+    sides.Baseline([&] {
       plain.Move(wobble);
       plain.Step();
     });
   }
   benchmark::DoNotOptimize(plain.reports());
-  const double items = static_cast<double>(state.iterations()) * count;
-  state.counters["colliders"] = count;
-  // The same at every size: the layout keeps one density.
-  state.counters["touching_per_collider"] = static_cast<double>(plain.touching()) / count;
-  state.counters["per_item_ns"] = timer.MeasuredSeconds() * 1e9 / items;
-  state.counters["raw_per_item_ns"] = timer.BaselineSeconds() * 1e9 / items;
+  touchingPerCollider = static_cast<double>(plain.touching()) / count;
   Engine::ResetWorld();
 }
-BENCHMARK(BM_PhysicsStepPerCollider)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000);
+
+void BM_PhysicsStepPerCollider(benchmark::State& state) {
+  std::array<double, kSizes.size()> touching{};
+  TimeSizesInTurn(state, kSizes, 1, [&](int count, Interleaved& sides) {
+    const size_t s = std::find(kSizes.begin(), kSizes.end(), count) - kSizes.begin();
+    StepBesidePlain(count, sides, touching[s]);
+  });
+  // The same at every size: the layout keeps one density.
+  for (size_t s = 0; s < kSizes.size(); ++s)
+    state.counters["touching_per_collider/" + std::to_string(kSizes[s])] = touching[s];
+}
+// Each size takes each place in the turn twice.
+BENCHMARK(BM_PhysicsStepPerCollider)->Iterations(8);
 
 // A capsule against a turned box: the test a character controller makes for each box near it.
 void BM_CapsuleBoxContact(benchmark::State& state) {
@@ -237,10 +250,13 @@ class StepReporter : public RatioReporter {
       if (run.error_occurred || run.run_name.function_name != "BM_PhysicsStepPerCollider") continue;
       if (run.run_type == Run::RT_Aggregate ? run.aggregate_name != "median" : run.repetitions > 1)
         continue;
-      if (run.counters.at("colliders").value > 10000) continue;
-      double value = run.counters.at("per_item_ns").value;
-      low_ = low_ == 0 ? value : std::min(low_, value);
-      high_ = std::max(high_, value);
+      for (int size : kSizes) {
+        auto perItem = run.counters.find("per_item_ns/" + std::to_string(size));
+        if (size > 10000 || perItem == run.counters.end()) continue;
+        const double value = perItem->second.value;
+        low_ = low_ == 0 ? value : std::min(low_, value);
+        high_ = std::max(high_, value);
+      }
     }
   }
   void PrintNamedSizes() const {

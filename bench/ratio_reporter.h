@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstddef>
 #include <cstdio>
@@ -82,6 +83,34 @@ class Interleaved {
   std::vector<double> measured_;
   std::vector<double> baseline_;
 };
+
+// Times a per-item benchmark's sizes in one run, the sizes taking turns in an order that rotates
+// each iteration: timed in runs of their own, the sizes met different machine load and their
+// ratio swung by half. `turn(size, sides)` builds a world of `size` and times both sides in it,
+// each call handling `itemsPerCall * size` items; a turn should handle about as many items at
+// every size, so the small sizes are not one short blip. Sets "per_item_ns/SIZE" and
+// "raw_per_item_ns/SIZE" from each side's median call, as the ratios take the median call.
+template <size_t N, class Turn>
+void TimeSizesInTurn(benchmark::State& state, const std::array<int, N>& sizes, double itemsPerCall,
+                     Turn&& turn) {
+  std::array<Interleaved, N> sides;
+  size_t first = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (size_t k = 0; k < N; ++k) {
+      size_t s = (first + k) % N;
+      turn(sizes[s], sides[s]);
+    }
+    first = (first + 1) % N;
+    state.ResumeTiming();
+  }
+  for (size_t s = 0; s < N; ++s) {
+    const std::string size = std::to_string(sizes[s]);
+    const double items = itemsPerCall * sizes[s];
+    state.counters["per_item_ns/" + size] = sides[s].MeasuredMedian() * 1e9 / items;
+    state.counters["raw_per_item_ns/" + size] = sides[s].BaselineMedian() * 1e9 / items;
+  }
+}
 
 class RatioReporter : public benchmark::BenchmarkReporter {
  public:

@@ -165,42 +165,21 @@ struct RawWorld {
   }
 };
 
-// The per-item benchmarks time 1,000, 10,000 and 100,000 items in one run, the sizes taking
-// turns in an order that rotates each iteration: timed in runs of their own, the sizes met
-// different machine load and their ratio swung by half. Each turn handles about as many items,
-// so the small sizes are not one short blip.
+// The per-item benchmarks time their sizes in one run, taking turns; each turn handles about as
+// many items.
 constexpr std::array<int, 3> kSizes{1000, 10000, 100000};
 constexpr int kItemsPerTurn = 100000;
 
-// `turn(size, sides)` builds a world of `size` and times both sides in it; `itemsPerTurn` is what
-// one turn's calls handle on each side.
-template <class Turn>
-void TimeSizesInTurn(benchmark::State& state, double itemsPerTurn, Turn&& turn) {
-  std::array<Interleaved, kSizes.size()> sides;
-  size_t first = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    for (size_t k = 0; k < kSizes.size(); ++k) {
-      size_t s = (first + k) % kSizes.size();
-      turn(kSizes[s], sides[s]);
-    }
-    first = (first + 1) % kSizes.size();
-    state.ResumeTiming();
-  }
-  double items = itemsPerTurn * static_cast<double>(state.iterations());
-  for (size_t s = 0; s < kSizes.size(); ++s) {
-    std::string size = std::to_string(kSizes[s]);
-    state.counters["per_item_ns/" + size] = sides[s].MeasuredSeconds() * 1e9 / items;
-    state.counters["raw_per_item_ns/" + size] = sides[s].BaselineSeconds() * 1e9 / items;
-  }
+// How big a plain coroutine frame is, to compare with the engine's; then the world goes.
+void ReportFrameBytes(benchmark::State& state) {
   state.counters["frame_bytes"] = static_cast<double>(RawRoutine::promise_type::frameBytes);
   Engine::ResetWorld();
 }
 
 // A frame in which every routine wakes, beside the same number of plain coroutines resumed from
 // a list, a few frames of each side in turn.
+constexpr int kBatch = 4;
 void WakeAll(int size, Interleaved& sides) {
-  constexpr int kBatch = 4;
   Engine::ResetWorld();
   for (int i = 0; i < size / 10; ++i) {
     auto* worker = GameObject::Create("Waking")->AddComponent<Worker>();
@@ -228,8 +207,9 @@ void WakeAll(int size, Interleaved& sides) {
   Engine::ResetWorld();
 }
 void BM_RoutineWakePerRoutine(benchmark::State& state) {
-  TimeSizesInTurn(state, 4.0 * kItemsPerTurn,
+  TimeSizesInTurn(state, kSizes, kBatch,
                   [](int size, Interleaved& sides) { WakeAll(size, sides); });
+  ReportFrameBytes(state);
 }
 // Each size takes each place in the turn twice.
 BENCHMARK(BM_RoutineWakePerRoutine)->Iterations(6);
@@ -270,9 +250,10 @@ void StopOwners(int size, Interleaved& sides) {
   });
 }
 void BM_StopOwnedRoutinesPerOwner(benchmark::State& state) {
-  TimeSizesInTurn(state, kItemsPerTurn, [](int size, Interleaved& sides) {
+  TimeSizesInTurn(state, kSizes, 1, [](int size, Interleaved& sides) {
     for (int round = 0; round < kItemsPerTurn / size; ++round) StopOwners(size, sides);
   });
+  ReportFrameBytes(state);
 }
 BENCHMARK(BM_StopOwnedRoutinesPerOwner)->Iterations(6);
 
