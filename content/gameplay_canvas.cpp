@@ -52,9 +52,11 @@ const std::vector<SceneBinding>& GameplayBindings() {
 }
 
 // The map panel slides in from the left edge on "PopUp" and out again; it starts out, hidden.
+// Open, it lies between the map buttons (at their largest beat) and the night-vision button and
+// the level's hints below it, so that each stays clear to press.
 GameObject* BuildMiniMap(GameObject& hud) {
-  const Vector2 shown{-480, 110};
-  const Vector2 away{-1000, 110};
+  const Vector2 shown{-480, 100};
+  const Vector2 away{-1000, 100};
   GameObject* panel = AddBox(hud, "MiniMap", away, {300, 300}, Shown::Hidden);
   panel->AddComponent<Image>()->color = kMapFrameColor;
   auto* animator = panel->AddComponent<Animator>();
@@ -123,9 +125,9 @@ void BuildGameplayCanvas(GameObject& root) {
   follow->enableActions.AddListener([] { ShowLevelHints(true); });
   follow->disableActions.AddListener([] { ShowLevelHints(false); });
   GameObject* miniMap = BuildMiniMap(*hud);
-  Button* miniMapBtn = AddButton(*hud, "MiniMapBtn", "MAP", {-580, 300}, {100, 80});
+  Button* miniMapBtn = AddButton(*hud, "MiniMapBtn", "MAP", {-580, 305}, {100, 80});
   // Far enough in from the edge that its beat stays on the screen.
-  Button* rewardedMap = AddButton(*hud, "MiniMapRewardedBtn", "MAP (AD)", {-550, 300}, {140, 80});
+  Button* rewardedMap = AddButton(*hud, "MiniMapRewardedBtn", "MAP (AD)", {-550, 305}, {140, 80});
   rewardedMap->gameObject()->SetActive(false);
   rewardedMap->gameObject()
       ->AddComponent<SimpleRewardedVideoHandler>()

@@ -43,11 +43,12 @@ Handler& AddEndScreen(GameObject& root, const char* name, const char* title, Gam
   return *handler;
 }
 
-// The pause screen: its buttons on the left, the controls on the right.
+// The pause screen: its buttons on the left, the controls on the right. Its dialog ends above
+// the banner advert's strip along the bottom edge, which stays over the pause screen.
 GameObject* BuildPauseMenu(GameObject& root) {
   GameObject* dialog = nullptr;
   GameObject* screen = AddScreen(root, "PauseMenu", "PAUSED", dialog);
-  dialog->GetComponent<RectTransform>()->sizeDelta = {1120, 600};
+  dialog->GetComponent<RectTransform>()->sizeDelta = {1120, 576};
   dialog->FindChild("Title")->GetComponent<RectTransform>()->anchoredPosition = {0, 240};
   auto* handler = screen->AddComponent<PauseMenuUIHandler>();
   handler->DialougRef = dialog;

@@ -263,7 +263,8 @@ void BuildLevelUi(GameObject& root, const LevelDesign& level, LevelManager& mana
   std::vector<SceneBinding> bindings = {
       {BindingEvent::Click, "Level UI/SkipBtn", "", "LevelManager", "skipButton", {}}};
   // The hints belong to play: hidden through the opening, shown when play begins. H presses
-  // them one after the other, since a player looking around cannot point at them.
+  // them one after the other, since a player looking around cannot point at them. In a row at
+  // the lower left, right of the night-vision button, clear of the map that slides in above.
   GameObject* hints = AddPanel(*ui, "Hints", {0, 0, 0, 0}, Shown::Hidden);
   auto* hintKey = hints->AddComponent<ButtonKeys>();
   hintKey->key = KeyCode::H;
@@ -271,7 +272,7 @@ void BuildLevelUi(GameObject& root, const LevelDesign& level, LevelManager& mana
   for (size_t i = 0; i < level.secondaryObjectives.size(); ++i) {
     const std::string name = "HintBtn " + std::to_string(i + 1);
     hintKey->buttons.push_back(AddButton(*hints, name, "HINT " + std::to_string(i + 1),
-                                         {-560, 200 - 90 * static_cast<float>(i)}, {140, 70}));
+                                         {-420 + 150 * static_cast<float>(i), -150}, {140, 70}));
     bindings.push_back({BindingEvent::Click,
                         std::string(kLevelHintsPath) + "/" + name,
                         "",

@@ -1,14 +1,17 @@
 // Every screen of the game laid out at 1280x720, 800x600 and 1920x1080: every button lies whole
 // on the screen, its label fits it (measured with the font the window draws with), no other
-// label's glyphs run onto a widget, no two buttons of one canvas overlap unless one lies on a
-// panel drawn over the other (a popup over its screen), a panel drawn over a button covers all
-// of it or none, and, where the banner advert can be on screen, no widget the player operates
-// runs under its strip along the bottom edge (the banner takes every press there). A pulsing
-// button is checked at the largest its beat grows to.
+// label's glyphs run onto a widget, no two buttons shown at once overlap (on one canvas or on
+// two, as the level's hints and the HUD are) unless one lies on a panel drawn over the other (a
+// popup over its screen), a panel drawn over a button covers all of it or none (the open map
+// over a HUD button), and, where the banner advert can be on screen, no widget the player
+// operates runs under its strip (the banner takes every press there) and no panel smaller than
+// the screen runs under it either (the strip would cut its edge). A pulsing button is checked at
+// the largest its beat grows to.
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <set>
@@ -17,11 +20,14 @@
 
 #include "ads/ads_manager.h"
 #include "content/ads_demo_scene.h"
+#include "content/levels_table.h"
+#include "core/game_constants.h"
 #include "core/game_manager.h"
 #include "frontend/menu_handler.h"
 #include "frontend/simple_button_scale_ui_handler.h"
 #include "gameplay/gameplay_handler.h"
 #include "gameplay/level_manager.h"
+#include "gameplay/mission_steps.h"
 #include "platform/app/application.h"
 #include "platform/app/engine.h"
 #include "platform/app/runtime.h"
@@ -30,7 +36,9 @@
 #include "platform/reflect/class_info.h"
 #include "platform/scene/world.h"
 #include "platform/sdk/sdk_hub.h"
+#include "platform/ui/animator.h"
 #include "platform/ui/button.h"
+#include "platform/ui/image.h"
 #include "platform/ui/pointer_dispatch.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/text.h"
@@ -146,6 +154,7 @@ class EveryScreen : public testing::Test {
       for (size_t a = 0; a < shown.size(); ++a)
         for (size_t b = a + 1; b < shown.size(); ++b)
           CheckOverlap(elements, shown[a], shown[b], where);
+      if (panelInPlay_) CheckClearOfPanel(elements, shown, *panelInPlay_, where);
       if (!bannerShown_) continue;
       std::optional<ScreenRect> strip = BannerStrip();
       if (!strip) {
@@ -202,13 +211,13 @@ class EveryScreen : public testing::Test {
   }
 
   // Whether `a` of the element at `earlier` and `b` of the one at `later` meet where the player
-  // sees both: elements of one canvas, unless the later one lies on a panel, not holding the
-  // earlier one, that stops the pointer over the whole meeting (a popup over its screen).
+  // sees both, on one canvas or on two shown together, unless the later one lies on a panel, not
+  // holding the earlier one, that stops the pointer over the whole meeting (a popup over its
+  // screen).
   static bool Meet(const std::vector<UiElement>& elements, size_t earlier, const ScreenRect& a,
                    size_t later, const ScreenRect& b) {
     const UiElement& e = elements[earlier];
     const UiElement& l = elements[later];
-    if (Root(e.object) != Root(l.object) || e.sortingOrder != l.sortingOrder) return false;
     ScreenRect overlap = a.Intersect(b);
     if (overlap.Empty()) return false;
     for (size_t i = earlier + 1; i < later; ++i) {
@@ -255,42 +264,111 @@ class EveryScreen : public testing::Test {
                     << " runs off the " << screen.x << "x" << screen.y << " screen";
   }
 
+  // Whether the element at `index` belongs to a screen that takes the whole screen from what
+  // lies under it: it, or a panel holding it, stops the pointer everywhere (a popup's shade, a
+  // screen's backdrop).
+  static bool OnModalScreen(const std::vector<UiElement>& elements, size_t index) {
+    Vector2 screen = UiLayout::ScreenSize();
+    const ScreenRect whole{0, 0, screen.x, screen.y};
+    for (size_t i = 0; i <= index; ++i)
+      if (IsAncestor(elements[i].object, elements[index].object) && StopsPointer(elements[i]) &&
+          elements[i].rect.Intersect(whole) == whole)
+        return true;
+    return false;
+  }
+
   // A panel drawn over a button hides all of it or none of it: a button cut by a popup's edge
-  // looks broken, and takes clicks only on the part left out.
+  // looks broken, and takes clicks only on the part left out. A panel of another canvas (the HUD
+  // over the level's own) may hide it only as a screen that takes the whole screen: any other
+  // leaves the player a button that shows beside it and cannot be pressed.
   static void CheckCover(const std::vector<UiElement>& elements, size_t index,
                          const std::string& where) {
     const UiElement& button = elements[index];
     // Of the part on the screen: running off it is a fault of its own.
     Vector2 screen = UiLayout::ScreenSize();
     ScreenRect shown = button.rect.Intersect({0, 0, screen.x, screen.y});
+    // Under a screen that takes the whole screen, what else lies over the button is not seen.
+    for (size_t i = index + 1; i < elements.size(); ++i)
+      if (!IsAncestor(button.object, elements[i].object) && StopsPointer(elements[i]) &&
+          shown.Intersect(elements[i].rect) == shown && OnWholeScreenPanel(elements, i))
+        return;
     for (size_t i = index + 1; i < elements.size(); ++i) {
       const UiElement& over = elements[i];
-      if (IsAncestor(button.object, over.object) || Root(over.object) != Root(button.object) ||
-          !StopsPointer(over))
-        continue;
+      if (IsAncestor(button.object, over.object) || !StopsPointer(over)) continue;
       ScreenRect covered = shown.Intersect(over.rect);
       if (covered.Empty()) continue;
       if (covered != shown)
         ADD_FAILURE() << where << ": " << over.object->Path() << " covers " << Describe(covered)
                       << " of " << button.object->Path() << " " << Describe(button.rect);
+      else if (Root(over.object) != Root(button.object))
+        ADD_FAILURE() << where << ": " << over.object->Path() << " " << Describe(over.rect)
+                      << " hides " << button.object->Path() << " " << Describe(button.rect)
+                      << " of another canvas while the rest of the screen stays in play";
       return;
     }
   }
 
+  // Whether the element at `index` is, or lies on, a panel that stops the pointer over the whole
+  // screen (a popup's shade, a screen's backdrop).
+  static bool OnWholeScreenPanel(const std::vector<UiElement>& elements, size_t index) {
+    Vector2 screen = UiLayout::ScreenSize();
+    const ScreenRect whole{0, 0, screen.x, screen.y};
+    for (size_t i = 0; i <= index; ++i)
+      if (IsAncestor(elements[i].object, elements[index].object) && StopsPointer(elements[i]) &&
+          elements[i].rect.Intersect(whole) == whole)
+        return true;
+    return false;
+  }
+
+  // A panel that opens among the widgets still in play (the map on the HUD) and not over them
+  // as a screen: no widget but its own lies under it or over it, so each stays where the player
+  // can see and press it.
+  static void CheckClearOfPanel(const std::vector<UiElement>& elements,
+                                const std::vector<size_t>& shown, const GameObject& panel,
+                                const std::string& where) {
+    auto at = std::find_if(elements.begin(), elements.end(),
+                           [&](const UiElement& e) { return e.object == &panel; });
+    if (at == elements.end()) {
+      ADD_FAILURE() << where << ": " << panel.Path() << " is not on screen";
+      return;
+    }
+    for (size_t i : shown) {
+      if (IsAncestor(&panel, elements[i].object)) continue;
+      ScreenRect met = elements[i].rect.Intersect(at->rect);
+      if (!met.Empty())
+        ADD_FAILURE() << where << ": " << elements[i].object->Path() << " "
+                      << Describe(elements[i].rect) << " and the open " << panel.Path() << " "
+                      << Describe(at->rect) << " meet over " << Describe(met);
+    }
+  }
+
+  // What the player operates stays out of the banner's strip, which takes every press there;
+  // and so does every panel drawn smaller than the screen, whose edge the strip would cut.
   static void CheckClearOfBanner(const UiElement& element, const ScreenRect& strip,
                                  const std::string& where) {
-    auto* widget = element.object->GetComponent<Selectable>();
-    if (!widget || !widget->enabled()) return;
     ScreenRect under = element.rect.Intersect(strip);
     if (under.Empty()) return;
-    ADD_FAILURE() << where << ": " << widget->GetClassInfo().name << " \"" << element.object->Path()
-                  << "\" " << Describe(element.rect) << " runs under the banner advert's strip "
+    if (auto* widget = element.object->GetComponent<Selectable>(); widget && widget->enabled()) {
+      ADD_FAILURE() << where << ": " << widget->GetClassInfo().name << " \""
+                    << element.object->Path() << "\" " << Describe(element.rect)
+                    << " runs under the banner advert's strip " << Describe(strip) << " by "
+                    << Describe(under);
+      return;
+    }
+    auto* image = element.object->GetComponent<Image>();
+    if (!image || !image->enabled() || !(image->color.a * element.groupAlpha > 0)) return;
+    Vector2 screen = UiLayout::ScreenSize();
+    const ScreenRect whole{0, 0, screen.x, screen.y};
+    if (element.rect.Intersect(whole) == whole) return;
+    ADD_FAILURE() << where << ": the panel \"" << element.object->Path() << "\" "
+                  << Describe(element.rect) << " runs under the banner advert's strip "
                   << Describe(strip) << " by " << Describe(under);
   }
 
   ImFont* font_ = nullptr;
   fs::path data_;
   bool bannerShown_ = false;
+  const GameObject* panelInPlay_ = nullptr;
 };
 
 TEST_F(EveryScreen, MenusFitAndKeepTheirButtonsApartAndClearOfTheBanner) {
@@ -330,6 +408,13 @@ TEST_F(EveryScreen, GameplayScreensFitAndKeepTheirButtonsApartAndClearOfTheBanne
   ASSERT_EQ(NativePopup::Press("Ok"), Status());
   ASSERT_TRUE(RunUntil([] { return MenuHandler::menuHandler.get() != nullptr; }));
   ASSERT_NO_FATAL_FAILURE(ShowBanner());
+  // The level with the most hints, so that every hint button is laid out beside the HUD.
+  const std::vector<LevelDesign>& levels = LevelDesigns();
+  auto most = std::max_element(levels.begin(), levels.end(), [](const auto& a, const auto& b) {
+    return a.secondaryObjectives.size() < b.secondaryObjectives.size();
+  });
+  ASSERT_NE(most, levels.end());
+  GameConstants::CurrentLevel = int(most - levels.begin());
   MenuHandler::menuHandler->StartGameplay();
   ASSERT_TRUE(RunUntil([] { return !GameObject::Find("Loading-Screen"); }));
   Check("the level's opening with its skip button");
@@ -337,6 +422,8 @@ TEST_F(EveryScreen, GameplayScreensFitAndKeepTheirButtonsApartAndClearOfTheBanne
   MenuHandler::menuHandler->gameplayHandler->CurrentSpawnedLevel()->skipButton();
   Frames(1);
   Check("the HUD as play begins");
+  // Night vision as the camp hands it over, so that its button shows beside the hints.
+  MissionSteps::MakeNightVisionAvailable();
   Show("Gameplay Canvas/HUD/GunSwapBtn", true);
   // The map's advert button takes the free one's place while that one rests.
   Show("Gameplay Canvas/HUD/MiniMapBtn", false);
@@ -346,6 +433,18 @@ TEST_F(EveryScreen, GameplayScreensFitAndKeepTheirButtonsApartAndClearOfTheBanne
   Show("Gameplay Canvas/HUD/NightVision/OFF", false);
   Show("Gameplay Canvas/HUD/NightVision/ON", true);
   Check("the HUD with night vision on");
+  // The map slid in over the HUD, with the advert's map button still shown, as the advert's
+  // reward opens it: night vision and every hint stay where the player can press them.
+  MenuHandler::menuHandler->MiniMapBtn();
+  Frames(1);
+  ASSERT_TRUE(RunUntil(
+      [] { return !Find("Gameplay Canvas/HUD/MiniMap")->GetComponent<Animator>()->IsBlending(); }));
+  ASSERT_TRUE(Find("Gameplay Canvas/HUD/NightVision")->activeInHierarchy());
+  ASSERT_TRUE(Find("Level UI/Hints/HintBtn " + std::to_string(most->secondaryObjectives.size()))
+                  ->activeInHierarchy());
+  panelInPlay_ = Find("Gameplay Canvas/HUD/MiniMap");
+  Check("the HUD with the map open");
+  panelInPlay_ = nullptr;
   for (const char* screen : {"PauseMenu", "LevelCompleteMenu", "LevelFailMenu"}) {
     std::string path = std::string("Gameplay Canvas/") + screen;
     Show(path.c_str(), true);
