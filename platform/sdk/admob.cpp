@@ -183,7 +183,7 @@ void BannerView::Show() {
         self->state->visible = false;
         self->state->show = 0;
       },
-      AutoClose::No);
+      AutoClose::No, position);
 }
 
 void BannerView::Hide() {

@@ -115,13 +115,13 @@ void SdkChannel::CancelLoad(uint64_t load) {
 }
 
 uint64_t SdkChannel::BeginShow(AdFormat format, std::function<void(AdEvent)> react,
-                               AutoClose autoClose) {
+                               AutoClose autoClose, admob::AdPosition position) {
   const SdkSettings& settings = Settings();
   std::lock_guard lock(mutex);
   ++shown[IndexOf(format)];
   const uint64_t show = nextId++;
   lastShown[IndexOf(format)] = react;
-  Showing showing{format, std::numeric_limits<double>::infinity(), 0, std::move(react)};
+  Showing showing{format, std::numeric_limits<double>::infinity(), 0, std::move(react), position};
   if (autoClose == AutoClose::Yes && settings.autoCloseSeconds > 0) {
     showing.closeDue = thread.Now() + settings.autoCloseSeconds;
     showing.autoEventId =
@@ -289,6 +289,6 @@ void SdkChannel::AppendOnScreen(AdNetwork network, std::vector<OnScreenAd>& out)
   const double now = thread.Now();
   std::lock_guard lock(mutex);
   for (const auto& [id, showing] : showings) {
-    out.push_back({network, showing.format, showing.closeDue - now});
+    out.push_back({network, showing.format, showing.closeDue - now, showing.position});
   }
 }

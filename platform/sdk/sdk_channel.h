@@ -75,8 +75,10 @@ class SdkChannel {
   // and it loads and shows nothing more.
   void DropObject(AdObjectState& state);
   // Counts a show. The ad stays on screen until an event ends it (react receives it on the SDK
-  // thread) or the SDK calls EndShow. With AutoClose::Yes it finishes by itself.
-  uint64_t BeginShow(AdFormat format, std::function<void(AdEvent)> react, AutoClose autoClose);
+  // thread) or the SDK calls EndShow. With AutoClose::Yes it finishes by itself. A banner sits
+  // at `position`.
+  uint64_t BeginShow(AdFormat format, std::function<void(AdEvent)> react, AutoClose autoClose,
+                     admob::AdPosition position = admob::AdPosition::Bottom);
   void EndShow(uint64_t show);
   void RunNow(std::function<void()> event) { thread.RunNow(std::move(event)); }
 
@@ -106,6 +108,7 @@ class SdkChannel {
     double closeDue = 0;
     uint64_t autoEventId = 0;
     std::function<void(AdEvent)> react;
+    admob::AdPosition position = admob::AdPosition::Bottom;
   };
 
   double Uniform();

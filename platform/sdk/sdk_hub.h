@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/sdk/admob.h"
 #include "platform/status/status.h"
 
 enum class AdNetwork { Admob, Lumen, Facebook, AdColony };
@@ -56,6 +57,8 @@ struct OnScreenAd {
   AdFormat format = AdFormat::Interstitial;
   // Until the ad finishes by itself; infinity for banners and when auto-close is off.
   double secondsLeft = std::numeric_limits<double>::infinity();
+  // Where a banner sits on the screen, as its view was created with.
+  admob::AdPosition position = admob::AdPosition::Bottom;
 };
 
 // One public SDK call as the simulator received it, for tests of the code that drives the SDKs.

@@ -90,6 +90,18 @@ struct Placer {
             screen.y / 2 - (offset.y + size.y / 2) * scale, size.x * scale, size.y * scale};
   }
   ScreenRect Whole() const { return {0, 0, screen.x, screen.y}; }
+  // The banner's strip at the position its view was created with: along an edge, in a corner or
+  // in the middle, on the screen however narrow it is.
+  ScreenRect Banner(admob::AdPosition position) const {
+    using enum admob::AdPosition;
+    ScreenRect strip = Centred({0, 0}, {768, 64});
+    if (position == TopLeft || position == BottomLeft) strip.x = 0;
+    if (position == TopRight || position == BottomRight) strip.x = screen.x - strip.width;
+    if (position == Top || position == TopLeft || position == TopRight) strip.y = 0;
+    if (position == Bottom || position == BottomLeft || position == BottomRight)
+      strip.y = screen.y - strip.height;
+    return strip.Intersect(Whole());
+  }
 };
 
 // Fills the caller's list in place: each entry keeps its strings' storage from one frame to the
@@ -175,9 +187,7 @@ void AddAdverts(const Placer& at, Filler& items) {
     AdNetwork sender = ad.network;
     AdFormat format = ad.format;
     if (ad.format == AdFormat::Banner) {
-      ScreenRect strip = at.Centred({0, 0}, {768, 64});
-      strip.y = at.screen.y - strip.height;
-      strip = strip.Intersect(at.Whole());
+      ScreenRect strip = at.Banner(ad.position);
       OverlayItem& banner = items.Add(OverlayRole::Banner, strip, 26 * at.scale);
       Format(banner.id, "banner/{}", key);
       Format(banner.text, "{} banner advert", network);

@@ -10,4 +10,8 @@ inline std::filesystem::path SourceLevelFolder() {
   return std::filesystem::path(NIGHTCAMP_SOURCE_DIR) / "content" / "levels";
 }
 
+inline std::filesystem::path SourceConfigFile() {
+  return std::filesystem::path(NIGHTCAMP_SOURCE_DIR) / "config" / "game.json";
+}
+
 }  // namespace testsupport

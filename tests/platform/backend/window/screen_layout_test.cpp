@@ -3,10 +3,10 @@
 // label's glyphs run onto a widget, no two buttons shown at once overlap (on one canvas or on
 // two, as the level's hints and the HUD are) unless one lies on a panel drawn over the other (a
 // popup over its screen), a panel drawn over a button covers all of it or none (the open map
-// over a HUD button), and, where the banner advert can be on screen, no widget the player
-// operates runs under its strip (the banner takes every press there) and no panel smaller than
-// the screen runs under it either (the strip would cut its edge). A pulsing button is checked at
-// the largest its beat grows to.
+// over a HUD button), and, where the banner advert can be on screen, at the position the
+// shipped configuration gives it, no widget the player operates runs under its strip (the
+// banner takes every press there) and no panel smaller than the screen runs under it either (the
+// strip would cut its edge). A pulsing button is checked at the largest its beat grows to.
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <imgui.h>
@@ -34,6 +34,7 @@
 #include "platform/backend/window/ui_painter.h"
 #include "platform/packages/native_popup.h"
 #include "platform/reflect/class_info.h"
+#include "platform/reflect/config.h"
 #include "platform/scene/world.h"
 #include "platform/sdk/sdk_hub.h"
 #include "platform/ui/animator.h"
@@ -45,6 +46,7 @@
 #include "platform/ui/ui_layout.h"
 #include "platform/ui/ui_overlays.h"
 #include "tests/support/frames.h"
+#include "tests/support/source_files.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -87,6 +89,8 @@ class EveryScreen : public testing::Test {
     io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
     data_ = fs::temp_directory_path() / ("nightcamp-layout-" + std::to_string(::getpid()));
     fs::remove_all(data_);
+    // The editor values the game ships with: the banner sits where they place it.
+    ASSERT_EQ(Config::LoadFile(testsupport::SourceConfigFile()), Status());
   }
   void TearDown() override {
     Runtime::Quit(QuitKind::Clean);
@@ -94,6 +98,7 @@ class EveryScreen : public testing::Test {
     Screen::height = 720;
     ImGui::DestroyContext();
     fs::remove_all(data_);
+    Config::Clear();
   }
 
   void Launch(int scene) {
