@@ -84,7 +84,9 @@ class Component : public Object {
   int fixedIndex_ = -1;
   int lateIndex_ = -1;
   int startIndex_ = -1;
-  uint32_t firstRoutine_ = UINT32_MAX;  // its routines' list, kept by the scheduler
+  // Its routines' list, newest first and last, kept by the scheduler.
+  uint32_t firstRoutine_ = UINT32_MAX;
+  uint32_t lastRoutine_ = UINT32_MAX;
 };
 
 // Gives a component class its name and its field table, built where REGISTER_CLASS names it; a

@@ -12,10 +12,11 @@
 #include "platform/reflect/class_info.h"
 #include "platform/time/time.h"
 
-// Each owner heads a list of its routines' records, so ending an owner's routines costs
-// O(its routines), and nothing for most components, on every deactivation and destroy.
+// Each owner holds a list of its routines' records, newest first, so ending an owner's routines
+// costs O(its routines), and nothing for most components, on every deactivation and destroy.
 struct RoutineOwners {
   static uint32_t& First(Component* owner) { return owner->firstRoutine_; }
+  static uint32_t& Last(Component* owner) { return owner->lastRoutine_; }
 };
 
 namespace {
@@ -185,24 +186,31 @@ bool Valid(uint32_t slot, uint32_t generation) {
 }
 
 // The head of an owner's list, empty when it names a record of another owner (a component
-// copied from one that had routines carries the original's head).
+// copied from one that had routines carries the original's list).
 uint32_t FirstOwned(Component* owner) {
   uint32_t& first = RoutineOwners::First(owner);
   if (first != kNoSlot && (first >= records.size() || records[first].owner != owner))
-    first = kNoSlot;
+    first = RoutineOwners::Last(owner) = kNoSlot;
   return first;
+}
+
+// The oldest routine of the owner, the end of its list.
+uint32_t LastOwned(Component* owner) {
+  return FirstOwned(owner) == kNoSlot ? kNoSlot : RoutineOwners::Last(owner);
 }
 
 void AttachOwner(uint32_t slot, Component* owner) {
   RoutineRecord& r = records[slot];
   r.owner = owner;
   if (!owner) return;
-  FirstOwned(owner);
-  uint32_t& first = RoutineOwners::First(owner);
+  uint32_t first = FirstOwned(owner);
   r.previousOwned = kNoSlot;
   r.nextOwned = first;
-  if (first != kNoSlot) records[first].previousOwned = slot;
-  first = slot;
+  if (first != kNoSlot)
+    records[first].previousOwned = slot;
+  else
+    RoutineOwners::Last(owner) = slot;
+  RoutineOwners::First(owner) = slot;
 }
 
 void DetachOwner(RoutineRecord& r) {
@@ -211,7 +219,10 @@ void DetachOwner(RoutineRecord& r) {
       records[r.previousOwned].nextOwned = r.nextOwned;
     else
       RoutineOwners::First(r.owner) = r.nextOwned;
-    if (r.nextOwned != kNoSlot) records[r.nextOwned].previousOwned = r.previousOwned;
+    if (r.nextOwned != kNoSlot)
+      records[r.nextOwned].previousOwned = r.previousOwned;
+    else
+      RoutineOwners::Last(r.owner) = r.previousOwned;
   }
   r.owner = nullptr;
   r.previousOwned = r.nextOwned = kNoSlot;
@@ -484,10 +495,15 @@ void Scheduler::Stop(RoutineHandle handle) {
 
 void Scheduler::StopAll(Component* owner) {
   if (!owner) return;
-  // Ending a routine runs its frame's destructors: fetch all the owner's frames at once rather
-  // than waiting on memory for each in turn.
-  for (uint32_t slot = FirstOwned(owner); slot != kNoSlot; slot = records[slot].nextOwned)
-    __builtin_prefetch(records[slot].handle.address());
+  // Ending a routine runs its frame's destructors, the newest routine's first. The owner's
+  // records and frames are fetched before that, oldest first: they were made in that order, and
+  // memory read forwards is fetched ahead by the processor, also for the owners stopped next,
+  // while memory read backwards waits for every line. Frames span two lines.
+  for (uint32_t slot = LastOwned(owner); slot != kNoSlot; slot = records[slot].previousOwned) {
+    const char* frame = static_cast<const char*>(records[slot].handle.address());
+    __builtin_prefetch(frame);
+    __builtin_prefetch(frame + 64);
+  }
   // Stopping lets the record go from the owner's list, so the head is always the next one.
   for (uint32_t slot = FirstOwned(owner); slot != kNoSlot; slot = FirstOwned(owner))
     Stop({slot, records[slot].generation});

@@ -653,6 +653,55 @@ INSTANTIATE_TEST_SUITE_P(
                       }}),
     [](const auto& info) { return info.param.name; });
 
+// Ending an owner's routines destroys their frames newest first, whichever way they end, also
+// after some were stopped by handle from the oldest end and the middle of the owner's list.
+struct OwnerStopWay {
+  std::string name;
+  void (*stop)(Runner&);
+};
+
+void PrintTo(const OwnerStopWay& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class OwnerStopOrder : public EngineTest, public ::testing::WithParamInterface<OwnerStopWay> {};
+
+TEST_P(OwnerStopOrder, EndsTheNewestRoutineFirst) {
+  struct Mark {
+    std::string name;
+    ~Mark() { Events().push_back(name + " ended"); }
+  };
+  struct Holds {
+    static Routine Run(std::string name) {
+      Mark mark{std::move(name)};
+      co_await Seconds{10};
+    }
+  };
+  Runner* owner = MakeRunner("Owner");
+  Runner* other = MakeRunner("Other");
+  std::vector<RoutineHandle> handles;
+  for (std::string name : {"a", "b", "c", "d", "e"}) {
+    handles.push_back(owner->StartCoroutine(Holds::Run(name)));
+    other->StartCoroutine(Holds::Run("other " + name));
+  }
+  Frames(1);
+  owner->StopCoroutine(handles[0]);
+  owner->StopCoroutine(handles[2]);
+  EXPECT_THAT(TakeEvents(), ElementsAre("a ended", "c ended"));
+  owner->StartCoroutine(Holds::Run("f"));
+  GetParam().stop(*owner);
+  EXPECT_THAT(TakeEvents(), ElementsAre("f ended", "e ended", "d ended", "b ended"));
+  EXPECT_EQ(Scheduler::Count(), 5u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, OwnerStopOrder,
+    ::testing::Values(OwnerStopWay{"Deactivated",
+                                   [](Runner& r) { r.gameObject()->SetActive(false); }},
+                      OwnerStopWay{"StoppedAll", [](Runner& r) { r.StopAllCoroutines(); }},
+                      OwnerStopWay{"ComponentDestroyed", [](Runner& r) { DestroyImmediate(&r); }}),
+    [](const auto& info) { return info.param.name; });
+
 TEST_F(RoutineTest, RoutineStoppingAnotherOwnerDueInTheSameFrameKeepsItFromResuming) {
   Runner* stopper = MakeRunner("Stopper");
   Runner* victim = MakeRunner("Victim");
