@@ -159,7 +159,7 @@ ResolvedTarget PropertyOf(Object* object, const std::string& prop) {
   auto* go = dynamic_cast<GameObject*>(object);
   if (!go) return Failed("no property \"" + prop + "\" on " + Describe(object));
   if (prop == "position") return Valued(VectorJson(go->transform.position()));
-  if (prop == "scale") return Valued(VectorJson(go->transform.localScale));
+  if (prop == "scale") return Valued(VectorJson(go->transform.localScale()));
   for (const auto& c : go->components()) {
     if (auto field = FieldOf(c.get(), prop)) return *field;
   }

@@ -178,8 +178,8 @@ void StepBesidePlain(int count, Interleaved& sides, double& touchingPerCollider)
   for (int i = 0; i < count; ++i) {
     Place p = PlaceOf(i, count);
     GameObject* object = GameObject::Create("Collider");
-    object->transform.localPosition = p.position;
-    object->transform.localRotation = p.rotation;
+    object->transform.SetLocalPosition(p.position);
+    object->transform.SetLocalRotation(p.rotation);
     switch (p.kind) {
       case Place::Kind::Volume: {
         auto* volume = object->AddComponent<BoxCollider>();
@@ -202,7 +202,7 @@ void StepBesidePlain(int count, Interleaved& sides, double& touchingPerCollider)
   for (int step = 0; step < kCollidersPerTurn / count; ++step) {
     wobble = -wobble;
     sides.Measured([&] {
-      for (Transform* t : movers) t->localPosition.x += wobble;
+      for (Transform* t : movers) t->Translate({wobble, 0, 0});
       Physics::Step();
     });
     sides.Baseline([&] {

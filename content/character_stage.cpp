@@ -31,14 +31,14 @@ const Vector3 kLookAtOffset{0, 1.0f, 0};
 
 GameObject* BuildDisplayObject(GameObject& stage, const std::string& name, const Look& look) {
   GameObject* character = GameObject::Create(name, &stage);
-  character->transform.localPosition = {0, 1, 0};
-  character->transform.localScale = look.scale;
+  character->transform.SetLocalPosition({0, 1, 0});
+  character->transform.SetLocalScale(look.scale);
   AddMesh(*character, look.body, look.color);
   // The player turns the shown character by dragging; it swings back when let go.
   character->AddComponent<RotateObject>();
   GameObject* head = GameObject::Create("Head", character);
-  head->transform.localPosition = {0, 1.25f, 0};
-  head->transform.localScale = {0.45f, 0.45f, 0.45f};
+  head->transform.SetLocalPosition({0, 1.25f, 0});
+  head->transform.SetLocalScale({0.45f, 0.45f, 0.45f});
   AddMesh(*head, MeshKind::Sphere, kSkin);
   return character;
 }

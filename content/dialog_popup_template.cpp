@@ -40,7 +40,7 @@ void BuildDialougPopup(GameObject& root) {
   Layout(panel, {0, 0}, {640, 380});
   panel->AddComponent<Image>()->color = {0.12f, 0.14f, 0.12f, 0.95f};
   // Grows in from nothing.
-  panel->transform.localScale = Vector3::zero();
+  panel->transform.SetLocalScale(Vector3::zero());
 
   auto* popup = root.AddComponent<DialougPopupHandler>();
   popup->DialougRef = panel;

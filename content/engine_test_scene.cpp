@@ -349,7 +349,7 @@ void BuildTestScene() {
 
   GameObject* panel = GameObject::Create("Panel", canvas);
   GameObject::Create("Inner", panel);
-  panel->transform.localPosition = {1, 2, 3};
+  panel->transform.SetLocalPosition({1, 2, 3});
   panel->SetActive(false);
   probe->panel = panel;
 
@@ -369,7 +369,7 @@ void BuildTestScene() {
 
   GameObject* player = GameObject::Create("Player");
   player->tag = "Player";
-  player->transform.localPosition = {0, 0, -20};
+  player->transform.SetLocalPosition({0, 0, -20});
   player->AddComponent<BoxCollider>()->dynamic = true;
   player->AddComponent<FakePlayer>();
 }

@@ -26,7 +26,7 @@ GameObject* AddScreen(GameObject& root, std::string name, std::string title, Gam
   GameObject* screen = AddPanel(root, std::move(name), kShade, Shown::Hidden);
   dialog = AddBox(*screen, "Dialog", {0, 0}, {640, 520});
   dialog->AddComponent<Image>()->color = kDialogColor;
-  dialog->transform.localScale = Vector3::zero();
+  dialog->transform.SetLocalScale(Vector3::zero());
   AddText(*dialog, "Title", std::move(title), {0, 200}, {600, 80}, 48);
   return screen;
 }

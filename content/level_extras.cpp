@@ -181,7 +181,7 @@ void BuildStorm(GameObject& root, const LevelDesign& level) {
   flash->type = LightType::Directional;
   flash->color = kBoltColor;
   flash->intensity = 1.2f;
-  flash->gameObject()->transform.localRotation = Quaternion::Euler(70, 0, 0);
+  flash->gameObject()->transform.SetLocalRotation(Quaternion::Euler(70, 0, 0));
   bolt->SetActive(false);
   // Rain falls round the player for the whole storm.
   auto* rain = Place(*sky, "Rain", {})->AddComponent<ParticleSystem>();
@@ -211,7 +211,7 @@ void AddBeacon(GameObject& parent, std::string name, Vector3 position) {
   GameObject* beacon = Place(parent, std::move(name), position);
   beacon->AddComponent<Lighthouse>();
   GameObject* lamp = Place(*beacon, "Lamp", {});
-  lamp->transform.localRotation = Quaternion::Euler(8, 90, 0);
+  lamp->transform.SetLocalRotation(Quaternion::Euler(8, 90, 0));
   auto* spot = lamp->AddComponent<Light>();
   spot->type = LightType::Spot;
   spot->color = kBeamColor;

@@ -57,7 +57,7 @@ const Color kLinePlate{0.02f, 0.03f, 0.05f, 0.8f};
 
 GameObject* AddMesh(GameObject& parent, std::string name, const LevelBlock& block) {
   GameObject* object = Place(parent, std::move(name), block.position);
-  object->transform.localScale = block.size;
+  object->transform.SetLocalScale(block.size);
   auto* renderer = object->AddComponent<MeshRenderer>();
   renderer->mesh = block.mesh;
   auto material = std::make_shared<Material>();
@@ -83,7 +83,7 @@ void AddRamp(GameObject& parent, std::string name, const LevelRamp& ramp) {
                                {ramp.width, thickness, Vector3::Distance(ramp.foot, ramp.top)},
                                ramp.color,
                                true});
-  slope->transform.localRotation = tilt;
+  slope->transform.SetLocalRotation(tilt);
 }
 
 BoxCollider* AddVolume(GameObject& object, Vector3 size) {

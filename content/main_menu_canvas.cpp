@@ -112,8 +112,8 @@ void BuildMainMenu(GameObject& root, GameObject& modeSelection) {
   menu->MenuBtn = menuBtn;
   menu->RateUsBtn = AddButton(*panel, "RateUsBtn", "RATE US", {-430, -250}, {170, 70});
   menu->MoreAppsBtn = AddButton(*panel, "MoreAppsBtn", "MORE APPS", {-250, -250}, {170, 70});
-  menu->RateUsBtn->gameObject()->transform.localScale = Vector3::zero();
-  menu->MoreAppsBtn->gameObject()->transform.localScale = Vector3::zero();
+  menu->RateUsBtn->gameObject()->transform.SetLocalScale(Vector3::zero());
+  menu->MoreAppsBtn->gameObject()->transform.SetLocalScale(Vector3::zero());
 
   GameObject* circles = AddBox(*panel, "Indicator", {0, -255}, {160, 30});
   for (int i = 0; i < 4; ++i) {

@@ -61,7 +61,7 @@ void AddHeadLamp(GameObject& player) {
 PlayerParts BuildPlayer() {
   PlayerParts parts;
   parts.player = Templates::Instantiate(fps_player::kTemplate);
-  parts.player->transform.localPosition = {0, 0, 0};
+  parts.player->transform.SetLocalPosition({0, 0, 0});
   parts.flashLight = parts.player->FindChild(fps_player::kFlashLight);
   if (GameObject* spot = parts.player->FindChild(fps_player::kSpotLight))
     parts.spotLight = spot->GetComponent<Light>();

@@ -27,7 +27,7 @@ void AddFire(GameObject& camp) {
   for (int i = 0; i < 3; ++i) {
     GameObject* log = AddShape(*fire, "Log " + std::to_string(i), {0, 0.12f, 0},
                                {0.16f, 0.9f, 0.16f}, MeshKind::Cylinder, kLog, "bark");
-    log->transform.localRotation = Quaternion::Euler(80, 60.0f * i, 0);
+    log->transform.SetLocalRotation(Quaternion::Euler(80, 60.0f * i, 0));
   }
   for (int i = 0; i < 8; ++i) {
     float a = i * 6.2831853f / 8;
@@ -63,16 +63,16 @@ void AddFire(GameObject& camp) {
 
 void BuildMenuBackdrop(GameObject& canvas) {
   GameObject* camp = GameObject::Create("Backdrop", &canvas);
-  camp->transform.localPosition = kCampPosition;
+  camp->transform.SetLocalPosition(kCampPosition);
   AddShape(*camp, "Ground", {0, -0.5f, 0}, {80, 1, 80}, MeshKind::Box, kGround, "ground");
   AddFire(*camp);
   GameObject* tent = AddShape(*camp, "Tent", {-3.2f, 1, 2.2f}, {2.6f, 2, 3}, MeshKind::Ramp, kTent);
-  tent->transform.localRotation = Quaternion::Euler(0, 200, 0);
+  tent->transform.SetLocalRotation(Quaternion::Euler(0, 200, 0));
   GameObject* tent2 =
       AddShape(*camp, "Tent 2", {3.4f, 1, 3.2f}, {2.4f, 2, 2.8f}, MeshKind::Ramp, kTentDark);
-  tent2->transform.localRotation = Quaternion::Euler(0, 150, 0);
+  tent2->transform.SetLocalRotation(Quaternion::Euler(0, 150, 0));
   AddShape(*camp, "Seat", {1.6f, 0.2f, -1.2f}, {1.6f, 0.35f, 0.35f}, MeshKind::Box, kLog, "bark")
-      ->transform.localRotation = Quaternion::Euler(0, 30, 0);
+      ->transform.SetLocalRotation(Quaternion::Euler(0, 30, 0));
   // A ring of pines round the clearing, farther out than the camera stands.
   for (int i = 0; i < 18; ++i) {
     float a = i * 6.2831853f / 18 + 0.2f;

@@ -10,7 +10,7 @@
 // A new child of `parent` at a local position.
 inline GameObject* Place(GameObject& parent, std::string name, Vector3 position) {
   GameObject* object = GameObject::Create(std::move(name), &parent);
-  object->transform.localPosition = position;
+  object->transform.SetLocalPosition(position);
   return object;
 }
 
@@ -30,7 +30,7 @@ inline MeshRenderer* AddMesh(GameObject& object, MeshKind mesh, Color color) {
 inline GameObject* AddShape(GameObject& parent, std::string name, Vector3 position, Vector3 size,
                             MeshKind mesh, Color color, std::string texture = {}) {
   GameObject* shape = Place(parent, std::move(name), position);
-  shape->transform.localScale = size;
+  shape->transform.SetLocalScale(size);
   AddMesh(*shape, mesh, color)->material().texture = std::move(texture);
   return shape;
 }

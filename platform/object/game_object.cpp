@@ -79,6 +79,8 @@ void GameObject::SetParent(GameObject* newParent) {
   std::unique_ptr<GameObject> owned =
       parent_ ? parent_->DetachChild(this) : World::DetachRoot(this);
   parent_ = newParent;
+  // Its world pose now goes through other ancestors.
+  transform.Changed();
   if (newParent) {
     newParent->children_.push_back(std::move(owned));
   } else {

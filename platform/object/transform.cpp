@@ -1,6 +1,16 @@
 #include "platform/object/transform.h"
 
+#include <algorithm>
+
 #include "platform/object/game_object.h"
+
+uint64_t Transform::worldVersion() const {
+  uint64_t newest = version_;
+  for (const GameObject* o = owner_->parent(); o; o = o->parent())
+    newest = std::max(newest, o->transform.version_);
+  if (nextVersion_ <= newest) nextVersion_ = newest + 1;
+  return newest;
+}
 
 Transform* Transform::parent() const {
   GameObject* p = owner_->parent();
@@ -9,21 +19,21 @@ Transform* Transform::parent() const {
 
 Quaternion Transform::rotation() const {
   Transform* p = parent();
-  return p ? p->rotation() * localRotation : localRotation;
+  return p ? p->rotation() * localRotation_ : localRotation_;
 }
 
 void Transform::SetRotation(Quaternion world) {
   Transform* p = parent();
-  localRotation = p ? p->rotation().Inverse() * world : world;
+  SetLocalRotation(p ? p->rotation().Inverse() * world : world);
 }
 
 Vector3 Transform::lossyScale() const {
   Transform* p = parent();
-  return p ? Vector3::Scale(p->lossyScale(), localScale) : localScale;
+  return p ? Vector3::Scale(p->lossyScale(), localScale_) : localScale_;
 }
 
 Vector3 Transform::TransformPoint(Vector3 local) const {
-  Vector3 inParent = localRotation * Vector3::Scale(local, localScale) + localPosition;
+  Vector3 inParent = localRotation_ * Vector3::Scale(local, localScale_) + localPosition_;
   Transform* p = parent();
   return p ? p->TransformPoint(inParent) : inParent;
 }
@@ -31,20 +41,20 @@ Vector3 Transform::TransformPoint(Vector3 local) const {
 Vector3 Transform::InverseTransformPoint(Vector3 world) const {
   Transform* p = parent();
   Vector3 inParent = p ? p->InverseTransformPoint(world) : world;
-  Vector3 unrotated = localRotation.Inverse() * (inParent - localPosition);
+  Vector3 unrotated = localRotation_.Inverse() * (inParent - localPosition_);
   auto safe = [](float s) { return s == 0 ? 1.0f : s; };
-  return {unrotated.x / safe(localScale.x), unrotated.y / safe(localScale.y),
-          unrotated.z / safe(localScale.z)};
+  return {unrotated.x / safe(localScale_.x), unrotated.y / safe(localScale_.y),
+          unrotated.z / safe(localScale_.z)};
 }
 
 Vector3 Transform::position() const {
   Transform* p = parent();
-  return p ? p->TransformPoint(localPosition) : localPosition;
+  return p ? p->TransformPoint(localPosition_) : localPosition_;
 }
 
 void Transform::SetPosition(Vector3 world) {
   Transform* p = parent();
-  localPosition = p ? p->InverseTransformPoint(world) : world;
+  SetLocalPosition(p ? p->InverseTransformPoint(world) : world);
 }
 
 void Transform::LookAt(Vector3 worldTarget) {

@@ -46,23 +46,23 @@ bool Advance(Running& tween, GameObject& target) {
   Transform& transform = target.transform;
   if (!tween.begun) {
     tween.begun = true;
-    tween.from = transform.localScale;
-    tween.startRotation = transform.localRotation;
+    tween.from = transform.localScale();
+    tween.startRotation = transform.localRotation();
   }
   // Frame times are sums of floats, so a tween ends when its time is reached to within 1 µs.
   bool done = elapsed >= tween.duration - 1e-6;
   float t = done ? 1.0f : static_cast<float>(elapsed / tween.duration);
   if (tween.kind == TweenKind::Scale) {
-    transform.localScale =
-        done ? tween.to : Vector3::Lerp(tween.from, tween.to, Ease(tween.ease, t));
+    transform.SetLocalScale(done ? tween.to
+                                 : Vector3::Lerp(tween.from, tween.to, Ease(tween.ease, t)));
   } else if (done) {
-    transform.localRotation = tween.startRotation;
+    transform.SetLocalRotation(tween.startRotation);
   } else {
     float left = 1 - t;
     Vector3 offset{Random::Range(-tween.to.x, tween.to.x) * left,
                    Random::Range(-tween.to.y, tween.to.y) * left,
                    Random::Range(-tween.to.z, tween.to.z) * left};
-    transform.localRotation = tween.startRotation * Quaternion::Euler(offset);
+    transform.SetLocalRotation(tween.startRotation * Quaternion::Euler(offset));
   }
   return done;
 }
@@ -104,7 +104,7 @@ void Tween::Stop(GameObject* target) {
     GameObject* object = r.target.get();
     if (object != target) return false;
     if (object && r.kind == TweenKind::ShakeRotation && r.begun)
-      object->transform.localRotation = r.startRotation;
+      object->transform.SetLocalRotation(r.startRotation);
     return true;
   });
 }

@@ -41,9 +41,9 @@ Vector3 Animator::Current(AnimatedProperty property) const {
     case AnimatedProperty::Position:
       if (auto* rect = object.GetComponent<RectTransform>())
         return {rect->anchoredPosition.x, rect->anchoredPosition.y, 0};
-      return object.transform.localPosition;
+      return object.transform.localPosition();
     case AnimatedProperty::Scale:
-      return object.transform.localScale;
+      return object.transform.localScale();
     case AnimatedProperty::Rotation:
       return object.transform.localEulerAngles();
     case AnimatedProperty::Alpha:
@@ -61,10 +61,10 @@ void Animator::Apply(AnimatedProperty property, Vector3 value) {
       if (auto* rect = object.GetComponent<RectTransform>())
         rect->anchoredPosition = {value.x, value.y};
       else
-        object.transform.localPosition = value;
+        object.transform.SetLocalPosition(value);
       break;
     case AnimatedProperty::Scale:
-      object.transform.localScale = value;
+      object.transform.SetLocalScale(value);
       break;
     case AnimatedProperty::Rotation:
       object.transform.SetLocalEulerAngles(value);
@@ -133,8 +133,8 @@ void Animator::Update() {
   float t = Ease(easeType, elapsed_ / duration);
   for (const Blend& blend : blends_) {
     if (blend.property == AnimatedProperty::Rotation) {
-      gameObject()->transform.localRotation =
-          Quaternion::Slerp(Quaternion::Euler(blend.from), Quaternion::Euler(blend.to), t);
+      gameObject()->transform.SetLocalRotation(
+          Quaternion::Slerp(Quaternion::Euler(blend.from), Quaternion::Euler(blend.to), t));
       continue;
     }
     Apply(blend.property, Vector3::Lerp(blend.from, blend.to, t));

@@ -76,7 +76,7 @@ struct Walk {
     CanvasScaling scaling = outer;
     if (auto* layout = object.GetComponent<RectTransform>()) {
       rect = layout->RectIn(parentRect);
-      Vector3 scale = object.transform.localScale;
+      Vector3 scale = object.transform.localScale();
       if (scale.x != 1 || scale.y != 1) {
         Vector2 pivot{rect.x + layout->pivot.x * rect.width,
                       rect.y + layout->pivot.y * rect.height};

@@ -167,11 +167,11 @@ TEST_F(RotateObjectTest, WhileNotDraggingItKeepsTheCursorFreeOverAnyOtherSetting
 TEST_F(AmbientMotionTest, LookAtKeepsFacingTheTargetWithTheWorldUp) {
   GameObject* target = GameObject::Create("Player");
   GameObject* watcher = GameObject::Create("Watcher");
-  watcher->transform.localPosition = {0, 0, 0};
+  watcher->transform.SetLocalPosition({0, 0, 0});
   watcher->AddComponent<lookAt>()->player = target;
   const Vector3 places[] = {{10, 0, 0}, {0, 5, -5}, {-3, 1, 4}};
   for (Vector3 place : places) {
-    target->transform.localPosition = place;
+    target->transform.SetLocalPosition(place);
     Frames(1);
     const Vector3 forward = watcher->transform.forward();
     const float length = std::sqrt(place.x * place.x + place.y * place.y + place.z * place.z);
@@ -184,10 +184,10 @@ TEST_F(AmbientMotionTest, LookAtKeepsFacingTheTargetWithTheWorldUp) {
 
 TEST_F(AmbientMotionTest, LookAtWithoutATargetLeavesTheObjectAsItIs) {
   GameObject* watcher = GameObject::Create("Watcher");
-  watcher->transform.localRotation = Quaternion::Euler(0, 30, 0);
+  watcher->transform.SetLocalRotation(Quaternion::Euler(0, 30, 0));
   watcher->AddComponent<lookAt>();
   Frames(2);
-  EXPECT_EQ(watcher->transform.localRotation, Quaternion::Euler(0, 30, 0));
+  EXPECT_EQ(watcher->transform.localRotation(), Quaternion::Euler(0, 30, 0));
 }
 
 struct WindCase {
@@ -201,10 +201,10 @@ TEST_F(AmbientMotionTest, TheWindTurnsAFixedStepPerFrameSoThirtyFramesASecondTur
     GameObject* vane = GameObject::Create("Vane");
     vane->AddComponent<wind_rot>();
     Frames(1, c.frameSeconds);
-    const Quaternion start = vane->transform.localRotation;
+    const Quaternion start = vane->transform.localRotation();
     // One second of real time.
     Frames(c.frames, c.frameSeconds);
-    const float degrees = Quaternion::Angle(start, vane->transform.localRotation);
+    const float degrees = Quaternion::Angle(start, vane->transform.localRotation());
     EXPECT_NEAR(degrees, 0.05f * c.frames, 1e-2);
     Destroy(vane);
     Frames(1);

@@ -212,14 +212,14 @@ TEST_F(StormTest, ThunderFollowsEachFlashAfterSevenLessNineTimesItsVolume) {
 TEST_F(StormTest, EachBoltTurnsByAWholeNumberOfDegreesBetweenOneAndThreeHundredFiftyNine) {
   storm->offMin = storm->offMax = 0.05f;
   storm->onMin = storm->onMax = 0.05f;
-  Quaternion before = bolt->transform.localRotation;
+  Quaternion before = bolt->transform.localRotation();
   int flashes = 0;
   for (int frame = 0; frame < 6000; ++frame) {
     const bool wasActive = bolt->activeSelf();
     Frames(1);
     if (wasActive || !bolt->activeSelf()) continue;
     ++flashes;
-    const Quaternion after = bolt->transform.localRotation;
+    const Quaternion after = bolt->transform.localRotation();
     const Quaternion turn = before.Inverse() * after;
     // A turn about y only: its angle from the quaternion's y and w parts.
     EXPECT_NEAR(turn.x, 0, 1e-4);
@@ -262,24 +262,24 @@ TEST_F(StormTest, NothingHappensWhileTheGameIsFrozen) {
 TEST_F(LightEffectsTest, TheLighthouseTurnsFortyDegreesPerSecondOfGameTimeAboutItsOwnUp) {
   GameObject* beam = GameObject::Create("Beam");
   // Leaning over: its own up is not the world's.
-  beam->transform.localRotation = Quaternion::Euler(0, 0, 30);
+  beam->transform.SetLocalRotation(Quaternion::Euler(0, 0, 30));
   auto* lighthouse = beam->AddComponent<Lighthouse>();
   Frames(1);
   EXPECT_EQ(lighthouse->tr, &beam->transform);
-  const Quaternion start = beam->transform.localRotation;
+  const Quaternion start = beam->transform.localRotation();
   Frames(45, 1.0 / 30);  // 1.5 s
   const Quaternion expected = start * Quaternion::Euler(0, 60, 0);
   for (Vector3 axis : {Vector3::forward(), Vector3::right()}) {
-    const Vector3 got = beam->transform.localRotation * axis;
+    const Vector3 got = beam->transform.localRotation() * axis;
     const Vector3 want = expected * axis;
     EXPECT_NEAR(got.x, want.x, 1e-4);
     EXPECT_NEAR(got.y, want.y, 1e-4);
     EXPECT_NEAR(got.z, want.z, 1e-4);
   }
   Time::timeScale = 0;
-  const Quaternion frozen = beam->transform.localRotation;
+  const Quaternion frozen = beam->transform.localRotation();
   Frames(30);
-  EXPECT_EQ(beam->transform.localRotation, frozen);
+  EXPECT_EQ(beam->transform.localRotation(), frozen);
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ class DialogPopupTest : public GameTest {
     return popup;
   }
   static float PanelScale(DialougPopupHandler* popup) {
-    return popup->DialougRef->transform.localScale.x;
+    return popup->DialougRef->transform.localScale().x;
   }
   SoundManager* sound = nullptr;
 };

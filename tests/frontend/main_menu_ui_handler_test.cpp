@@ -129,24 +129,24 @@ TEST_F(MainMenuTest, FoldOutOpensWithABounceAndClosesWithABackEase) {
   GameObject* rate = MainMenu().RateUsBtn->gameObject();
   GameObject* moreApps = MainMenu().MoreAppsBtn->gameObject();
   auto* rotate = MainMenu().MenuBtn->GetComponent<Animator>();
-  ASSERT_EQ(rate->transform.localScale.x, 0.0f);
+  ASSERT_EQ(rate->transform.localScale().x, 0.0f);
 
   Click("Main Menu/MenuBtn");
   EXPECT_TRUE(rotate->GetBool("Rotate90"));
   EXPECT_TRUE(MainMenu().toggle);
   RunFor(1.1);
-  EXPECT_FLOAT_EQ(rate->transform.localScale.x, 1.0f);
-  EXPECT_FLOAT_EQ(moreApps->transform.localScale.y, 1.0f);
+  EXPECT_FLOAT_EQ(rate->transform.localScale().x, 1.0f);
+  EXPECT_FLOAT_EQ(moreApps->transform.localScale().y, 1.0f);
 
   Click("Main Menu/MenuBtn");
   EXPECT_FALSE(rotate->GetBool("Rotate90"));
   EXPECT_FALSE(MainMenu().toggle);
   // The back ease first pulls the buttons past full size before they shrink away.
   RunFor(0.2);
-  EXPECT_GT(rate->transform.localScale.x, 1.0f);
+  EXPECT_GT(rate->transform.localScale().x, 1.0f);
   RunFor(0.9);
-  EXPECT_FLOAT_EQ(rate->transform.localScale.x, 0.0f);
-  EXPECT_FLOAT_EQ(moreApps->transform.localScale.z, 0.0f);
+  EXPECT_FLOAT_EQ(rate->transform.localScale().x, 0.0f);
+  EXPECT_FLOAT_EQ(moreApps->transform.localScale().z, 0.0f);
 }
 
 TEST_F(MainMenuTest, BackKeyOpensTheExitDialogOnlyFromTheMainMenuPanel) {

@@ -29,7 +29,7 @@ TEST_F(MotionWidgetsTest, ThePulseGrowsTowardOneAndAQuarterThenShrinksBackEveryS
   std::vector<std::pair<double, float>> samples;  // (seconds since start, scale)
   while (Time::time < start + 1.3) {
     Frames(1);
-    samples.emplace_back(Time::time - start, button->transform.localScale.x);
+    samples.emplace_back(Time::time - start, button->transform.localScale().x);
   }
   const auto at = [&](double seconds) {
     for (const auto& [t, scale] : samples)
@@ -62,9 +62,9 @@ TEST_F(MotionWidgetsTest, ARePulsedObjectStartsAFreshPulseAndTheOldOneDoesNotRes
   button->SetActive(true);
   // A fresh pulse grows from the start; the old routine would now be shrinking or resting.
   RunUntil(restart, 0.08);
-  EXPECT_GT(button->transform.localScale.x, 1.05f);
+  EXPECT_GT(button->transform.localScale().x, 1.05f);
   RunUntil(restart, 0.55);
-  EXPECT_NEAR(button->transform.localScale.x, 1.0f, 0.01f);
+  EXPECT_NEAR(button->transform.localScale().x, 1.0f, 0.01f);
 }
 
 TEST_F(MotionWidgetsTest, TheShakeRunsForOneSecondEveryFiveSecondsAboutZOnly) {

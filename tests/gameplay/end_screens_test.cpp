@@ -41,7 +41,7 @@ TEST_F(EndScreens, CompletePaysAtOnceThenCountsTheEarnedAndTotalCoinsOneStepPerF
   EXPECT_EQ(PlayerPrefs::GetInt("TotalCoinsEarned"), 1700);
   Wait(Complete().ScaleSpeed - 0.02);
   EXPECT_EQ(earned.text, earnedBefore) << "the count starts after the grow animation";
-  EXPECT_EQ(Complete().DialougRef->transform.localScale, Vector3::one());
+  EXPECT_EQ(Complete().DialougRef->transform.localScale(), Vector3::one());
   for (int frame = 0; frame < 5 && earned.text == earnedBefore; ++frame) Frames(1);
   EXPECT_EQ(earned.text, "coins earned:\t\t0") << "the first step shows nothing earned yet";
   Frames(250);
@@ -93,7 +93,7 @@ TEST_F(EndScreens, ResumeClosesThePauseScreenAndNothingElseHappens) {
   EXPECT_TRUE(Active(Gameplay().PauseMenu)) << "it shrinks first";
   Close(Pause());
   EXPECT_FALSE(Active(Gameplay().PauseMenu));
-  EXPECT_EQ(Pause().DialougRef->transform.localScale, Vector3::zero());
+  EXPECT_EQ(Pause().DialougRef->transform.localScale(), Vector3::zero());
   EXPECT_EQ(GameManager::gameManager->CurrentState, GameState::LevelPaused);
   EXPECT_EQ(Level().gameObject(), level);
   EXPECT_EQ(GameObject::Find("Loading-Screen"), nullptr);

@@ -164,7 +164,7 @@ TYPED_TEST(TriggerFilterTest, PhysicsReportsEnterOnceStayEveryStepAndExitOnce) {
   handler->onStay.AddListener([&] { events.push_back("stay"); });
   handler->onExit.AddListener([&] { events.push_back("exit"); });
   // Far from the volume: only the forced overlap brings the body in.
-  t.body->transform.localPosition = {50, 0, 0};
+  t.body->transform.SetLocalPosition({50, 0, 0});
   this->Frames(1);
   ASSERT_EQ(Physics::ForceOverlap(box, t.bodyCollider, ForcedOverlap::Inside), Status());
   // Three fixed steps of 0.02 s.

@@ -32,7 +32,7 @@ class HazardsTest : public FirstPersonTest {
   }
   static CreatureHazard* Creature(Vector3 at, int salt = 0) {
     GameObject* object = GameObject::Create("Drumlock");
-    object->transform.localPosition = at;
+    object->transform.SetLocalPosition(at);
     auto* creature = object->AddComponent<CreatureHazard>();
     creature->seedSalt = salt;
     return creature;

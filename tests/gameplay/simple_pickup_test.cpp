@@ -25,7 +25,7 @@ class PickupTest : public EquipmentTest {
 
   SimplePickup* Place(bool cellFlag, bool fuelFlag, Vector3 where = {3, 0, 4}) {
     GameObject* item = GameObject::Create("Pickup");
-    item->transform.localPosition = where;
+    item->transform.SetLocalPosition(where);
     auto* pickup = item->AddComponent<SimplePickup>();
     pickup->FlashLightCell = cellFlag;
     pickup->Fuel = fuelFlag;

@@ -36,13 +36,13 @@ void BuildFlashLight(GameObject& weapons, PlayerWeapons& set) {
   flash->FlashLightbool = true;
   flash->FlashandFireWoodTorch = true;
   GameObject& object = *flash->gameObject();
-  object.transform.localPosition = {0.25f, -0.25f, 0.4f};
+  object.transform.SetLocalPosition({0.25f, -0.25f, 0.4f});
 
   GameObject* cone = GameObject::Create("LightCone", &object);
   // The cylinder mesh stands along its Y axis: lay it along the beam, thin and 4 m long.
-  cone->transform.localPosition = {0, 0, 2};
-  cone->transform.localRotation = Quaternion::Euler(90, 0, 0);
-  cone->transform.localScale = {0.6f, 4, 0.6f};
+  cone->transform.SetLocalPosition({0, 0, 2});
+  cone->transform.SetLocalRotation(Quaternion::Euler(90, 0, 0));
+  cone->transform.SetLocalScale({0.6f, 4, 0.6f});
   auto* coneRenderer = cone->AddComponent<MeshRenderer>();
   coneRenderer->mesh = MeshKind::Cylinder;
   coneRenderer->sharedMaterial->color = {1, 0.95f, 0.7f, 0.15f};
@@ -63,7 +63,7 @@ void BuildFireWoodTorch(GameObject& weapons, PlayerWeapons& set) {
   torch->FireWoodTorch = true;
   torch->FlashandFireWoodTorch = true;
   GameObject& object = *torch->gameObject();
-  object.transform.localPosition = {0.3f, -0.2f, 0.5f};
+  object.transform.SetLocalPosition({0.3f, -0.2f, 0.5f});
   Light* flame = AddLight(object, "Flame", LightType::Point, 50);
   flame->intensity = 5;
   flame->color = {1, 0.6f, 0.25f, 1};
@@ -81,8 +81,8 @@ void BuildKar98(GameObject& weapons, PlayerWeapons& set) {
   WeaponBehavior* rifle = AddWeapon(weapons, "Kar98", set);
   rifle->haveWeapon = false;
   GameObject& object = *rifle->gameObject();
-  object.transform.localPosition = {0.2f, -0.3f, 0.6f};
-  object.transform.localScale = {0.08f, 0.08f, 1.1f};
+  object.transform.SetLocalPosition({0.2f, -0.3f, 0.6f});
+  object.transform.SetLocalScale({0.08f, 0.08f, 1.1f});
   object.AddComponent<MeshRenderer>()->sharedMaterial->color = {0.35f, 0.22f, 0.12f, 1};
 }
 
@@ -98,7 +98,7 @@ void BuildFPSPlayer(GameObject& root) {
   player->walker = walker;
 
   GameObject* head = GameObject::Create(std::string(fps_player::kHead), &root);
-  head->transform.localPosition = {0, fps_player::kEyeHeight, 0};
+  head->transform.SetLocalPosition({0, fps_player::kEyeHeight, 0});
   head->tag = "MainCamera";
   head->AddComponent<Camera>();
   walker->head = head;

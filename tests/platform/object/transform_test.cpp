@@ -1,8 +1,11 @@
 // Transforms through parents: world position and rotation under a rotated, scaled parent, world
-// setters, re-parenting keeping the local values, and the Euler convention (Z, then X, then Y).
+// setters, re-parenting keeping the local values, the Euler convention (Z, then X, then Y) and the
+// world stamp that tells caches when a world pose may have changed.
 #include "platform/object/transform.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "tests/platform/engine_probe.h"
 
@@ -27,11 +30,11 @@ class TransformTest : public EngineTest {
   void SetUp() override {
     EngineTest::SetUp();
     parent = GameObject::Create("Parent");
-    parent->transform.localPosition = {1, 2, 3};
-    parent->transform.localRotation = Quaternion::Euler(0, 90, 0);
-    parent->transform.localScale = {2, 2, 2};
+    parent->transform.SetLocalPosition({1, 2, 3});
+    parent->transform.SetLocalRotation(Quaternion::Euler(0, 90, 0));
+    parent->transform.SetLocalScale({2, 2, 2});
     child = GameObject::Create("Child", parent);
-    child->transform.localPosition = {1, 0, 0};
+    child->transform.SetLocalPosition({1, 0, 0});
   }
   GameObject* parent = nullptr;
   GameObject* child = nullptr;
@@ -45,9 +48,9 @@ TEST_F(TransformTest, ChildWorldPositionGoesThroughTheParentsScaleRotationAndPos
 }
 
 TEST_F(TransformTest, GrandchildCombinesBothParents) {
-  child->transform.localRotation = Quaternion::Euler(90, 0, 0);
+  child->transform.SetLocalRotation(Quaternion::Euler(90, 0, 0));
   GameObject* grandchild = GameObject::Create("Grandchild", child);
-  grandchild->transform.localPosition = {0, 0, 1};
+  grandchild->transform.SetLocalPosition({0, 0, 1});
   // Child pitch 90: its (0,0,1) points down (0,-1,0); parent's scale 2 and yaw leave "down" down.
   ExpectNear(grandchild->transform.position(), {1, 0, 1});
   ExpectNear(grandchild->transform.forward(), {0, -1, 0});
@@ -65,12 +68,103 @@ TEST_F(TransformTest, WorldSettersRoundTripThroughTheParent) {
 
 TEST_F(TransformTest, SetParentKeepsTheLocalValuesAndMovesTheWorldOnes) {
   GameObject* other = GameObject::Create("Other");
-  other->transform.localPosition = {10, 0, 0};
+  other->transform.SetLocalPosition({10, 0, 0});
   child->SetParent(other);
-  ExpectNear(child->transform.localPosition, {1, 0, 0});
+  ExpectNear(child->transform.localPosition(), {1, 0, 0});
   ExpectNear(child->transform.position(), {11, 0, 0});
   child->SetParent(nullptr);
   ExpectNear(child->transform.position(), {1, 0, 0});
+}
+
+// The world stamp of a grandchild, and of an unrelated object beside it, after each change: it
+// moves exactly when the grandchild's world pose may have, whoever on its chain changed.
+TEST_F(TransformTest, WorldVersionMovesWhenTheTransformOrAnAncestorChanges) {
+  struct Case {
+    const char* name;
+    std::function<void(GameObject& grandchild, GameObject& other)> change;
+    bool moves;
+  };
+  const Case cases[] = {
+      {"its local position",
+       [](GameObject& g, GameObject&) {
+         g.transform.SetLocalPosition({0, 1, 0});
+       },
+       true},
+      {"its local rotation",
+       [](GameObject& g, GameObject&) { g.transform.SetLocalRotation(Quaternion::Euler(0, 5, 0)); },
+       true},
+      {"its local scale",
+       [](GameObject& g, GameObject&) {
+         g.transform.SetLocalScale({3, 3, 3});
+       },
+       true},
+      {"its world position",
+       [](GameObject& g, GameObject&) {
+         g.transform.SetPosition({4, 4, 4});
+       },
+       true},
+      {"its world rotation",
+       [](GameObject& g, GameObject&) { g.transform.SetRotation(Quaternion::Euler(1, 2, 3)); },
+       true},
+      {"a translation",
+       [](GameObject& g, GameObject&) {
+         g.transform.Translate({0, 0, 1});
+       },
+       true},
+      {"a rotation",
+       [](GameObject& g, GameObject&) {
+         g.transform.Rotate({0, 10, 0});
+       },
+       true},
+      {"its parent moved",
+       [](GameObject& g, GameObject&) {
+         g.parent()->transform.SetLocalPosition({9, 9, 9});
+       },
+       true},
+      {"its grandparent turned",
+       [](GameObject& g, GameObject&) {
+         g.parent()->parent()->transform.SetLocalRotation(Quaternion::Euler(0, 45, 0));
+       },
+       true},
+      {"its grandparent scaled",
+       [](GameObject& g, GameObject&) {
+         g.parent()->parent()->transform.SetLocalScale({1, 1, 1});
+       },
+       true},
+      {"moved under the other object", [](GameObject& g, GameObject& o) { g.SetParent(&o); }, true},
+      {"its parent moved under the other object",
+       [](GameObject& g, GameObject& o) { g.parent()->SetParent(&o); }, true},
+      {"moved to the root", [](GameObject& g, GameObject&) { g.SetParent(nullptr); }, true},
+      {"its own position set again, which counts as a change",
+       [](GameObject& g, GameObject&) {
+         g.transform.SetLocalPosition(g.transform.localPosition());
+       },
+       true},
+      {"the parent it has set again", [](GameObject& g, GameObject&) { g.SetParent(g.parent()); },
+       false},
+      {"the other object moved",
+       [](GameObject&, GameObject& o) {
+         o.transform.SetLocalPosition({-5, 0, 0});
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();  // a fresh world with its parent and child for each case
+    // The other object is older than the grandchild, so a move under it must be seen for itself.
+    GameObject* other = GameObject::Create("Other");
+    GameObject* grandchild = GameObject::Create("Grandchild", child);
+    grandchild->transform.SetLocalPosition({0, 0, 1});
+    const uint64_t before = grandchild->transform.worldVersion();
+    const uint64_t otherBefore = other->transform.worldVersion();
+    const Vector3 placeBefore = grandchild->transform.position();
+    c.change(*grandchild, *other);
+    EXPECT_EQ(grandchild->transform.worldVersion() != before, c.moves);
+    if (c.moves)
+      EXPECT_EQ(other->transform.worldVersion(), otherBefore) << "the other object did not change";
+    else
+      ExpectNear(grandchild->transform.position(), placeBefore);
+  }
 }
 
 TEST_F(TransformTest, LookAtPointsForwardAtTheTarget) {

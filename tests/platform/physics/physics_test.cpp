@@ -60,7 +60,7 @@ class PhysicsTest : public PackageTest {
   BoxCollider* Volume(const char* name, Vector3 position, Vector3 size, const char* tag = "Zone") {
     GameObject* object = GameObject::Create(name);
     object->tag = tag;
-    object->transform.localPosition = position;
+    object->transform.SetLocalPosition(position);
     auto* box = object->AddComponent<BoxCollider>();
     box->isTrigger = true;
     box->size = size;
@@ -70,14 +70,14 @@ class PhysicsTest : public PackageTest {
   CharacterController* Player(Vector3 position) {
     GameObject* object = GameObject::Create("Player");
     object->tag = "Player";
-    object->transform.localPosition = position;
+    object->transform.SetLocalPosition(position);
     auto* controller = object->AddComponent<CharacterController>();
     object->AddComponent<TriggerRecorder>();
     return controller;
   }
   BoxCollider* Solid(const char* name, Vector3 position, Vector3 size) {
     GameObject* object = GameObject::Create(name);
-    object->transform.localPosition = position;
+    object->transform.SetLocalPosition(position);
     auto* box = object->AddComponent<BoxCollider>();
     box->size = size;
     return box;
@@ -90,13 +90,13 @@ TEST_F(PhysicsTest, PlayerWalkingThroughAVolumeIsReportedEnterStayExitToBothObje
   Steps(2);
   EXPECT_THAT(TakeReports(), IsEmpty());
 
-  player->transform().localPosition = {0, 0, 0.5f};
+  player->transform().SetLocalPosition({0, 0, 0.5f});
   Steps(1);
   EXPECT_THAT(TakeReports(), ElementsAre("Camp enter Player", "Player enter Zone"));
   Steps(2);
   EXPECT_THAT(TakeReports(), ElementsAre("Camp stay Player", "Player stay Zone", "Camp stay Player",
                                          "Player stay Zone"));
-  player->transform().localPosition = {0, 0, 10};
+  player->transform().SetLocalPosition({0, 0, 10});
   Steps(2);
   EXPECT_THAT(TakeReports(), ElementsAre("Camp exit Player", "Player exit Zone"));
 }
@@ -226,7 +226,7 @@ TEST_F(PhysicsTest, ReactionEndingALaterPairOfTheSameStepEndsItAtOnce) {
     auto ball = [&](const char* name, Vector3 at) {
       GameObject* object = GameObject::Create(name);
       object->tag = name;
-      object->transform.localPosition = at;
+      object->transform.SetLocalPosition(at);
       object->AddComponent<TriggerRecorder>();
       auto* sphere = object->AddComponent<SphereCollider>();
       sphere->dynamic = true;
@@ -237,8 +237,8 @@ TEST_F(PhysicsTest, ReactionEndingALaterPairOfTheSameStepEndsItAtOnce) {
     SphereCollider* b = ball("BallB", c.startInside ? Vector3{10, 0, 0} : away + away);
     Steps(1);
     TakeReports();
-    a->transform().localPosition = c.firstLeaves ? away : Vector3{};
-    b->transform().localPosition = {10, 0, 0};
+    a->transform().SetLocalPosition(c.firstLeaves ? away : Vector3{});
+    b->transform().SetLocalPosition({10, 0, 0});
     zoneA->GetComponent<TriggerRecorder>()->onReport = [&](TriggerRecorder&,
                                                            std::string_view what) {
       if (what == c.trigger) c.react(*b);
@@ -283,7 +283,7 @@ TEST_F(PhysicsTest, ReactionToAnExitEndingAColliderOfAnotherExitStillReportsThat
     auto ball = [&](const char* name, Vector3 at) {
       GameObject* object = GameObject::Create(name);
       object->tag = name;
-      object->transform.localPosition = at;
+      object->transform.SetLocalPosition(at);
       object->AddComponent<TriggerRecorder>();
       auto* sphere = object->AddComponent<SphereCollider>();
       sphere->dynamic = true;
@@ -294,8 +294,8 @@ TEST_F(PhysicsTest, ReactionToAnExitEndingAColliderOfAnotherExitStillReportsThat
     SphereCollider* b = ball("BallB", {1, 0, 0});
     Steps(1);
     ASSERT_EQ(TakeReports().size(), 4u) << "both balls entered";
-    a->transform().localPosition = {-50, 0, 0};
-    b->transform().localPosition = {50, 0, 0};
+    a->transform().SetLocalPosition({-50, 0, 0});
+    b->transform().SetLocalPosition({50, 0, 0});
     bool reacted = false;
     zone->GetComponent<TriggerRecorder>()->onReport = [&](TriggerRecorder&, std::string_view what) {
       if (what != "exit" || reacted) return;
@@ -450,7 +450,7 @@ TEST_F(PhysicsTest, RaycastFindsTheNearestBoxOrSphereWithinReach) {
   Solid("Far", {0, 0, 10}, {2, 2, 2});
   BoxCollider* near = Solid("Near", {0, 0, 5}, {2, 2, 2});
   GameObject* ball = GameObject::Create("Ball");
-  ball->transform.localPosition = {5, 0, 0};
+  ball->transform.SetLocalPosition({5, 0, 0});
   ball->AddComponent<SphereCollider>()->radius = 1;
   Player({0, 0, 2});  // controllers are not hit
 
@@ -496,7 +496,7 @@ TEST_F(PhysicsTest, RaycastThroughTheGridAnswersAsATestOfEveryCollider) {
                Random::Range(-40.0f, 40.0f)};
     if (i % 4 == 0) {
       GameObject* ball = GameObject::Create("Ball");
-      ball->transform.localPosition = at;
+      ball->transform.SetLocalPosition(at);
       auto* sphere = ball->AddComponent<SphereCollider>();
       sphere->radius = Random::Range(0.2f, 2.0f);
       all.push_back(sphere);
@@ -505,8 +505,8 @@ TEST_F(PhysicsTest, RaycastThroughTheGridAnswersAsATestOfEveryCollider) {
                                     : Solid("Box", at,
                                             {Random::Range(0.3f, 5.0f), Random::Range(0.3f, 3.0f),
                                              Random::Range(0.3f, 5.0f)});
-      box->transform().localRotation =
-          Quaternion::Euler(Random::Range(0.0f, 40.0f), Random::Range(0.0f, 360.0f), 0);
+      box->transform().SetLocalRotation(
+          Quaternion::Euler(Random::Range(0.0f, 40.0f), Random::Range(0.0f, 360.0f), 0));
       all.push_back(box);
     }
   }
@@ -620,7 +620,7 @@ TEST_F(PhysicsTest, TouchingPairsAreExactlyThoseEveryPairCheckFinds) {
         break;
       case 1: {
         GameObject* object = GameObject::Create("Ball");
-        object->transform.localPosition = place;
+        object->transform.SetLocalPosition(place);
         auto* ball = object->AddComponent<SphereCollider>();
         ball->dynamic = true;
         ball->radius = Random::Range(0.2f, 1.5f);
@@ -630,7 +630,7 @@ TEST_F(PhysicsTest, TouchingPairsAreExactlyThoseEveryPairCheckFinds) {
       }
       default: {
         BoxCollider* box = Solid("Box", place, Vector3::one() * Random::Range(0.5f, 3.0f));
-        box->transform().localRotation = Quaternion::Euler(0, Random::Range(0.0f, 90.0f), 0);
+        box->transform().SetLocalRotation(Quaternion::Euler(0, Random::Range(0.0f, 90.0f), 0));
         all.push_back(box);
       }
     }
@@ -642,8 +642,8 @@ TEST_F(PhysicsTest, TouchingPairsAreExactlyThoseEveryPairCheckFinds) {
   moving->dynamic = true;
   all.push_back(moving);
   for (int step = 0; step < 5; ++step) {
-    for (Transform* t : balls) t->localPosition.x += Random::Range(-2.0f, 2.0f);
-    moving->transform().localPosition.z += 7;
+    for (Transform* t : balls) t->Translate({Random::Range(-2.0f, 2.0f), 0, 0});
+    moving->transform().Translate({0, 0, 7});
     Steps(1);
     int touching = 0;
     for (size_t i = 0; i < all.size(); ++i)
@@ -692,7 +692,7 @@ TEST_F(PhysicsTest, ReportsOfARandomFieldMatchAModelThatChecksEveryPair) {
       case 1:
       case 2: {
         GameObject* object = GameObject::Create("");
-        object->transform.localPosition = place();
+        object->transform.SetLocalPosition(place());
         auto* ball = object->AddComponent<SphereCollider>();
         ball->dynamic = i % 3 != 0;
         ball->radius = Random::Range(0.2f, 1.5f);
@@ -701,7 +701,7 @@ TEST_F(PhysicsTest, ReportsOfARandomFieldMatchAModelThatChecksEveryPair) {
       }
       default: {
         BoxCollider* box = Solid("", place(), Vector3::one() * Random::Range(0.5f, 3.0f));
-        box->transform().localRotation = Quaternion::Euler(0, Random::Range(0.0f, 90.0f), 0);
+        box->transform().SetLocalRotation(Quaternion::Euler(0, Random::Range(0.0f, 90.0f), 0));
         box->dynamic = i % 5 == 0;
         add(box);
       }
@@ -738,12 +738,12 @@ TEST_F(PhysicsTest, ReportsOfARandomFieldMatchAModelThatChecksEveryPair) {
       const bool big = c == sweep || c == raft;
       const bool controller = dynamic_cast<CharacterController*>(c) != nullptr;
       const float roll = Random::value();
-      if (c->Moves()) t.localPosition.x += Random::Range(-1.5f, 1.5f);
-      if (c == sweep) t.localPosition.z += 6;
+      if (c->Moves()) t.Translate({Random::Range(-1.5f, 1.5f), 0, 0});
+      if (c == sweep) t.Translate({0, 0, 6});
       if (big || controller) {
         // They only move.
       } else if (roll < 0.04f) {
-        t.localPosition = place();
+        t.SetLocalPosition(place());
       } else if (roll < 0.07f) {
         c->dynamic = !c->dynamic;
       } else if (roll < 0.09f) {

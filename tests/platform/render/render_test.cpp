@@ -134,7 +134,7 @@ TEST_F(RenderDataTest, CamerasDrawByDepthAndOfEqualDepthsTheOneSwitchedOnLastIsO
 TEST_F(RenderDataTest, LiveParticlesFollowThePlayedTimeOfTheirShape) {
   auto emitter = [](const char* name, ParticleShape shape) {
     GameObject* object = GameObject::Create(name);
-    object->transform.localPosition = {2, 1, 3};
+    object->transform.SetLocalPosition({2, 1, 3});
     auto* system = object->AddComponent<ParticleSystem>();
     system->shape = shape;
     system->emissionRate = 20;

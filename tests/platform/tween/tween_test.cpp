@@ -86,7 +86,7 @@ class TweenTest : public PackageTest {
   void SetUp() override {
     PackageTest::SetUp();
     panel = GameObject::Create("Panel");
-    panel->transform.localScale = Vector3::zero();
+    panel->transform.SetLocalScale(Vector3::zero());
   }
 };
 
@@ -94,12 +94,12 @@ TEST_F(TweenTest, ScaleToFollowsTheCurveOverTimeAndLandsOnTheTarget) {
   Tween::ScaleTo(
       panel, {.scale = {2, 2, 2}, .time = 1, .easeType = EaseType::easeOutQuart, .onComplete = {}});
   Frames(15);  // a quarter of a second
-  EXPECT_NEAR(panel->transform.localScale.x, 2 * 0.68359375f, 1e-3);
+  EXPECT_NEAR(panel->transform.localScale().x, 2 * 0.68359375f, 1e-3);
   Frames(15);
-  EXPECT_NEAR(panel->transform.localScale.y, 2 * 0.9375f, 1e-3);
+  EXPECT_NEAR(panel->transform.localScale().y, 2 * 0.9375f, 1e-3);
   EXPECT_TRUE(Tween::IsRunning(panel, TweenKind::Scale));
   Frames(30);
-  EXPECT_EQ(panel->transform.localScale, (Vector3{2, 2, 2}));
+  EXPECT_EQ(panel->transform.localScale(), (Vector3{2, 2, 2}));
   EXPECT_FALSE(Tween::IsRunning(panel, TweenKind::Scale));
 }
 
@@ -110,14 +110,14 @@ TEST_F(TweenTest, NewScaleTweenTakesOverFromTheRunningOneAtTheCurrentScale) {
                     ++firstDone;
                   }});
   Frames(30);
-  ASSERT_NEAR(panel->transform.localScale.x, 0.5f, 1e-3);
+  ASSERT_NEAR(panel->transform.localScale().x, 0.5f, 1e-3);
   Tween::ScaleTo(
       panel, {.scale = {0, 0, 0}, .time = 0.5f, .easeType = EaseType::linear, .onComplete = {}});
   EXPECT_EQ(Tween::Count(), 1u);
   Frames(15);
-  EXPECT_NEAR(panel->transform.localScale.x, 0.25f, 1e-3);
+  EXPECT_NEAR(panel->transform.localScale().x, 0.25f, 1e-3);
   Frames(60);
-  EXPECT_EQ(panel->transform.localScale, Vector3::zero());
+  EXPECT_EQ(panel->transform.localScale(), Vector3::zero());
   EXPECT_EQ(firstDone, 0) << "a replaced tween never completes";
 }
 
@@ -131,7 +131,7 @@ TEST_F(TweenTest, ScaleAndShakeOfOneObjectRunSideBySide) {
 
 TEST_F(TweenTest, ScaledTweenWaitsWhileTheGameIsFrozenAndAnUnscaledOneRuns) {
   GameObject* other = GameObject::Create("Other");
-  other->transform.localScale = Vector3::zero();
+  other->transform.SetLocalScale(Vector3::zero());
   Tween::ScaleTo(
       panel, {.scale = {1, 1, 1}, .time = 0.5f, .easeType = EaseType::linear, .onComplete = {}});
   Tween::ScaleTo(other, {.scale = {1, 1, 1},
@@ -141,11 +141,11 @@ TEST_F(TweenTest, ScaledTweenWaitsWhileTheGameIsFrozenAndAnUnscaledOneRuns) {
                          .onComplete = {}});
   Time::timeScale = 0;
   Frames(60);
-  EXPECT_EQ(panel->transform.localScale, Vector3::zero());
-  EXPECT_EQ(other->transform.localScale, Vector3::one());
+  EXPECT_EQ(panel->transform.localScale(), Vector3::zero());
+  EXPECT_EQ(other->transform.localScale(), Vector3::one());
   Time::timeScale = 0.5f;
   Frames(30);  // a quarter second of game time
-  EXPECT_NEAR(panel->transform.localScale.x, 0.5f, 1e-3);
+  EXPECT_NEAR(panel->transform.localScale().x, 0.5f, 1e-3);
 }
 
 TEST_F(TweenTest, DelayHoldsTheStartAndTheMotionStartsFromTheScaleAtThatMoment) {
@@ -155,10 +155,10 @@ TEST_F(TweenTest, DelayHoldsTheStartAndTheMotionStartsFromTheScaleAtThatMoment) 
                          .delay = 0.5f,
                          .onComplete = {}});
   Frames(15);
-  EXPECT_EQ(panel->transform.localScale, Vector3::zero());
-  panel->transform.localScale = {0.5f, 0.5f, 0.5f};  // changed by someone during the delay
+  EXPECT_EQ(panel->transform.localScale(), Vector3::zero());
+  panel->transform.SetLocalScale({0.5f, 0.5f, 0.5f});  // changed by someone during the delay
   Frames(15 + 15);
-  EXPECT_NEAR(panel->transform.localScale.x, 0.75f, 1e-3);
+  EXPECT_NEAR(panel->transform.localScale().x, 0.75f, 1e-3);
 }
 
 TEST_F(TweenTest, OnCompleteRunsOnceAndMayStartTheNextTween) {
@@ -170,16 +170,16 @@ TEST_F(TweenTest, OnCompleteRunsOnceAndMayStartTheNextTween) {
                   }});
   Frames(15);
   EXPECT_EQ(done, 1);
-  EXPECT_EQ(panel->transform.localScale, Vector3::one());
+  EXPECT_EQ(panel->transform.localScale(), Vector3::one());
   Frames(30);
   EXPECT_EQ(done, 1);
-  EXPECT_EQ(panel->transform.localScale, (Vector3{3, 3, 3}));
+  EXPECT_EQ(panel->transform.localScale(), (Vector3{3, 3, 3}));
 }
 
 TEST_F(TweenTest, ZeroTimeTweenSnapsOnTheNextStep) {
   Tween::ScaleTo(panel, {.scale = {4, 4, 4}, .time = 0, .onComplete = {}});
   Frames(1);
-  EXPECT_EQ(panel->transform.localScale, (Vector3{4, 4, 4}));
+  EXPECT_EQ(panel->transform.localScale(), (Vector3{4, 4, 4}));
 }
 
 TEST_F(TweenTest, TweensOfADestroyedObjectVanishWithoutCompleting) {
@@ -195,12 +195,12 @@ TEST_F(TweenTest, TweensOfADestroyedObjectVanishWithoutCompleting) {
 TEST_F(TweenTest, ShakeStaysWithinTheAmountShrinksAndEndsAtTheStartRotation) {
   Random::InitState(7);
   Quaternion start = Quaternion::Euler(0, 30, 0);
-  panel->transform.localRotation = start;
+  panel->transform.SetLocalRotation(start);
   Tween::ShakeRotation(panel, {0, 0, 20}, 1);
   float largestEarly = 0, largestLate = 0;
   for (int frame = 1; frame <= 59; ++frame) {
     Frames(1);
-    float angle = Quaternion::Angle(start, panel->transform.localRotation);
+    float angle = Quaternion::Angle(start, panel->transform.localRotation());
     EXPECT_LE(angle, 20.01f);
     float& largest = frame <= 20 ? largestEarly : largestLate;
     largest = std::max(largest, angle);
@@ -211,7 +211,7 @@ TEST_F(TweenTest, ShakeStaysWithinTheAmountShrinksAndEndsAtTheStartRotation) {
   EXPECT_GT(largestEarly, largestLate);
   EXPECT_GT(largestEarly, 1.0f) << "the object did shake";
   Frames(1);
-  EXPECT_EQ(panel->transform.localRotation, start);
+  EXPECT_EQ(panel->transform.localRotation(), start);
 }
 
 TEST_F(TweenTest, StopLeavesTheScaleWhereItIsAndPutsAShakenRotationBack) {
@@ -221,8 +221,8 @@ TEST_F(TweenTest, StopLeavesTheScaleWhereItIsAndPutsAShakenRotationBack) {
   Frames(30);
   Tween::Stop(panel);
   Frames(30);
-  EXPECT_NEAR(panel->transform.localScale.x, 0.5f, 1e-3);
-  EXPECT_EQ(panel->transform.localRotation, Quaternion::Identity());
+  EXPECT_NEAR(panel->transform.localScale().x, 0.5f, 1e-3);
+  EXPECT_EQ(panel->transform.localRotation(), Quaternion::Identity());
   EXPECT_FALSE(Tween::IsRunning(panel, TweenKind::Scale));
 }
 

@@ -119,18 +119,19 @@ TEST_F(AnimatorTest, RotationTakesTheShortWayAndRepeatedValuesChangeNothing) {
                       {"Rotate90", false, {{AnimatedProperty::Rotation, {0, 0, 0}}}}};
   animator->SetBool("Rotate90", true);
   Frames(20);
-  EXPECT_NEAR(Quaternion::Angle(button->transform.localRotation, Quaternion::Euler(0, 0, -90)), 0,
+  EXPECT_NEAR(Quaternion::Angle(button->transform.localRotation(), Quaternion::Euler(0, 0, -90)), 0,
               0.1f);
   animator->SetBool("Rotate90", true);
   EXPECT_FALSE(animator->IsBlending()) << "the same value again starts nothing";
   animator->SetBool("Rotate90", false);
   Frames(6);
   // Half way back by the short way: never past 90 degrees from either end.
-  float angle = Quaternion::Angle(button->transform.localRotation, Quaternion::Identity());
+  float angle = Quaternion::Angle(button->transform.localRotation(), Quaternion::Identity());
   EXPECT_GT(angle, 5);
   EXPECT_LT(angle, 85);
   Frames(10);
-  EXPECT_NEAR(Quaternion::Angle(button->transform.localRotation, Quaternion::Identity()), 0, 0.1f);
+  EXPECT_NEAR(Quaternion::Angle(button->transform.localRotation(), Quaternion::Identity()), 0,
+              0.1f);
 }
 
 TEST_F(AnimatorTest, DrawnAlphaMultipliesTheAnimatorsAbove) {

@@ -141,7 +141,7 @@ TEST_F(PointerDispatchTest, VisibilityNamesWhatHidesAnObject) {
   GameObject* child = Box("Child", panel, {0, 0}, {100, 100});
   GameObject* off = Box("Off", canvas, {2000, 0}, {100, 100});
   GameObject* shrunk = Box("Shrunk", canvas, {0, 0}, {100, 100});
-  shrunk->transform.localScale = Vector3::zero();
+  shrunk->transform.SetLocalScale(Vector3::zero());
   GameObject* faded = Box("Faded", canvas, {0, 0}, {100, 100});
   faded->GetComponent<Image>()->SetAlpha(0);
   GameObject* inactive = Box("Inactive", canvas, {0, 0}, {100, 100});

@@ -133,7 +133,7 @@ TEST_F(UiLayoutTest, CentredWidgetsStayCentredAndKeepTheirShapeOnEveryScreen) {
 TEST_F(UiLayoutTest, AScaledPopupScalesItsChildrenAndTheirLabels) {
   GameObject* popup = Box("Popup", Canvas("Canvas", 0), {0, 0}, {400, 200});
   GameObject* ok = Box("OK", popup, {100, 0}, {100, 40});
-  popup->transform.localScale = {0.5f, 0.5f, 1};
+  popup->transform.SetLocalScale({0.5f, 0.5f, 1});
   auto element = UiLayout::Find(*ok);
   ASSERT_TRUE(element);
   EXPECT_EQ(element->rect, (ScreenRect{665, 350, 50, 20}));

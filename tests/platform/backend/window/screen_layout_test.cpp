@@ -139,7 +139,7 @@ class EveryScreen : public testing::Test {
     // A pulsing button at the largest its beat grows to: what it reaches then must be clear too.
     for (const UiElement& element : UiLayout::Elements())
       if (element.object->GetComponent<SimpleButtonScaleUIHandler>())
-        element.object->transform.localScale = SimpleButtonScaleUIHandler::kPulseScale;
+        element.object->transform.SetLocalScale(SimpleButtonScaleUIHandler::kPulseScale);
     int buttons = 0;
     for (Vector2 size : kScreens) {
       Screen::width = int(size.x);
@@ -384,8 +384,8 @@ TEST_F(EveryScreen, MenusFitAndKeepTheirButtonsApartAndClearOfTheBanner) {
       [] { return GameObject::Find("Main Menu Canvas") && !GameObject::Find("Loading-Screen"); }));
   ASSERT_NO_FATAL_FAILURE(ShowBanner());
   // The menu with the thank-you popup over it and the fold-out open.
-  Find("Main Menu Canvas/Main Menu/RateUsBtn")->transform.localScale = Vector3::one();
-  Find("Main Menu Canvas/Main Menu/MoreAppsBtn")->transform.localScale = Vector3::one();
+  Find("Main Menu Canvas/Main Menu/RateUsBtn")->transform.SetLocalScale(Vector3::one());
+  Find("Main Menu Canvas/Main Menu/MoreAppsBtn")->transform.SetLocalScale(Vector3::one());
   Check("the main menu with the thank-you popup");
   Show("Main Menu Canvas/Main Menu/ThankuPopUp", false);
   Check("the main menu");
@@ -403,7 +403,7 @@ TEST_F(EveryScreen, MenusFitAndKeepTheirButtonsApartAndClearOfTheBanner) {
   Frames(1);
   Check("the dark-night offer over the mode selection");
   GameManager::gameManager->CreateDialoug("Not Enough Coins", "Watch a video for more coins.");
-  Find("Dialoug Popup/DialougPanel")->transform.localScale = Vector3::one();
+  Find("Dialoug Popup/DialougPanel")->transform.SetLocalScale(Vector3::one());
   Check("the dialog popup");
 }
 
@@ -454,7 +454,7 @@ TEST_F(EveryScreen, GameplayScreensFitAndKeepTheirButtonsApartAndClearOfTheBanne
     std::string path = std::string("Gameplay Canvas/") + screen;
     Show(path.c_str(), true);
     Frames(1);
-    Find(path + "/Dialog")->transform.localScale = Vector3::one();
+    Find(path + "/Dialog")->transform.SetLocalScale(Vector3::one());
     Check(screen);
     Show(path.c_str(), false);
   }

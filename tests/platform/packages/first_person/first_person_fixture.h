@@ -53,7 +53,7 @@ class FirstPersonTest : public packagetest::PackageTest {
   // A solid box given by its centre and size.
   static GameObject* Box(const char* name, Vector3 center, Vector3 size) {
     GameObject* box = GameObject::Create(name);
-    box->transform.localPosition = center;
+    box->transform.SetLocalPosition(center);
     box->AddComponent<BoxCollider>()->size = size;
     return box;
   }
@@ -63,7 +63,7 @@ class FirstPersonTest : public packagetest::PackageTest {
   // The player standing at `feet`, woken and through its first frame.
   FPSPlayer* SpawnPlayer(Vector3 feet = {0, 0, 0}) {
     GameObject* root = Templates::Instantiate(fps_player::kTemplate);
-    root->transform.localPosition = feet;
+    root->transform.SetLocalPosition(feet);
     Frames(1);
     calls.clear();
     return root->GetComponent<FPSPlayer>();

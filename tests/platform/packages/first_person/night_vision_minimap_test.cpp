@@ -72,7 +72,7 @@ class MiniMapTest : public FirstPersonTest {
   }
   static MiniMapItem* Goal(const char* name, Vector3 at) {
     GameObject* goal = GameObject::Create(name);
-    goal->transform.localPosition = at;
+    goal->transform.SetLocalPosition(at);
     return goal->AddComponent<MiniMapItem>();
   }
   std::vector<const MiniMapItem*> Shown() const {

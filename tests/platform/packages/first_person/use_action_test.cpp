@@ -84,7 +84,7 @@ TEST_F(UseActionTest, PassesThroughTriggerVolumesThatDoNotTakeIt) {
 
 TEST_F(UseActionTest, FollowsWhereTheCameraLooks) {
   UseRecorder* above = Item(0, 0, "Above");
-  above->transform().localPosition = {0, fps_player::kEyeHeight + 1.5f, 0.01f};
+  above->transform().SetLocalPosition({0, fps_player::kEyeHeight + 1.5f, 0.01f});
   EXPECT_EQ(player->UseAction(), 0);
   player->walker->maxPitch = 90;
   player->walker->minPitch = -90;
