@@ -269,19 +269,6 @@ class EveryScreen : public testing::Test {
                     << " runs off the " << screen.x << "x" << screen.y << " screen";
   }
 
-  // Whether the element at `index` belongs to a screen that takes the whole screen from what
-  // lies under it: it, or a panel holding it, stops the pointer everywhere (a popup's shade, a
-  // screen's backdrop).
-  static bool OnModalScreen(const std::vector<UiElement>& elements, size_t index) {
-    Vector2 screen = UiLayout::ScreenSize();
-    const ScreenRect whole{0, 0, screen.x, screen.y};
-    for (size_t i = 0; i <= index; ++i)
-      if (IsAncestor(elements[i].object, elements[index].object) && StopsPointer(elements[i]) &&
-          elements[i].rect.Intersect(whole) == whole)
-        return true;
-    return false;
-  }
-
   // A panel drawn over a button hides all of it or none of it: a button cut by a popup's edge
   // looks broken, and takes clicks only on the part left out. A panel of another canvas (the HUD
   // over the level's own) may hide it only as a screen that takes the whole screen: any other
