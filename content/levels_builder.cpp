@@ -217,11 +217,11 @@ GameObject* AddLine(GameObject& ui, std::string name, const std::string& text, V
   return label->gameObject();
 }
 
-// A hidden line of text on a plate of its own size.
+// A hidden line of text on a plate of `size`; a text wider than the plate wraps on it.
 GameObject* AddPlatedLine(GameObject& ui, std::string name, const std::string& text,
-                          Vector2 position, int fontSize) {
+                          Vector2 position, int fontSize, Vector2 size) {
   GameObject* line = AddLine(ui, std::move(name), text, position, fontSize, Shown::Hidden);
-  line->GetComponent<RectTransform>()->sizeDelta = {780, fontSize * 2.0f};
+  line->GetComponent<RectTransform>()->sizeDelta = size;
   line->AddComponent<Image>()->color = kLinePlate;
   return line;
 }
@@ -251,13 +251,17 @@ void BuildLevelUi(GameObject& root, const LevelDesign& level, LevelManager& mana
   }
   GameObject* skip = AddButton(*ui, "SkipBtn", "SKIP", {540, -300}, {160, 70})->gameObject();
   // The objective at the top, the notice of what was done below it: each on a dark plate that
-  // keeps it readable over the night, and at most one of each on screen.
+  // keeps it readable over the night, and at most one of each on screen. The notice is narrower,
+  // a long one wrapping on two lines that its plate holds, so that the open map beside it hides
+  // none of its letters.
   for (size_t i = 0; i < level.objectives.size(); ++i)
-    manager.MissionsObjective.push_back(
-        AddPlatedLine(*ui, "Objective " + std::to_string(i), level.objectives[i], {0, 315}, 28));
-  for (size_t i = 0; i < level.completedNotices.size(); ++i)
-    manager.MissionsCompletedObjective.push_back(AddPlatedLine(
-        *ui, "Completed " + std::to_string(i), level.completedNotices[i], {0, 160}, 32));
+    manager.MissionsObjective.push_back(AddPlatedLine(
+        *ui, "Objective " + std::to_string(i), level.objectives[i], {0, 315}, 28, {780, 56}));
+  for (size_t i = 0; i < level.completedNotices.size(); ++i) {
+    std::string name = "Completed " + std::to_string(i);
+    manager.MissionsCompletedObjective.push_back(
+        AddPlatedLine(*ui, name, level.completedNotices[i], {0, 160}, 32, {620, 88}));
+  }
   ShowOneAtATime(manager.MissionsObjective);
   ShowOneAtATime(manager.MissionsCompletedObjective);
   std::vector<SceneBinding> bindings = {

@@ -314,10 +314,9 @@ class EveryScreen : public testing::Test {
 
   // A panel that opens among the widgets still in play (the map on the HUD) and not over them
   // as a screen: no widget but its own lies under it or over it, so each stays where the player
-  // can see and press it.
-  static void CheckClearOfPanel(const std::vector<UiElement>& elements,
-                                const std::vector<size_t>& shown, const GameObject& panel,
-                                const std::string& where) {
+  // can see and press it, and it hides no letter of a text shown beside it.
+  void CheckClearOfPanel(const std::vector<UiElement>& elements, const std::vector<size_t>& shown,
+                         const GameObject& panel, const std::string& where) const {
     auto at = std::find_if(elements.begin(), elements.end(),
                            [&](const UiElement& e) { return e.object == &panel; });
     if (at == elements.end()) {
@@ -331,6 +330,17 @@ class EveryScreen : public testing::Test {
         ADD_FAILURE() << where << ": " << elements[i].object->Path() << " "
                       << Describe(elements[i].rect) << " and the open " << panel.Path() << " "
                       << Describe(at->rect) << " meet over " << Describe(met);
+    }
+    for (const UiElement& label : elements) {
+      auto* text = label.object->GetComponent<Text>();
+      if (!text || !text->enabled() || text->text.empty() || IsAncestor(&panel, label.object))
+        continue;
+      ScreenRect glyphs = Glyphs(label, *text);
+      ScreenRect met = glyphs.Intersect(at->rect);
+      if (!met.Empty())
+        ADD_FAILURE() << where << ": the open " << panel.Path() << " " << Describe(at->rect)
+                      << " hides " << Describe(met) << " of the text \"" << text->text << "\" of "
+                      << label.object->Path() << " " << Describe(glyphs);
     }
   }
 
@@ -436,6 +446,20 @@ TEST_F(EveryScreen, GameplayScreensFitAndKeepTheirButtonsApartAndClearOfTheBanne
                   ->activeInHierarchy());
   panelInPlay_ = Find("Gameplay Canvas/HUD/MiniMap");
   Check("the HUD with the map open");
+  // Beside the open map, an objective and a notice as long as any level's, each in its place.
+  LevelManager* level = MenuHandler::menuHandler->gameplayHandler->CurrentSpawnedLevel();
+  auto showLongest = [&](const std::vector<Ref<GameObject>>& lines, auto texts) {
+    std::string longest;
+    for (const LevelDesign& design : levels)
+      for (const std::string& text : design.*texts)
+        if (text.size() > longest.size()) longest = text;
+    GameObject* line = lines.front().get();
+    line->GetComponent<Text>()->text = longest;
+    line->SetActive(true);
+    Check("the map open beside the text \"" + longest + "\"");
+  };
+  showLongest(level->MissionsObjective, &LevelDesign::objectives);
+  showLongest(level->MissionsCompletedObjective, &LevelDesign::completedNotices);
   panelInPlay_ = nullptr;
   for (const char* screen : {"PauseMenu", "LevelCompleteMenu", "LevelFailMenu"}) {
     std::string path = std::string("Gameplay Canvas/") + screen;
