@@ -34,6 +34,10 @@ std::vector<Collider*> registry;
 // from the colliders, so the step and the grids read them in order.
 struct WorldPlace {
   uint64_t frame = 0, step = 0;  // frame 0: not worked out yet
+  // For a box, what its place was worked out from: its transform's world stamp and its own
+  // centre and size. While they are the same, a new frame or step keeps the place.
+  uint64_t pose = 0;
+  Vector3 center, size;
   Shape shape;
   Bounds bounds;
 };
@@ -350,6 +354,7 @@ bool IsForced(Collider* a, Collider* b) {
 
 struct PhysicsAccess {
   static uint32_t Sequence(const Collider* c) { return c->sequence_; }
+  static bool IsBox(const Collider* c) { return c->box_; }
   // Counts the pairs each side is in, so that unregistering a collider in none is O(1).
   static void Touch(const TouchingPair& contact, int by) {
     contact.pair.first->touching_ += by;
@@ -372,16 +377,35 @@ Transform* RaycastHit::transform() const {
 }
 
 namespace {
+// Whether a box still stands where its place was worked out, noting what the place is worked
+// out from now. A level's boxes stand still, and working their shapes out again on every frame
+// was most of what looking for the boxes near a controller cost.
+bool StillPlaced(const BoxCollider* box, WorldPlace& p) {
+  const uint64_t pose = box->transform().worldVersion();
+  const bool same =
+      p.frame != 0 && pose == p.pose && box->center == p.center && box->size == p.size;
+  p.pose = pose;
+  p.center = box->center;
+  p.size = box->size;
+  return same;
+}
+
 const WorldPlace& PlaceOf(Collider* c, int index) {
   // A collider not registered has no place kept: it gets one worked out now.
   static WorldPlace loose;
-  WorldPlace& p = index >= 0 ? places[index] : loose;
-  if (p.frame != Time::frameCount || p.step != stepCount || p.frame == 0 || index < 0) {
+  if (index < 0) {
+    loose.shape = c->WorldShape();
+    loose.bounds = loose.shape.WorldBounds();
+    return loose;
+  }
+  WorldPlace& p = places[index];
+  if (p.frame == Time::frameCount && p.step == stepCount && p.frame != 0) return p;
+  if (!PhysicsAccess::IsBox(c) || !StillPlaced(static_cast<const BoxCollider*>(c), p)) {
     p.shape = c->WorldShape();
     p.bounds = p.shape.WorldBounds();
-    p.frame = Time::frameCount;
-    p.step = stepCount;
   }
+  p.frame = Time::frameCount;
+  p.step = stepCount;
   return p;
 }
 }  // namespace

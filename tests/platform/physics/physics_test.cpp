@@ -472,6 +472,80 @@ TEST_F(PhysicsTest, RaycastFindsTheNearestBoxOrSphereWithinReach) {
   EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 1, 0}, 100, hit));
 }
 
+// A box keeps its place from frame to frame while nothing moves it; whatever does (its own
+// transform, an ancestor's, a new parent, its own size or centre) is seen from the next frame
+// on, by ray casts and by the look for boxes near a controller alike.
+TEST_F(PhysicsTest, BoxMovedAnyWayIsSeenAtItsNewPlaceFromTheNextFrame) {
+  struct Case {
+    const char* name;
+    std::function<void(BoxCollider& box, GameObject& other)> move;
+    float nearFace;  // where the box now begins along z; 0 when it is off the ray
+  };
+  const Case cases[] = {
+      {"nothing", [](BoxCollider&, GameObject&) {}, 4},
+      {"its own position",
+       [](BoxCollider& b, GameObject&) {
+         b.transform().SetLocalPosition({0, 0, 10});
+       },
+       9},
+      {"its parent moved",
+       [](BoxCollider& b, GameObject&) {
+         b.transform().parent()->SetLocalPosition({0, 0, 3});
+       },
+       7},
+      {"its grandparent scaled",
+       [](BoxCollider& b, GameObject&) {
+         b.transform().parent()->parent()->SetLocalScale({2, 2, 2});
+       },
+       8},
+      {"its grandparent turned away",
+       [](BoxCollider& b, GameObject&) {
+         b.transform().parent()->parent()->SetLocalRotation(Quaternion::Euler(0, 180, 0));
+       },
+       0},
+      {"moved under another object",
+       [](BoxCollider& b, GameObject& other) { b.gameObject()->SetParent(&other); }, 24},
+      {"its size",
+       [](BoxCollider& b, GameObject&) {
+         b.size = {2, 2, 6};
+       },
+       2},
+      {"its centre",
+       [](BoxCollider& b, GameObject&) {
+         b.center = {0, 0, 2};
+       },
+       6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Engine::ResetWorld();
+    GameObject* level = GameObject::Create("Level");
+    GameObject* holder = GameObject::Create("Holder", level);
+    BoxCollider* box = Solid("Box", {0, 0, 5}, {2, 2, 2});
+    box->gameObject()->SetParent(holder);
+    GameObject* other = GameObject::Create("Other");
+    other->transform.SetLocalPosition({0, 0, 20});
+    const Bounds ray{{-0.1f, -0.1f, 0}, {0.1f, 0.1f, 100}};
+    RaycastHit hit;
+    std::vector<Collider*> near;
+    Frames(1);
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 100, hit));
+    ASSERT_NEAR(hit.distance, 4, 1e-4);
+    c.move(*box, *other);
+    Frames(1);
+    Physics::SolidBoxesNear(ray, nullptr, near);
+    if (c.nearFace == 0) {
+      EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 100, hit));
+      EXPECT_THAT(near, IsEmpty());
+      continue;
+    }
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 100, hit));
+    EXPECT_NEAR(hit.distance, c.nearFace, 1e-4);
+    EXPECT_THAT(near, ElementsAre(box));
+    EXPECT_NEAR(Physics::CachedBounds(box).min.z, c.nearFace, 1e-4);
+  }
+}
+
 TEST_F(PhysicsTest, RaycastHitsTriggersUnlessToldToIgnoreThemAndSkipsDisabledColliders) {
   BoxCollider* pickup = Volume("Battery", {0, 0, 3}, {1, 1, 1});
   BoxCollider* wall = Solid("Wall", {0, 0, 6}, {4, 4, 1});
