@@ -83,14 +83,13 @@ BENCHMARK(BM_FrameWithSleepersOverWakingOnly)->Iterations(20);
 struct RawRoutine {
   struct promise_type {
     uint32_t slot = 0;
-    std::exception_ptr failure;
     RawRoutine get_return_object() {
       return {std::coroutine_handle<promise_type>::from_promise(*this)};
     }
     std::suspend_always initial_suspend() noexcept { return {}; }
     std::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
-    void unhandled_exception() { failure = std::current_exception(); }
+    void unhandled_exception() { std::terminate(); }
     static void* operator new(std::size_t size) {
       frameBytes = size;
       return ::operator new(size);

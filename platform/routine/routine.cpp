@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <exception>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -256,18 +258,8 @@ void Resume(uint32_t slot) {
   RoutineRecord& after = records[slot];  // the table may have grown while it ran
   after.running = false;
   runningSlot = previous;
-  if (after.handle.promise().failure) {
-    try {
-      std::rethrow_exception(after.handle.promise().failure);
-    } catch (const std::exception& e) {
-      Debug::LogError("routine of " + Describe(after.owner) + " failed: " + e.what());
-    } catch (...) {
-      Debug::LogError("routine of " + Describe(after.owner) + " failed");
-    }
-    Release(slot);
-  } else if (after.handle.done() || after.stopRequested) {
-    Release(slot);
-  }
+  // A routine that failed was logged as it failed and has ended.
+  if (after.handle.done() || after.stopRequested) Release(slot);
 }
 
 void PushHeap(std::vector<TimedEntry>& heap, const TimedEntry& entry) {
@@ -360,6 +352,19 @@ void CollectTimed(TimedQueue& queue, double now, uint64_t frame, std::vector<Due
 }
 }  // namespace
 
+// Logged where the exception is at hand, so the frame keeps no copy of it; the routine then
+// ends at its final suspend, and the scheduler lets it go when it sees it done.
+void Routine::promise_type::unhandled_exception() {
+  const std::string owner = Describe(slot < records.size() ? records[slot].owner : nullptr);
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    Debug::LogError("routine of " + owner + " failed: " + e.what());
+  } catch (...) {
+    Debug::LogError("routine of " + owner + " failed");
+  }
+}
+
 Routine::promise_type::Wait Routine::promise_type::await_transform(Seconds wait) {
   PushTimed(scaledWaits, Time::time + std::max(0.0, wait.seconds));
   return {};
@@ -384,11 +389,13 @@ namespace {
 // side in the order they run, and one that repeats by starting a fresh one reuses the frame of
 // the last instead of allocating one each time. Once every frame is free, carving starts again
 // from the first block, so that reuse in freeing order does not scatter frames started together
-// over all the memory the pool has. Under the address sanitizer every frame is the heap's, so it
-// can see a frame used after free.
+// over all the memory the pool has. Blocks start on a cache line, so a frame of 64 bytes is one
+// line. Under the address sanitizer every frame is the heap's, so it can see a frame used after
+// free.
 constexpr size_t kFrameStep = 16;
 constexpr size_t kFrameClasses = 256;
 constexpr size_t kBlockBytes = 64 * 1024;
+constexpr std::align_val_t kBlockAlignment{64};
 struct FreeFrame {
   FreeFrame* next;
 };
@@ -403,7 +410,8 @@ struct FramePool {
   void* Carve(size_t bytes) {
     if (static_cast<size_t>(end - next) < bytes) {
       if (next) ++block;  // the rest of this block stays unused until the next restart
-      if (block == blocks.size()) blocks.push_back(static_cast<char*>(::operator new(kBlockBytes)));
+      if (block == blocks.size())
+        blocks.push_back(static_cast<char*>(::operator new(kBlockBytes, kBlockAlignment)));
       next = blocks[block];
       end = next + kBlockBytes;
     }

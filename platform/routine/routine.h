@@ -10,7 +10,6 @@
 #include <coroutine>
 #include <cstddef>
 #include <cstdint>
-#include <exception>
 #include <functional>
 #include <utility>
 
@@ -38,7 +37,6 @@ class Routine {
  public:
   struct promise_type {
     uint32_t slot = UINT32_MAX;  // the scheduler's record, set when started
-    std::exception_ptr failure;
 
     Routine get_return_object() {
       return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
@@ -46,7 +44,7 @@ class Routine {
     std::suspend_always initial_suspend() noexcept { return {}; }
     std::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
-    void unhandled_exception() { failure = std::current_exception(); }
+    void unhandled_exception();
     // Frames come from the scheduler's pool, so a routine that repeats by starting a fresh one
     // reuses the frame of the last instead of allocating one each time.
     static void* operator new(std::size_t size);

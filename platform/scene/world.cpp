@@ -223,14 +223,10 @@ BuildScope::~BuildScope() {
   }
 }
 
-void World::Guard(Component* component, const char* callback, const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const std::exception& e) {
-    Debug::LogError(Describe(component) + "." + callback + " failed: " + e.what());
-  } catch (...) {
-    Debug::LogError(Describe(component) + "." + callback + " failed");
-  }
+void World::LogFailure(Component* component, const char* callback, const char* what) {
+  std::string message = Describe(component) + "." + callback + " failed";
+  if (what) message += std::string(": ") + what;
+  Debug::LogError(message);
 }
 
 void World::RunFixedUpdate() {

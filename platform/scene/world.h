@@ -2,6 +2,7 @@
 // scenes by build index, templates by name and objects kept across scene loads.
 #pragma once
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -42,7 +43,18 @@ class World {
   static void Clear();
   // Runs `call` on `component`, catching and logging anything it throws with the object,
   // component and callback named; the frame goes on.
-  static void Guard(Component* component, const char* callback, const std::function<void()>& call);
+  // A template, so the lifecycle calls made for every component on every activation change cost
+  // a direct call rather than a wrapped one.
+  template <class Call>
+  static void Guard(Component* component, const char* callback, Call&& call) {
+    try {
+      call();
+    } catch (const std::exception& e) {
+      LogFailure(component, callback, e.what());
+    } catch (...) {
+      LogFailure(component, callback, nullptr);
+    }
+  }
 
   // Internals for GameObject and Component.
   static void AddRoot(std::unique_ptr<GameObject> object);
@@ -58,6 +70,10 @@ class World {
   static void DestroyNow(GameObject* object);
   static void DestroyNow(Component* component);
   static void Awaken(GameObject* object);
+
+ private:
+  // Logs what a guarded call threw (`what` is null for an exception of no standard type).
+  static void LogFailure(Component* component, const char* callback, const char* what);
 };
 
 class SceneManager {
