@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/ratio_reporter.h"
@@ -48,38 +49,39 @@ Place PlaceOf(int i, int count) {
   }
 }
 
-// The plain step: the same shapes, the same broad phase (a grid of the movers, filed under the
-// cells their bounds cover, hashed and laid out flat; the still triggers look up the cells
-// their bounds cover, and so do the movers, for pairs of two; a pair is taken in the cell of the
-// low corner where the bounds meet), the same shape test and the same sorted merge of this step's
-// pairs with the last step's that tells enters, stays and exits apart.
+// The plain step: the same shapes and the same broad phase (the balls and volumes copied into
+// one list with their shapes and bounds; filed under every cell their bounds cover as one number
+// each, the cell's key above the body above how it is filed there; counting passes that sort
+// those by key, row by row; one walk over the runs of one cell, in which a ball meets the volumes
+// there in the cell where their bounds' meeting starts), the same shape test and the same sorted
+// merge of this step's pairs with the last step's that tells enters, stays and exits apart.
 class PlainStep {
  public:
   explicit PlainStep(int count) {
     for (int i = 0; i < count; ++i) {
       Place p = PlaceOf(i, count);
+      if (p.kind == Place::Kind::Ball) balls_.push_back(static_cast<uint32_t>(i));
       bodies_.push_back({p.kind, p.position, p.rotation, {}, {}});
     }
   }
+  // As the engine's side moves its balls: through a list of them.
   void Move(float by) {
-    for (Body& b : bodies_)
-      if (b.kind == Place::Kind::Ball) b.position.x += by;
+    for (uint32_t ball : balls_) bodies_[ball].position.x += by;
   }
   void Step() {
-    movers_.clear();
-    still_.clear();
+    taking_.clear();
     for (uint32_t i = 0; i < bodies_.size(); ++i) {
       Body& b = bodies_[i];
       if (b.kind == Place::Kind::Box) continue;  // a still solid meets only moving triggers
       b.shape = b.kind == Place::Kind::Ball ? Shape::Sphere(b.position, 0.5f)
                                             : Shape::Box(b.position, b.rotation, {1, 1, 1});
       b.bounds = b.shape.WorldBounds();
-      (b.kind == Place::Kind::Ball ? movers_ : still_).push_back(i);
+      taking_.push_back({i, b.kind == Place::Kind::Ball, b.shape, b.bounds});
     }
-    FileMovers();
+    File();
+    Sort();
     pairs_.clear();
-    for (uint32_t j : still_) LookUp(j, false);
-    for (uint32_t j : movers_) LookUp(j, true);
+    Walk();
     std::sort(pairs_.begin(), pairs_.end());
     pairs_.erase(std::unique(pairs_.begin(), pairs_.end()), pairs_.end());
     size_t old = 0;
@@ -106,63 +108,102 @@ class PlainStep {
     Shape shape;
     Bounds bounds;
   };
-  struct Entry {
-    int32_t x, y, z;
+  struct Taking {
     uint32_t body;
+    bool ball;
+    Shape shape;
+    Bounds bounds;
   };
   static constexpr float kCell = 1.5f;  // the mean largest side of a ball and a volume
+  static constexpr uint32_t kHowBits = 4;
+  static constexpr uint64_t kBall = 1, kLowX = 2, kLowY = 4, kLowZ = 8;
   static int32_t CellOf(float v) { return static_cast<int32_t>(std::floor(v / kCell)); }
-  uint32_t BucketOf(int32_t x, int32_t y, int32_t z) const {
-    return (uint32_t(x) + uint32_t(y) * 19349663u + uint32_t(z) * 83492791u) & mask_;
+  static uint32_t BitsFor(int64_t count) {
+    uint32_t b = 0;
+    while ((int64_t{1} << b) < count) ++b;
+    return b;
   }
-  void FileMovers() {
-    filed_.clear();
-    for (uint32_t i : movers_) {
-      const Bounds& b = bodies_[i].bounds;
-      for (int32_t x = CellOf(b.min.x); x <= CellOf(b.max.x); ++x)
-        for (int32_t y = CellOf(b.min.y); y <= CellOf(b.max.y); ++y)
-          for (int32_t z = CellOf(b.min.z); z <= CellOf(b.max.z); ++z)
-            filed_.push_back({x, y, z, i});
+  void File() {
+    int32_t low[3] = {}, high[3] = {};
+    for (size_t t = 0; t < taking_.size(); ++t) {
+      const Bounds& b = taking_[t].bounds;
+      const int32_t from[3] = {CellOf(b.min.x), CellOf(b.min.y), CellOf(b.min.z)};
+      const int32_t to[3] = {CellOf(b.max.x), CellOf(b.max.y), CellOf(b.max.z)};
+      for (int axis = 0; axis < 3; ++axis) {
+        low[axis] = t == 0 ? from[axis] : std::min(low[axis], from[axis]);
+        high[axis] = t == 0 ? to[axis] : std::max(high[axis], to[axis]);
+      }
     }
-    size_t buckets = 16;
-    while (buckets < 2 * filed_.size()) buckets *= 2;
-    mask_ = static_cast<uint32_t>(buckets - 1);
-    starts_.assign(buckets + 1, 0);
-    for (const Entry& e : filed_) ++starts_[BucketOf(e.x, e.y, e.z)];
-    for (size_t b = 1; b < buckets; ++b) starts_[b] += starts_[b - 1];
-    starts_[buckets] = static_cast<uint32_t>(filed_.size());
-    entries_.resize(filed_.size());
-    for (const Entry& e : filed_) entries_[--starts_[BucketOf(e.x, e.y, e.z)]] = e;
-  }
-  void LookUp(uint32_t j, bool isMover) {
-    const Bounds& b = bodies_[j].bounds;
-    for (int32_t x = CellOf(b.min.x); x <= CellOf(b.max.x); ++x)
-      for (int32_t y = CellOf(b.min.y); y <= CellOf(b.max.y); ++y)
-        for (int32_t z = CellOf(b.min.z); z <= CellOf(b.max.z); ++z) {
-          uint32_t bucket = BucketOf(x, y, z);
-          for (uint32_t e = starts_[bucket]; e < starts_[bucket + 1]; ++e) {
-            const Entry& entry = entries_[e];
-            // Of two movers, the later looks at the earlier.
-            if (entry.x != x || entry.y != y || entry.z != z || (isMover && entry.body >= j))
-              continue;
-            const Body& mover = bodies_[entry.body];
-            const Bounds& a = mover.bounds;
-            if (!a.Meets(b) || CellOf(std::max(a.min.x, b.min.x)) != x ||
-                CellOf(std::max(a.min.y, b.min.y)) != y || CellOf(std::max(a.min.z, b.min.z)) != z)
-              continue;
-            const bool watched =
-                bodies_[j].kind == Place::Kind::Volume || mover.kind == Place::Kind::Volume;
-            if (watched && Overlaps(bodies_[j].shape, mover.shape))
-              pairs_.push_back(uint64_t(std::min(j, entry.body)) << 32 | std::max(j, entry.body));
+    const uint32_t xBits = BitsFor(int64_t(high[0]) - low[0] + 1);
+    const uint32_t yBits = BitsFor(int64_t(high[1]) - low[1] + 1);
+    keyShift_ = kHowBits + std::max(1u, BitsFor(static_cast<int64_t>(taking_.size())));
+    keyBits_ = xBits + yBits + BitsFor(int64_t(high[2]) - low[2] + 1);
+    entries_.clear();
+    for (uint32_t t = 0; t < taking_.size(); ++t) {
+      const Bounds& b = taking_[t].bounds;
+      const uint64_t how = uint64_t(t) << kHowBits | (taking_[t].ball ? kBall : 0);
+      for (int32_t z = CellOf(b.min.z); z <= CellOf(b.max.z); ++z)
+        for (int32_t y = CellOf(b.min.y); y <= CellOf(b.max.y); ++y)
+          for (int32_t x = CellOf(b.min.x); x <= CellOf(b.max.x); ++x) {
+            const uint64_t key = uint64_t(x - low[0]) | uint64_t(y - low[1]) << xBits |
+                                 uint64_t(z - low[2]) << (xBits + yBits);
+            entries_.push_back(key << keyShift_ | how | (x == CellOf(b.min.x) ? kLowX : 0) |
+                               (y == CellOf(b.min.y) ? kLowY : 0) |
+                               (z == CellOf(b.min.z) ? kLowZ : 0));
           }
+    }
+  }
+  void Sort() {
+    const uint32_t passes = (keyBits_ + 10) / 11;
+    uint32_t shifts[6], widths[6];
+    for (uint32_t pass = 0, at = keyShift_; pass < passes; ++pass) {
+      widths[pass] = (keyShift_ + keyBits_ - at + (passes - pass) - 1) / (passes - pass);
+      shifts[pass] = at;
+      at += widths[pass];
+      counts_[pass].assign(size_t{1} << widths[pass], 0);
+    }
+    for (uint64_t e : entries_)
+      for (uint32_t pass = 0; pass < passes; ++pass)
+        ++counts_[pass][(e >> shifts[pass]) & ((uint64_t{1} << widths[pass]) - 1)];
+    sorted_.resize(entries_.size());
+    for (uint32_t pass = 0; pass < passes; ++pass) {
+      uint32_t total = 0;
+      for (uint32_t& c : counts_[pass]) total += std::exchange(c, total);
+      const uint64_t mask = (uint64_t{1} << widths[pass]) - 1;
+      for (uint64_t e : entries_) sorted_[counts_[pass][(e >> shifts[pass]) & mask]++] = e;
+      std::swap(entries_, sorted_);
+    }
+  }
+  void Walk() {
+    const uint64_t partMask = (uint64_t{1} << (keyShift_ - kHowBits)) - 1;
+    auto part = [&](uint64_t e) { return static_cast<uint32_t>((e >> kHowBits) & partMask); };
+    for (size_t start = 0, end = 0; start < entries_.size(); start = end) {
+      const uint64_t key = entries_[start] >> keyShift_;
+      end = start + 1;
+      while (end < entries_.size() && entries_[end] >> keyShift_ == key) ++end;
+      for (size_t i = start; i < end; ++i) {
+        if (!(entries_[i] & kBall)) continue;
+        for (size_t j = start; j < end; ++j) {
+          const uint64_t both = entries_[i] | entries_[j];
+          // Two balls are never watched; the cell must be where the meeting starts.
+          if ((entries_[j] & kBall) || (both & (kLowX | kLowY | kLowZ)) != (kLowX | kLowY | kLowZ))
+            continue;
+          const Taking& ball = taking_[part(entries_[i])];
+          const Taking& volume = taking_[part(entries_[j])];
+          if (ball.bounds.Meets(volume.bounds) && Overlaps(volume.shape, ball.shape))
+            pairs_.push_back(uint64_t(std::min(ball.body, volume.body)) << 32 |
+                             std::max(ball.body, volume.body));
         }
+      }
+    }
   }
 
   std::vector<Body> bodies_;
-  std::vector<uint32_t> movers_, still_;
-  std::vector<Entry> filed_, entries_;
-  std::vector<uint32_t> starts_;
-  uint32_t mask_ = 0;
+  std::vector<uint32_t> balls_;
+  std::vector<Taking> taking_;
+  std::vector<uint64_t> entries_, sorted_;
+  std::vector<uint32_t> counts_[6];
+  uint32_t keyShift_ = 0, keyBits_ = 0;
   std::vector<uint64_t> pairs_, previous_;
   size_t enters_ = 0, stays_ = 0, exits_ = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "platform/physics/collider.h"
 #include "platform/scene/world.h"
@@ -42,6 +43,9 @@ struct WorldPlace {
   Bounds bounds;
 };
 std::vector<WorldPlace> places;
+// And its order of registration, which keys its pairs, so a pair is keyed without a visit to
+// its colliders.
+std::vector<uint32_t> sequences;
 bool registryHoles = false;
 uint32_t nextSequence = 0;
 uint64_t stepCount = 0;
@@ -51,34 +55,45 @@ std::vector<TouchingPair> contacts;
 // Pairs the runner holds inside.
 std::vector<HeldPair> forced;
 
-// A uniform grid over some colliders' bounds, each filed under every cell its bounds cover. The
-// cells are hashed into buckets, and the entries of one bucket sit side by side, so a look-up
-// reads one short run of memory. A collider too big for the cells stays beside the grid, in
-// `oversized`, for every look-up to test.
+// Cells of a uniform grid over the colliders' bounds.
 struct Cell {
   int32_t x, y, z;
   bool operator==(const Cell&) const = default;
 };
 struct CellRange {
   Cell low, high;
-  int64_t Count() const {
-    return int64_t(high.x - low.x + 1) * (high.y - low.y + 1) * (high.z - low.z + 1);
+  // In floating point: a range over the clamped ends of the world overflows any integer.
+  double Count() const {
+    return (double(high.x) - low.x + 1) * (double(high.y) - low.y + 1) *
+           (double(high.z) - low.z + 1);
   }
 };
+
+// Cells of side `size` along one axis and over a box.
+int32_t CellOf(float v, float size) {
+  return static_cast<int32_t>(std::clamp(std::floor(v / size), -1e9f, 1e9f));
+}
+CellRange RangeOf(const Bounds& b, float size) {
+  return {{CellOf(b.min.x, size), CellOf(b.min.y, size), CellOf(b.min.z, size)},
+          {CellOf(b.max.x, size), CellOf(b.max.y, size), CellOf(b.max.z, size)}};
+}
 
 float LargestSide(const Bounds& b) {
   Vector3 size = b.max - b.min;
   return std::max({size.x, size.y, size.z});
 }
 
+// The ray casts' grid over some colliders' bounds, each filed under every cell its bounds cover.
+// The cells are hashed into buckets, and the entries of one bucket sit side by side, so a look-up
+// reads one short run of memory. A collider too big for the cells stays beside the grid, in
+// `oversized`, for every look-up to test.
 class Grid {
  public:
   static constexpr int kMaxCells = 64;
   // The colliders filed, as registry indices, with their bounds; a member is a place in these.
   std::vector<uint32_t> members;
   std::vector<Bounds> bounds;
-  std::vector<uint32_t> oversized;   // members
-  std::vector<uint8_t> isOversized;  // per member
+  std::vector<uint32_t> oversized;  // members
 
   void Clear() {
     members.clear();
@@ -93,12 +108,10 @@ class Grid {
     cell_ = size;
     filed_.clear();
     oversized.clear();
-    isOversized.assign(members.size(), 0);
     for (uint32_t m = 0; m < members.size(); ++m) {
       CellRange range = RangeOf(bounds[m]);
       if (range.Count() > kMaxCells) {
         oversized.push_back(m);
-        isOversized[m] = 1;
         continue;
       }
       for (int32_t x = range.low.x; x <= range.high.x; ++x)
@@ -121,13 +134,8 @@ class Grid {
 
   float cellSize() const { return cell_; }
   size_t entryCount() const { return entries_.size(); }
-  int32_t CellOf(float v) const {
-    return static_cast<int32_t>(std::clamp(std::floor(v / cell_), -1e9f, 1e9f));
-  }
-  CellRange RangeOf(const Bounds& b) const {
-    return {{CellOf(b.min.x), CellOf(b.min.y), CellOf(b.min.z)},
-            {CellOf(b.max.x), CellOf(b.max.y), CellOf(b.max.z)}};
-  }
+  int32_t CellOf(float v) const { return ::CellOf(v, cell_); }
+  CellRange RangeOf(const Bounds& b) const { return ::RangeOf(b, cell_); }
   // Calls `f(member)` for each member filed under `cell`.
   template <class F>
   void ForEachIn(Cell cell, F&& f) const {
@@ -153,12 +161,204 @@ class Grid {
   std::vector<Entry> entries_, filed_;
 };
 
-// The broad phase. A watched pair always holds a mover, so the grid, rebuilt each step, holds
-// the movers alone; the still triggers look up the cells their bounds cover, and so do the
-// movers, for pairs of two movers. A still solid collider can only be watched with a moving
-// trigger, so it looks only while there is one: a level's static world costs a glance per step.
-Grid movers;
-std::vector<uint32_t> stillTriggers;  // registry indices
+// The broad phase of a step. A watched pair always holds a mover, so what takes part is the
+// movers, the still triggers, and the still solids only while a trigger moves: a level's static
+// world then costs a glance per step. Each is filed under every cell its bounds cover, the
+// entries are sorted by cell, row by row (counting passes, each writing to at most a couple of
+// thousand places in order), and one walk in that order pairs each mover in a cell with the
+// others there. The sort and the walk read and write memory in order, and the walk meets the
+// colliders row by row, as a level lays them out, so a collider costs about the same at any
+// count: looking each cell up in a table lands all over it once the table outgrows the caches.
+class BroadPhase {
+ public:
+  static constexpr uint8_t kMoves = 1, kTrigger = 2;
+
+  // Those taking part this step; a part is a place in these.
+  std::vector<uint32_t> index;  // in the registry
+  std::vector<Shape> shapes;
+  std::vector<Bounds> bounds;
+  std::vector<const GameObject*> object;
+  std::vector<uint8_t> flags;
+
+  void Clear() {
+    index.clear();
+    shapes.clear();
+    bounds.clear();
+    object.clear();
+    flags.clear();
+  }
+  void Add(uint32_t registryIndex, const Shape& shape, const Bounds& b, const GameObject* owner,
+           uint8_t how) {
+    index.push_back(registryIndex);
+    shapes.push_back(shape);
+    bounds.push_back(b);
+    object.push_back(owner);
+    flags.push_back(how);
+  }
+
+  // Calls `pair(p, q)` once for each two parts of different objects, one a trigger and one
+  // moving, whose bounds meet, in cells of side `size`; `fetch(p)` asks for what `pair` will
+  // read of a part a little before the walk comes to it. Each pair is found in the one cell
+  // that holds the low corner of where their bounds meet. A part with more cells than it has
+  // others to meet (more than the ray grid's kMaxCells at least) is not filed, and meets each
+  // of those directly.
+  template <class F, class Fetch>
+  void ForEachPair(float size, F&& pair, Fetch&& fetch) {
+    const uint32_t parts = static_cast<uint32_t>(index.size());
+    movers_.clear();
+    for (uint32_t p = 0; p < parts; ++p)
+      if (flags[p] & kMoves) movers_.push_back(p);
+    oversized_.clear();
+    isOversized_.assign(parts, 0);
+    ranges_.resize(parts);
+    const double stillLimit = std::max<double>(Grid::kMaxCells, movers_.size());
+    const double moverLimit = std::max<double>(Grid::kMaxCells, parts);
+    Cell low{}, high{};
+    bool any = false;
+    for (uint32_t p = 0; p < parts; ++p) {
+      const CellRange r = ranges_[p] = RangeOf(bounds[p], size);
+      if (r.Count() > (flags[p] & kMoves ? moverLimit : stillLimit)) {
+        oversized_.push_back(p);
+        isOversized_[p] = 1;
+        continue;
+      }
+      low = any ? Cell{std::min(low.x, r.low.x), std::min(low.y, r.low.y), std::min(low.z, r.low.z)}
+                : r.low;
+      high = any ? Cell{std::max(high.x, r.high.x), std::max(high.y, r.high.y),
+                        std::max(high.z, r.high.z)}
+                 : r.high;
+      any = true;
+    }
+    // An entry is one number: the cell's key, the part, and how the part is filed there.
+    const Layout layout(low, high, parts);
+    entries_.clear();
+    for (uint32_t p = 0; p < parts; ++p) {
+      if (isOversized_[p]) continue;
+      const CellRange& r = ranges_[p];
+      const uint64_t how = uint64_t(p) << kHowBits | (flags[p] & kMoves ? kMoverBit : 0) |
+                           (flags[p] & kTrigger ? kTriggerBit : 0);
+      for (int32_t z = r.low.z; z <= r.high.z; ++z)
+        for (int32_t y = r.low.y; y <= r.high.y; ++y)
+          for (int32_t x = r.low.x; x <= r.high.x; ++x)
+            entries_.push_back(layout.KeyOf(x, y, z) << layout.keyShift | how |
+                               (x == r.low.x ? kLowX : 0) | (y == r.low.y ? kLowY : 0) |
+                               (z == r.low.z ? kLowZ : 0));
+    }
+    Sort(layout.keyShift, layout.keyBits);
+
+    auto meet = [&](uint32_t p, uint32_t q) {
+      return object[p] != object[q] && bounds[p].Meets(bounds[q]);
+    };
+    const uint64_t partMask = (uint64_t{1} << (layout.keyShift - kHowBits)) - 1;
+    auto part = [&](uint64_t e) { return static_cast<uint32_t>((e >> kHowBits) & partMask); };
+    // Runs of one key; in each, a mover meets the still parts and the later movers there, when
+    // one of the two is a trigger and the cell is where their bounds' meeting starts: along each
+    // axis, the cell where one of them starts. A key shared by far cells brings parts that do
+    // not meet, which the bounds turn away.
+    const size_t count = entries_.size();
+    for (size_t start = 0, end = 0; start < count; start = end) {
+      if (start + kAhead < count) {
+        const uint32_t ahead = part(entries_[start + kAhead]);
+        __builtin_prefetch(&bounds[ahead]);
+        fetch(ahead);
+      }
+      const uint64_t key = entries_[start] >> layout.keyShift;
+      end = start + 1;
+      while (end < count && entries_[end] >> layout.keyShift == key) ++end;
+      for (size_t i = start; i < end; ++i) {
+        const uint64_t a = entries_[i];
+        if (!(a & kMoverBit)) continue;
+        for (size_t j = start; j < end; ++j) {
+          const uint64_t b = entries_[j];
+          const uint64_t both = a | b;
+          if (j == i || ((b & kMoverBit) && j < i) || !(both & kTriggerBit) ||
+              (both & kLowAll) != kLowAll || !meet(part(a), part(b)))
+            continue;
+          pair(part(a), part(b));
+        }
+      }
+    }
+    // A pair with an oversized part is met by it (by the earlier, when both are).
+    for (uint32_t o : oversized_) {
+      auto with = [&](uint32_t p) {
+        if (p != o && !(isOversized_[p] && p < o) && ((flags[o] | flags[p]) & kTrigger) &&
+            meet(o, p))
+          pair(o, p);
+      };
+      if (flags[o] & kMoves) {
+        for (uint32_t p = 0; p < parts; ++p) with(p);
+      } else {
+        for (uint32_t p : movers_) with(p);
+      }
+    }
+  }
+
+ private:
+  // How far ahead the walk asks for a part's data.
+  static constexpr size_t kAhead = 16;
+  // An entry's lowest bits: whether the part moves, is a trigger, and starts in the cell along
+  // x, y and z; the part above them, and the cell's key above that.
+  static constexpr uint32_t kHowBits = 5;
+  static constexpr uint64_t kMoverBit = 1, kTriggerBit = 2, kLowX = 4, kLowY = 8, kLowZ = 16,
+                            kLowAll = kLowX | kLowY | kLowZ;
+  // A cell's key: its place in the rows of the filed parts' cells, z above y above x, so keys
+  // in order walk row by row. What does not fit beside the part is cut off the top, and cells
+  // far apart then share a key: that can only bring more parts to test, never lose a pair.
+  struct Layout {
+    Cell low;
+    uint32_t xBits, yBits, keyShift, keyBits;
+    Layout(Cell from, Cell to, uint32_t parts) : low(from) {
+      auto bitsFor = [](uint64_t count) {
+        uint32_t b = 0;
+        while (b < 32 && (uint64_t{1} << b) < count) ++b;
+        return b;
+      };
+      xBits = bitsFor(uint64_t(int64_t(to.x) - from.x + 1));
+      yBits = bitsFor(uint64_t(int64_t(to.y) - from.y + 1));
+      const uint32_t zBits = bitsFor(uint64_t(int64_t(to.z) - from.z + 1));
+      keyShift = kHowBits + std::max(1u, bitsFor(parts));
+      keyBits = std::min(xBits + yBits + zBits, 64 - keyShift);
+    }
+    uint64_t KeyOf(int32_t x, int32_t y, int32_t z) const {
+      const uint64_t key = uint64_t(int64_t(x) - low.x) | uint64_t(int64_t(y) - low.y) << xBits |
+                           uint64_t(int64_t(z) - low.z) << (xBits + yBits);
+      return keyBits == 64 - keyShift ? key & ((uint64_t{1} << keyBits) - 1) : key;
+    }
+  };
+  // Sorts the entries by their key bits, least significant first, in as few counting passes of
+  // at most 11 bits as the key needs (one read counts for them all); each pass keeps the order
+  // of the one before among equals.
+  void Sort(uint32_t shift, uint32_t bits) {
+    const uint32_t passes = (bits + 10) / 11;
+    uint32_t shifts[kMaxPasses], widths[kMaxPasses];
+    for (uint32_t pass = 0, at = shift; pass < passes; ++pass) {
+      widths[pass] = (shift + bits - at + (passes - pass) - 1) / (passes - pass);
+      shifts[pass] = at;
+      at += widths[pass];
+      counts_[pass].assign(size_t{1} << widths[pass], 0);
+    }
+    for (uint64_t e : entries_)
+      for (uint32_t pass = 0; pass < passes; ++pass)
+        ++counts_[pass][(e >> shifts[pass]) & ((uint64_t{1} << widths[pass]) - 1)];
+    sorted_.resize(entries_.size());
+    for (uint32_t pass = 0; pass < passes; ++pass) {
+      std::vector<uint32_t>& counts = counts_[pass];
+      uint32_t total = 0;
+      for (uint32_t& c : counts) total += std::exchange(c, total);
+      const uint64_t mask = (uint64_t{1} << widths[pass]) - 1;
+      for (uint64_t e : entries_) sorted_[counts[(e >> shifts[pass]) & mask]++] = e;
+      std::swap(entries_, sorted_);
+    }
+  }
+
+  std::vector<uint64_t> entries_, sorted_;
+  static constexpr uint32_t kMaxPasses = 6;  // a key's at most 59 bits in passes of 11
+  std::vector<uint32_t> counts_[kMaxPasses];
+  std::vector<uint32_t> movers_, oversized_;
+  std::vector<uint8_t> isOversized_;
+  std::vector<CellRange> ranges_;
+};
+BroadPhase broad;
 
 // Ray casts: a grid over every box and sphere collider, built on the first cast after the
 // colliders or their places may have changed (a new frame or fixed step, a collider added or
@@ -233,11 +433,6 @@ TouchingPair* FindContact(uint64_t key) {
   auto it = std::lower_bound(contacts.begin(), contacts.end(), key,
                              [](const TouchingPair& c, uint64_t k) { return c.key < k; });
   return it == contacts.end() || it->key != key ? nullptr : &*it;
-}
-
-bool Watched(const Collider* a, const Collider* b) {
-  return a->gameObject() != b->gameObject() && (a->isTrigger || b->isTrigger) &&
-         (a->Moves() || b->Moves());
 }
 
 enum class Report { Enter, Stay, Exit };
@@ -427,6 +622,7 @@ void Physics::Register(Collider* collider) {
   collider->sphere_ = dynamic_cast<SphereCollider*>(collider) != nullptr;
   registry.push_back(collider);
   places.emplace_back();
+  sequences.push_back(collider->sequence_);
 }
 
 void Physics::Unregister(Collider* collider) {
@@ -485,84 +681,62 @@ void Physics::Step() {
       if (!registry[i]) continue;
       registry[kept] = registry[i];
       places[kept] = places[i];
+      sequences[kept] = sequences[i];
       registry[kept]->registryIndex_ = static_cast<int>(kept);
       ++kept;
     }
     registry.resize(kept);
     places.resize(kept);
+    sequences.resize(kept);
     registryHoles = false;
   }
 
   // Who takes part this step, with bounds as of this step; the grid's cells are about as big as
-  // the colliders taking part.
-  movers.Clear();
-  stillTriggers.clear();
+  // the movers and still triggers.
+  broad.Clear();
   bool movingTrigger = false;
   float extent = 0;
   for (uint32_t i = 0; i < registry.size(); ++i) {
     Collider* c = registry[i];
-    bool moves = c->Moves();
+    const bool moves = c->Moves();
     if (!moves && !c->isTrigger) continue;
-    const Bounds& b = CachedBounds(c);
-    extent += LargestSide(b);
-    if (moves) {
-      movers.Add(i, b);
-      movingTrigger |= c->isTrigger;
-    } else {
-      stillTriggers.push_back(i);
-    }
+    const WorldPlace& place = PlaceOf(c, static_cast<int>(i));
+    extent += LargestSide(place.bounds);
+    movingTrigger |= moves && c->isTrigger;
+    broad.Add(i, place.shape, place.bounds, c->gameObject(),
+              (moves ? BroadPhase::kMoves : 0) | (c->isTrigger ? BroadPhase::kTrigger : 0));
   }
-  const size_t taking = movers.members.size() + stillTriggers.size();
-  movers.Build(taking == 0 ? 1 : std::clamp(extent / static_cast<float>(taking), 0.25f, 1e6f));
+  const size_t taking = broad.index.size();
+  if (movingTrigger)
+    for (uint32_t i = 0; i < registry.size(); ++i) {
+      Collider* c = registry[i];
+      if (c->isTrigger || c->Moves()) continue;
+      const WorldPlace& place = PlaceOf(c, static_cast<int>(i));
+      broad.Add(i, place.shape, place.bounds, c->gameObject(), 0);
+    }
 
   found.clear();
-  auto consider = [&](uint32_t member, uint32_t j, const Bounds& b) {
-    Collider* a = registry[movers.members[member]];
-    Collider* c = registry[j];
-    if (!Watched(a, c)) return;
-    if (!movers.bounds[member].Meets(b)) return;
-    // A forced pair is added below whatever its shapes say.
-    if (!forced.empty() && IsForced(a, c)) return;
-    if (Overlaps(places[movers.members[member]].shape, places[j].shape))
-      found.push_back({Ordered(a, c), KeyOf(a, c)});
-  };
-  // Each pair is found once: by the collider outside the grid, or the later of two movers, in
-  // the one cell that holds the low corner of where their bounds meet; a pair with an oversized
-  // mover by the other collider (the later, when both are oversized).
-  auto query = [&](uint32_t j, const Bounds& b, bool isMover, bool isOversized) {
-    // Of two movers, only the earlier is looked at by the later.
-    auto earlier = [&](uint32_t member) { return !isMover || movers.members[member] < j; };
-    for (uint32_t o : movers.oversized)
-      if (!isOversized || earlier(o)) consider(o, j, b);
-    if (isOversized) return;
-    CellRange range = movers.RangeOf(b);
-    if (range.Count() > static_cast<int64_t>(movers.entryCount()) + Grid::kMaxCells) {
-      // A collider bigger than the grid's whole content (a level's floor) meets each directly.
-      for (uint32_t m = 0; m < movers.members.size(); ++m)
-        if (!movers.isOversized[m] && earlier(m)) consider(m, j, b);
-      return;
-    }
-    for (int32_t x = range.low.x; x <= range.high.x; ++x)
-      for (int32_t y = range.low.y; y <= range.high.y; ++y)
-        for (int32_t z = range.low.z; z <= range.high.z; ++z)
-          movers.ForEachIn({x, y, z}, [&](uint32_t m) {
-            if (!earlier(m)) return;
-            const Bounds& a = movers.bounds[m];
-            if (movers.CellOf(std::max(a.min.x, b.min.x)) != x ||
-                movers.CellOf(std::max(a.min.y, b.min.y)) != y ||
-                movers.CellOf(std::max(a.min.z, b.min.z)) != z)
-              return;
-            consider(m, j, b);
-          });
-  };
-  for (uint32_t j : stillTriggers) query(j, places[j].bounds, false, false);
-  for (uint32_t m = 0; m < movers.members.size(); ++m)
-    query(movers.members[m], movers.bounds[m], true, movers.isOversized[m]);
-  if (movingTrigger)
-    for (uint32_t j = 0; j < registry.size(); ++j) {
-      Collider* c = registry[j];
-      if (!c->isTrigger && !c->Moves()) query(j, CachedBounds(c), false, false);
-    }
+  broad.ForEachPair(
+      taking == 0 ? 1 : std::clamp(extent / static_cast<float>(taking), 0.25f, 1e6f),
+      [](uint32_t p, uint32_t q) {
+        const uint32_t i = broad.index[p], j = broad.index[q];
+        Collider* a = registry[i];
+        Collider* c = registry[j];
+        // A forced pair is added below whatever its shapes say.
+        if (!forced.empty() && IsForced(a, c)) return;
+        if (!Overlaps(broad.shapes[p], broad.shapes[q])) return;
+        // Trigger first, as Ordered puts them, from what the step already knows.
+        const bool aTrigger = broad.flags[p] & BroadPhase::kTrigger;
+        const bool cTrigger = broad.flags[q] & BroadPhase::kTrigger;
+        Pair ordered = aTrigger == cTrigger ? Ordered(a, c) : aTrigger ? Pair{a, c} : Pair{c, a};
+        found.push_back({ordered, KeyOf(sequences[i], sequences[j])});
+      },
+      [](uint32_t p) {
+        // A shape spans two cache lines.
+        const char* shape = reinterpret_cast<const char*>(&broad.shapes[p]);
+        __builtin_prefetch(shape);
+        __builtin_prefetch(shape + sizeof(Shape) - 1);
+      });
   // A forced pair counts whatever moves, so the runner can walk the player into any volume.
   for (const HeldPair& p : forced) {
     Collider* a = p.first.get();

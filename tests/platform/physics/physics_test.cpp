@@ -680,7 +680,8 @@ TEST(ShapeContact, SegmentInsideABoxLeavesThroughTheFaceThatFreesItSoonest) {
 
 // The broad phase finds exactly the pairs a check of every pair finds: small and large volumes
 // (two bigger than the grid's cells allow), moving balls, static boxes and a static ground,
-// spread so that some meet and most do not, over steps in which the balls move.
+// spread so that some meet and most do not, over steps in which the balls move; and a moving
+// volume and a moving solid too big for the cells, sweeping across the others.
 TEST_F(PhysicsTest, TouchingPairsAreExactlyThoseEveryPairCheckFinds) {
   Random::InitState(11);
   std::vector<Collider*> all;
@@ -715,9 +716,17 @@ TEST_F(PhysicsTest, TouchingPairsAreExactlyThoseEveryPairCheckFinds) {
   auto* moving = Volume("Moving volume", {0, 0, 0}, {3, 3, 3});
   moving->dynamic = true;
   all.push_back(moving);
+  auto* sweeping = Volume("Sweeping volume", {0, 0, -60}, {120, 4, 40});
+  sweeping->dynamic = true;
+  all.push_back(sweeping);
+  BoxCollider* crate = Solid("Sweeping crate", {-60, 0, 0}, {40, 4, 120});
+  crate->dynamic = true;
+  all.push_back(crate);
   for (int step = 0; step < 5; ++step) {
     for (Transform* t : balls) t->Translate({Random::Range(-2.0f, 2.0f), 0, 0});
     moving->transform().Translate({0, 0, 7});
+    sweeping->transform().Translate({0, 0, 15});
+    crate->transform().Translate({15, 0, 0});
     Steps(1);
     int touching = 0;
     for (size_t i = 0; i < all.size(); ++i)
