@@ -55,6 +55,13 @@ std::vector<TouchingPair> contacts;
 // Pairs the runner holds inside.
 std::vector<HeldPair> forced;
 
+// Asks for the cache lines of `bytes` at `at` to be fetched from memory, ahead of their use.
+void FetchLines(const void* at, size_t bytes) {
+  const char* first = static_cast<const char*>(at);
+  for (size_t offset = 0; offset < bytes; offset += 64) __builtin_prefetch(first + offset);
+  __builtin_prefetch(first + bytes - 1);
+}
+
 // Cells of a uniform grid over the colliders' bounds.
 struct Cell {
   int32_t x, y, z;
@@ -376,6 +383,7 @@ uint64_t registryVersion = 0;  // counts registrations and unregistrations
 
 // Working lists of a step, kept so that a steady step allocates nothing.
 std::vector<TouchingPair> found, previousContacts;
+std::vector<uint32_t> takers;  // registry indices of the movers and still triggers
 // Exits waiting to go out, in the order they are sent, and how many sends are running: a
 // reaction to one Exit may unregister a collider, which sends its own Exits from inside it.
 std::vector<EndedPair> exits;
@@ -696,10 +704,22 @@ void Physics::Step() {
   broad.Clear();
   bool movingTrigger = false;
   float extent = 0;
-  for (uint32_t i = 0; i < registry.size(); ++i) {
+  takers.clear();
+  for (uint32_t i = 0; i < registry.size(); ++i)
+    if (registry[i]->Moves() || registry[i]->isTrigger) takers.push_back(i);
+  // Their places and transforms lie apart in memory: those of the colliders a few ahead are
+  // asked for while this one is worked out.
+  constexpr size_t kAhead = 8;
+  for (size_t t = 0; t < takers.size(); ++t) {
+    if (t + kAhead < takers.size()) {
+      FetchLines(&places[takers[t + kAhead]], sizeof(WorldPlace));
+      __builtin_prefetch(registry[takers[t + kAhead]]);
+    }
+    if (t + kAhead / 2 < takers.size())
+      __builtin_prefetch(&registry[takers[t + kAhead / 2]]->transform());
+    const uint32_t i = takers[t];
     Collider* c = registry[i];
     const bool moves = c->Moves();
-    if (!moves && !c->isTrigger) continue;
     const WorldPlace& place = PlaceOf(c, static_cast<int>(i));
     extent += LargestSide(place.bounds);
     movingTrigger |= moves && c->isTrigger;
@@ -731,12 +751,7 @@ void Physics::Step() {
         Pair ordered = aTrigger == cTrigger ? Ordered(a, c) : aTrigger ? Pair{a, c} : Pair{c, a};
         found.push_back({ordered, KeyOf(sequences[i], sequences[j])});
       },
-      [](uint32_t p) {
-        // A shape spans two cache lines.
-        const char* shape = reinterpret_cast<const char*>(&broad.shapes[p]);
-        __builtin_prefetch(shape);
-        __builtin_prefetch(shape + sizeof(Shape) - 1);
-      });
+      [](uint32_t p) { FetchLines(&broad.shapes[p], sizeof(Shape)); });
   // A forced pair counts whatever moves, so the runner can walk the player into any volume.
   for (const HeldPair& p : forced) {
     Collider* a = p.first.get();
