@@ -50,8 +50,10 @@ class Physics {
   static void SolidBoxesNear(const Bounds& region, const GameObject* except,
                              std::vector<Collider*>& out);
   static bool Touching(const Collider* a, const Collider* b);
-  // The collider's world shape and bounds, worked out once per frame and per fixed step (a
-  // collider moved by game code is seen at its new place from the next frame or step on).
+  // The collider's world shape and bounds as of the frame or fixed step (a collider moved by
+  // game code is seen at its new place from the next frame or step on). They are worked out at
+  // most once per frame and per step, and a box is worked out again only once its transform,
+  // an ancestor's, or its own centre or size has changed.
   static const Shape& CachedShape(Collider* collider);
   static const Bounds& CachedBounds(Collider* collider);
 
