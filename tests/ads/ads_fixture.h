@@ -24,6 +24,12 @@
 #include "platform/time/time.h"
 #include "tests/support/frames.h"
 
+// An interstitial placement's five slots, first to fifth, each a network's priority number.
+inline AdsDisplayProperties Slots(std::array<int, 5> values) {
+  using P = AdsDisplayProperties::AdPriority;
+  return {P(values[0]), P(values[1]), P(values[2]), P(values[3]), P(values[4])};
+}
+
 class AdsFixture : public ::testing::Test {
  protected:
   static constexpr double kFrame = testsupport::kFrame;

@@ -19,16 +19,6 @@ struct Loaded {
   bool adcolony = false;
 };
 
-AdsDisplayProperties Slots(std::array<int, 5> values) {
-  AdsDisplayProperties p;
-  p.FirstPriority = P(values[0]);
-  p.SecondPriority = P(values[1]);
-  p.ThirdPriority = P(values[2]);
-  p.FourthPriority = P(values[3]);
-  p.FifthPriority = P(values[4]);
-  return p;
-}
-
 AdsDisplayProperties AllTappx() {
   return Slots({4, 4, 4, 4, 4});
 }

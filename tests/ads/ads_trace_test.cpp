@@ -13,11 +13,6 @@ using ::testing::SizeIs;
 
 namespace {
 
-AdsDisplayProperties Slots(std::array<int, 5> values) {
-  using P = AdsDisplayProperties::AdPriority;
-  return {P(values[0]), P(values[1]), P(values[2]), P(values[3]), P(values[4])};
-}
-
 class AdsTraceTest : public AdsFixture {
  protected:
   void SetUp() override {
