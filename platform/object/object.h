@@ -16,8 +16,10 @@ class Object {
   Object& operator=(const Object&) = delete;
 
   // Objects of one size are allocated side by side (see object_pool.h).
-  static void* operator new(std::size_t size) { return ObjectPool::Allocate(size); }
-  static void operator delete(void* memory, std::size_t size) { ObjectPool::Free(memory, size); }
+  static void* operator new(std::size_t size) { return ObjectPool::Objects().Allocate(size); }
+  static void operator delete(void* memory, std::size_t size) {
+    ObjectPool::Objects().Free(memory, size);
+  }
   static void* operator new(std::size_t size, std::align_val_t alignment) {
     return ::operator new(size, alignment);
   }

@@ -1,47 +1,13 @@
 #include "platform/object/object_pool.h"
 
-#include <array>
-#include <memory>
 #include <new>
-#include <vector>
 
 namespace {
-constexpr std::size_t kGranule = 16;    // also the alignment every block keeps
-constexpr std::size_t kLargest = 1024;  // bigger blocks come from the global heap
+constexpr std::size_t kGranule = 16;  // also the alignment every block keeps
 constexpr std::size_t kChunkBytes = std::size_t{64} * 1024;
-// Chunks start on a cache line, so a block of 64 bytes is one line and a bigger one spans no
-// more lines than it must.
 constexpr std::align_val_t kChunkAlignment{64};
 
-struct ChunkDelete {
-  void operator()(char* chunk) const { ::operator delete(chunk, kChunkAlignment); }
-};
-
-struct FreeBlock {
-  FreeBlock* next = nullptr;
-};
-
-struct SizeClass {
-  FreeBlock* freeList = nullptr;
-  char* cursor = nullptr;  // the unused tail of the newest chunk
-  char* end = nullptr;
-};
-
-// Chunks live as long as the process: objects come and go with scenes, and a chunk is reused
-// for the next scene's objects of the same size.
-struct Pools {
-  std::array<SizeClass, kLargest / kGranule> classes{};
-  std::vector<std::unique_ptr<char, ChunkDelete>> chunks;
-};
-
-Pools& Instance() {
-  // Never destroyed: objects still alive at exit free their memory into it after every other
-  // static is gone.
-  static Pools& pools = *new Pools;
-  return pools;
-}
-
-// AddressSanitizer must see each object's memory come and go to catch use after destroy.
+// AddressSanitizer must see each block come and go to catch a use after free.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kPooled = false;
 #else
@@ -49,20 +15,35 @@ constexpr bool kPooled = true;
 #endif
 }  // namespace
 
+struct ObjectPool::FreeBlock {
+  FreeBlock* next = nullptr;
+};
+
+ObjectPool::ObjectPool(std::size_t largest) : classes_(largest / kGranule) {}
+
+ObjectPool& ObjectPool::Objects() {
+  // Never destroyed: objects still alive at exit free their memory into it after every other
+  // static is gone.
+  static ObjectPool& pool = *new ObjectPool(1024);
+  return pool;
+}
+
 void* ObjectPool::Allocate(std::size_t size) {
-  if (!kPooled || size > kLargest) return ::operator new(size);
   const std::size_t index = (size + kGranule - 1) / kGranule - 1;
-  SizeClass& pool = Instance().classes[index];
+  if (!kPooled || index >= classes_.size()) return ::operator new(size);
+  ++live_;
+  SizeClass& pool = classes_[index];
   if (FreeBlock* block = pool.freeList) {
     pool.freeList = block->next;
     return block;
   }
   const std::size_t blockBytes = (index + 1) * kGranule;
-  if (pool.cursor == nullptr || pool.end - pool.cursor < static_cast<std::ptrdiff_t>(blockBytes)) {
-    auto& chunk = Instance().chunks.emplace_back(
-        static_cast<char*>(::operator new(kChunkBytes, kChunkAlignment)));
-    pool.cursor = chunk.get();
-    pool.end = chunk.get() + kChunkBytes;
+  if (static_cast<std::size_t>(pool.end - pool.cursor) < blockBytes) {
+    if (pool.cursor) ++pool.chunk;  // the rest of this chunk stays unused until the next restart
+    if (pool.chunk == pool.chunks.size())
+      pool.chunks.push_back(static_cast<char*>(::operator new(kChunkBytes, kChunkAlignment)));
+    pool.cursor = pool.chunks[pool.chunk];
+    pool.end = pool.cursor + kChunkBytes;
   }
   void* block = pool.cursor;
   pool.cursor += blockBytes;
@@ -71,10 +52,24 @@ void* ObjectPool::Allocate(std::size_t size) {
 
 void ObjectPool::Free(void* memory, std::size_t size) {
   if (!memory) return;
-  if (!kPooled || size > kLargest) {
+  const std::size_t index = (size + kGranule - 1) / kGranule - 1;
+  if (!kPooled || index >= classes_.size()) {
     ::operator delete(memory);
     return;
   }
-  SizeClass& pool = Instance().classes[(size + kGranule - 1) / kGranule - 1];
+  if (--live_ == 0) {
+    Restart();
+    return;
+  }
+  SizeClass& pool = classes_[index];
   pool.freeList = ::new (memory) FreeBlock{pool.freeList};
+}
+
+void ObjectPool::Restart() {
+  for (SizeClass& pool : classes_) {
+    pool.freeList = nullptr;
+    pool.chunk = 0;
+    pool.cursor = pool.chunks.empty() ? nullptr : pool.chunks[0];
+    pool.end = pool.chunks.empty() ? nullptr : pool.chunks[0] + kChunkBytes;
+  }
 }

@@ -1,6 +1,12 @@
-// Memory for every Object (game objects and components): one pool per size class, so objects of a
-// class made in a row sit side by side, the frame loop walks them in address order rather than
-// all over the heap, and a scene's teardown frees them without the general heap's bookkeeping.
+// Memory for what the main thread makes and unmakes all the time: every Object (game objects and
+// components), the lists they keep, and routine frames, each kind from a pool of its own. A pool
+// keeps one size class per 16 bytes: blocks of a class made in a row sit side by side, carved
+// from 64 KiB chunks that start on a cache line (so a block of 64 bytes is one line), and a freed
+// block is the next one of its size handed out. Once every block of a pool is free, carving starts
+// again from each class's first chunk, so reuse in freeing order does not scatter blocks made
+// together over all the memory the pool has: a scene's objects and routines built anew after a
+// teardown lie in the order they are made, and a frame walks them in address order. Chunks are
+// kept for the process's life and reused by the next blocks of their class.
 #pragma once
 
 #include <cstddef>
@@ -9,13 +15,31 @@
 
 class ObjectPool {
  public:
-  // Main thread only, as every Object.
-  static void* Allocate(std::size_t size);
-  static void Free(void* memory, std::size_t size);
+  // Blocks of up to `largest` bytes are pooled; bigger ones come from the global heap.
+  explicit ObjectPool(std::size_t largest);
+  // Main thread only.
+  void* Allocate(std::size_t size);
+  void Free(void* memory, std::size_t size);
+
+  // The pool of every Object and of the lists they keep.
+  static ObjectPool& Objects();
+
+ private:
+  struct FreeBlock;
+  struct SizeClass {
+    FreeBlock* freeList = nullptr;
+    char* cursor = nullptr;  // the unused tail of the chunk being carved
+    char* end = nullptr;
+    std::size_t chunk = 0;  // the one being carved
+    std::vector<char*> chunks;
+  };
+  void Restart();
+  std::vector<SizeClass> classes_;
+  std::size_t live_ = 0;
 };
 
 // For the small lists every game object keeps (its children, its components): they come and go
-// with the objects, so their storage comes from the same pools.
+// with the objects, so their storage comes from the same pool.
 template <class T>
 struct PoolAllocator {
   static_assert(alignof(T) <= 16, "pool blocks keep 16-byte alignment");
@@ -23,8 +47,10 @@ struct PoolAllocator {
   PoolAllocator() = default;
   template <class U>
   PoolAllocator(const PoolAllocator<U>&) {}
-  T* allocate(std::size_t n) { return static_cast<T*>(ObjectPool::Allocate(n * sizeof(T))); }
-  void deallocate(T* memory, std::size_t n) { ObjectPool::Free(memory, n * sizeof(T)); }
+  T* allocate(std::size_t n) {
+    return static_cast<T*>(ObjectPool::Objects().Allocate(n * sizeof(T)));
+  }
+  void deallocate(T* memory, std::size_t n) { ObjectPool::Objects().Free(memory, n * sizeof(T)); }
   friend bool operator==(PoolAllocator, PoolAllocator) { return true; }
 };
 

@@ -4,13 +4,13 @@
 #include <array>
 #include <exception>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
 #include "platform/log/log.h"
 #include "platform/object/component.h"
 #include "platform/object/game_object.h"
+#include "platform/object/object_pool.h"
 #include "platform/reflect/class_info.h"
 #include "platform/time/time.h"
 
@@ -384,85 +384,22 @@ Routine::promise_type::Wait Routine::promise_type::await_transform(Until wait) {
 }
 
 namespace {
-// Frames are carved in turn from large blocks and freed frames are kept by size, in steps of 16
-// bytes up to 4 KiB (bigger ones go back to the heap): routines started together sit side by
-// side in the order they run, and one that repeats by starting a fresh one reuses the frame of
-// the last instead of allocating one each time. Once every frame is free, carving starts again
-// from the first block, so that reuse in freeing order does not scatter frames started together
-// over all the memory the pool has. Blocks start on a cache line, so a frame of 64 bytes is one
-// line. Under the address sanitizer every frame is the heap's, so it can see a frame used after
-// free.
-constexpr size_t kFrameStep = 16;
-constexpr size_t kFrameClasses = 256;
-constexpr size_t kBlockBytes = 64 * 1024;
-constexpr std::align_val_t kBlockAlignment{64};
-struct FreeFrame {
-  FreeFrame* next;
-};
-struct FramePool {
-  std::array<FreeFrame*, kFrameClasses> free{};
-  std::vector<char*> blocks;  // kept for the thread's life
-  size_t block = 0;           // the one being carved
-  char* next = nullptr;
-  char* end = nullptr;
-  size_t live = 0;
-
-  void* Carve(size_t bytes) {
-    if (static_cast<size_t>(end - next) < bytes) {
-      if (next) ++block;  // the rest of this block stays unused until the next restart
-      if (block == blocks.size())
-        blocks.push_back(static_cast<char*>(::operator new(kBlockBytes, kBlockAlignment)));
-      next = blocks[block];
-      end = next + kBlockBytes;
-    }
-    void* frame = next;
-    next += bytes;
-    return frame;
-  }
-  void Restart() {
-    free.fill(nullptr);
-    block = 0;
-    next = blocks.empty() ? nullptr : blocks[0];
-    end = blocks.empty() ? nullptr : blocks[0] + kBlockBytes;
-  }
-};
-thread_local FramePool framePool;
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kPoolFrames = false;
-#else
-constexpr bool kPoolFrames = true;
-#endif
-size_t FrameClass(size_t size) {
-  return (size + kFrameStep - 1) / kFrameStep;
+// Frames come from a pool of their own (see object_pool.h): routines started together sit side
+// by side in the order they run, and one that repeats by starting a fresh one reuses the frame of
+// the last instead of allocating one each time. Never destroyed, as the objects' pool: frames of
+// routines alive at exit are freed after every other static is gone.
+ObjectPool& Frames() {
+  static ObjectPool& pool = *new ObjectPool(4096);
+  return pool;
 }
 }  // namespace
 
 void* Routine::promise_type::operator new(std::size_t size) {
-  size_t c = FrameClass(size);
-  if (!kPoolFrames || c >= kFrameClasses) return ::operator new(size);
-  FramePool& pool = framePool;
-  ++pool.live;
-  if (FreeFrame* frame = pool.free[c]) {
-    pool.free[c] = frame->next;
-    return frame;
-  }
-  return pool.Carve(c * kFrameStep);
+  return Frames().Allocate(size);
 }
 
 void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
-  size_t c = FrameClass(size);
-  if (!kPoolFrames || c >= kFrameClasses) {
-    ::operator delete(frame);
-    return;
-  }
-  FramePool& pool = framePool;
-  if (--pool.live == 0) {
-    pool.Restart();
-    return;
-  }
-  auto* free = static_cast<FreeFrame*>(frame);
-  free->next = pool.free[c];
-  pool.free[c] = free;
+  Frames().Free(frame, size);
 }
 
 RoutineHandle Scheduler::Start(Component* owner, Routine routine) {
