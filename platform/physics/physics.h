@@ -6,9 +6,10 @@
 // (only the components still active and enabled hear it, and a side hears an Exit only after
 // its Enter). The trigger's side hears each report first. Fixed steps follow scaled time, so
 // nothing is reported while the game is frozen.
-// A fixed step costs O(n + pairs whose bounds meet): the movers go into a uniform grid, and the
-// triggers and movers look up only the cells their bounds cover. A static solid collider can
-// only be watched with a moving trigger, so while there is none it costs a glance per step.
+// A fixed step costs O(n + pairs whose bounds meet): the movers and triggers are filed under the
+// cells of a uniform grid their bounds cover, sorted by cell and walked once, so only colliders
+// sharing a cell are tested. A static solid collider can only be watched with a moving trigger,
+// so while there is none it costs a glance per step.
 #pragma once
 
 #include <string>
