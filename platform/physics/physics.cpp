@@ -704,12 +704,17 @@ void Physics::Step() {
   broad.Clear();
   bool movingTrigger = false;
   float extent = 0;
-  takers.clear();
-  for (uint32_t i = 0; i < registry.size(); ++i)
-    if (registry[i]->Moves() || registry[i]->isTrigger) takers.push_back(i);
-  // Their places and transforms lie apart in memory: those of the colliders a few ahead are
-  // asked for while this one is worked out.
+  // Every collider is looked at, however many stand still: the colliders a little ahead are
+  // asked for from memory while this one is looked at, which the processor does not guess by
+  // itself through the registry's pointers.
   constexpr size_t kAhead = 8;
+  takers.clear();
+  for (uint32_t i = 0; i < registry.size(); ++i) {
+    if (i + 2 * kAhead < registry.size()) FetchLines(registry[i + 2 * kAhead], sizeof(Collider));
+    if (registry[i]->Moves() || registry[i]->isTrigger) takers.push_back(i);
+  }
+  // The places and transforms of those taking part lie apart in memory: those of the ones a few
+  // ahead are asked for while this one is worked out.
   for (size_t t = 0; t < takers.size(); ++t) {
     if (t + kAhead < takers.size()) {
       FetchLines(&places[takers[t + kAhead]], sizeof(WorldPlace));
