@@ -270,6 +270,26 @@ void Render(WindowState& s) {
   s.lastSize = {width, height};
 }
 
+// Everything the frames draw, drawn once into the back buffer while the window opens, then
+// cleared: Mesa reads the code it made for each drawing state from its shader cache on disk the
+// first time a draw uses that state, and that file work belongs here, not in a frame. The back
+// buffer is shown only by a swap, and the first frame draws over all of it.
+void WarmUp(WindowState& s) {
+  int width = 0, height = 0;
+  SDL_GL_GetDrawableSize(s.window, &width, &height);
+  s.scene->WarmUp(width, height);
+  // The UI: Dear ImGui makes its shader and font texture in its first frame.
+  ImGui_ImplOpenGL3_NewFrame();
+  ImGui_ImplSDL2_NewFrame();
+  ImGui::NewFrame();
+  ImGui::GetBackgroundDrawList()->AddRectFilled({0, 0}, {8, 8}, IM_COL32_WHITE);
+  ImGui::Render();
+  glViewport(0, 0, width, height);
+  ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
 // Dear ImGui sizes a self-sizing window (a popup) on the first frame it sees it and shows it
 // from the next: a picture drawn without the frames before it takes two passes.
 void RenderForPicture(WindowState& s) {
@@ -390,6 +410,9 @@ Status GameWindow::Open(const WindowOptions& options) {
     return failed;
   }
   s->painter = std::make_unique<UiPainter>(font);
+  // The UI is laid out for this window from the launch on, before any frame has run.
+  UpdateScreenSize(*s);
+  WarmUp(*s);
   if (auto device = SdlAudioDevice::Open()) AudioSystem::SetDevice(std::move(device));
   state = std::move(s);
   if (!hookInstalled) {

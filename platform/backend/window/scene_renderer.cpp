@@ -362,6 +362,9 @@ SceneRenderer::SceneRenderer() {
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(glm::vec3), nullptr);
   starCount_ = static_cast<GLsizei>(stars.size());
   glGenVertexArrays(1, &emptyVao_);
+  // Only the stars are points, and they size themselves. Enabled once rather than per frame, so
+  // every draw sees the same state and Mesa makes code for it once.
+  glEnable(GL_PROGRAM_POINT_SIZE);
 
   // How each texture lies on what it covers: bark and ground by the metre in the world, so a
   // long trunk or a wide field is not stretched; clouds once across their sheet, scrolled.
@@ -463,19 +466,106 @@ void SceneRenderer::Draw(int width, int height) {
   }
   DrawWorld(*camera, width, height);
   if (!nightVision) return;
+  UseNightVisionState();
+  glUniform1i(Uniform(postShader_, "picture"), 0);
+  glUniform1f(Uniform(postShader_, "strength"), std::clamp(nightVision->greenness, 0.0f, 1.0f));
+  glUniform1f(Uniform(postShader_, "brightness"), nightVision->brightness);
+  glUniform3f(Uniform(postShader_, "tint"), nightVision->tint.r, nightVision->tint.g,
+              nightVision->tint.b);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+}
+
+void SceneRenderer::WarmUp(int width, int height) {
+  // One triangle (or star) a state, across the middle of the target.
+  const glm::mat4 identity(1.0f);
+  const glm::mat3 normalIdentity(1.0f);
+  const ParticleVertex corners[] = {{{-0.5f, -0.5f, 0.5f}, {0, 0, -1}, {1, 1, 1, 1}, {0, 0}},
+                                    {{0.5f, -0.5f, 0.5f}, {0, 0, -1}, {1, 1, 1, 1}, {1, 0}},
+                                    {{0, 0.5f, 0.5f}, {0, 0, -1}, {1, 1, 1, 1}, {0, 1}}};
+  EnsureTarget(width, height);
+  for (GLuint target : {targetFbo_, GLuint(0)}) {
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
+    // A corner is enough: the code Mesa makes does not depend on how much a draw covers.
+    glViewport(0, 0, 16, 16);
+    UseStarState();
+    glUniformMatrix4fv(Uniform(skyShader_, "rotationProjection"), 1, GL_FALSE,
+                       glm::value_ptr(identity));
+    glDrawArrays(GL_POINTS, 0, 1);
+    UseMeshState();
+    glUniformMatrix4fv(Uniform(shader_, "viewProjection"), 1, GL_FALSE, glm::value_ptr(identity));
+    glUniformMatrix4fv(Uniform(shader_, "model"), 1, GL_FALSE, glm::value_ptr(identity));
+    glUniformMatrix3fv(Uniform(shader_, "normalMatrix"), 1, GL_FALSE,
+                       glm::value_ptr(normalIdentity));
+    glBindVertexArray(meshes_[0].vao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    UseSeeThroughState();
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    UseParticleState();
+    glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STREAM_DRAW);
+    for (bool additive : {true, false}) {
+      UseParticleBlend(additive);
+      glDrawArrays(GL_TRIANGLES, 0, 3);
+    }
+    EndWorldState();
+  }
+  UseNightVisionState();
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void SceneRenderer::UseStarState() {
+  glDisable(GL_DEPTH_TEST);
+  glUseProgram(skyShader_);
+  glBindVertexArray(starsVao_);
+}
+
+void SceneRenderer::UseMeshState() {
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  glUseProgram(shader_);
+  // The shader samples its texture unit even for a mesh without a texture: one of the textures,
+  // all made alike, stays bound there, so Mesa makes the mesh shader's code for one kind of
+  // texture only, whatever was drawn before.
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, textures_.begin()->second.id);
+  // Meshes carry no colour or corner per vertex: the shader reads these constants instead.
+  glVertexAttrib4f(2, 1, 1, 1, 1);
+  glVertexAttrib2f(3, 0, 0);
+}
+
+void SceneRenderer::UseSeeThroughState() {
+  glEnable(GL_BLEND);
+  UseParticleBlend(false);
+  glDepthMask(GL_FALSE);
+}
+
+void SceneRenderer::UseParticleState() {
+  glBindVertexArray(particleVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+}
+
+// Fire adds its light to what is behind it; everything else see-through is mixed over it.
+void SceneRenderer::UseParticleBlend(bool additive) {
+  glBlendFunc(GL_SRC_ALPHA, additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+}
+
+void SceneRenderer::EndWorldState() {
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glBindVertexArray(0);
+}
+
+void SceneRenderer::UseNightVisionState() {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_BLEND);
   glUseProgram(postShader_);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, targetColor_);
-  glUniform1i(Uniform(postShader_, "picture"), 0);
-  glUniform1f(Uniform(postShader_, "strength"), std::clamp(nightVision->greenness, 0.0f, 1.0f));
-  glUniform1f(Uniform(postShader_, "brightness"), nightVision->brightness);
-  glUniform3f(Uniform(postShader_, "tint"), nightVision->tint.r, nightVision->tint.g,
-              nightVision->tint.b);
   glBindVertexArray(emptyVao_);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
 }
 
 void SceneRenderer::DrawWorld(const Camera& camera, int width, int height) {
@@ -494,9 +584,7 @@ void SceneRenderer::DrawWorld(const Camera& camera, int width, int height) {
   glm::mat4 viewProjection = projection * view;
 
   // Stars first, at infinity, dimmed by the sky's tint and fog.
-  glDisable(GL_DEPTH_TEST);
-  glEnable(GL_PROGRAM_POINT_SIZE);
-  glUseProgram(skyShader_);
+  UseStarState();
   glm::mat4 rotationProjection = projection * glm::mat4(glm::mat3(view));
   glUniformMatrix4fv(Uniform(skyShader_, "rotationProjection"), 1, GL_FALSE,
                      glm::value_ptr(rotationProjection));
@@ -505,13 +593,9 @@ void SceneRenderer::DrawWorld(const Camera& camera, int width, int height) {
   glm::vec3 starColor =
       glm::mix(glm::vec3(sky.r, sky.g, sky.b), glm::vec3(0.9f, 0.9f, 1.0f), starLight);
   glUniform3fv(Uniform(skyShader_, "starColor"), 1, glm::value_ptr(starColor));
-  glBindVertexArray(starsVao_);
   glDrawArrays(GL_POINTS, 0, starCount_);
 
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LESS);
-  glDisable(GL_CULL_FACE);
-  glUseProgram(shader_);
+  UseMeshState();
   glUniformMatrix4fv(Uniform(shader_, "viewProjection"), 1, GL_FALSE,
                      glm::value_ptr(viewProjection));
   glUniform3f(Uniform(shader_, "ambient"), RenderSettings::ambientLight.r,
@@ -522,12 +606,8 @@ void SceneRenderer::DrawWorld(const Camera& camera, int width, int height) {
               RenderSettings::fogColor.b);
   glUniform1f(Uniform(shader_, "fogDensity"), RenderSettings::fogDensity);
   glUniform1i(Uniform(shader_, "albedo"), 0);
-  glActiveTexture(GL_TEXTURE0);
   glUniform1i(Uniform(shader_, "sprite"), 0);
   glUniform1f(Uniform(shader_, "emissive"), 0);
-  // Meshes carry no colour or corner per vertex: the shader reads these constants instead.
-  glVertexAttrib4f(2, 1, 1, 1, 1);
-  glVertexAttrib2f(3, 0, 0);
 
   struct Drawn {
     const MeshRenderer* renderer;
@@ -594,19 +674,14 @@ void SceneRenderer::DrawWorld(const Camera& camera, int width, int height) {
     glBindVertexArray(mesh.vao);
     glDrawArrays(GL_TRIANGLES, 0, mesh.count);
   };
-  glDisable(GL_BLEND);
   for (const Drawn& d : opaque) drawOne(*d.renderer);
   // Glows and beams: far to near, blended, without hiding what lies behind them.
   std::sort(transparent.begin(), transparent.end(),
             [](const Drawn& a, const Drawn& b) { return a.distance > b.distance; });
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glDepthMask(GL_FALSE);
+  UseSeeThroughState();
   for (const Drawn& d : transparent) drawOne(*d.renderer);
   DrawParticles(emitters, eye);
-  glDepthMask(GL_TRUE);
-  glDisable(GL_BLEND);
-  glBindVertexArray(0);
+  EndWorldState();
 }
 
 void SceneRenderer::DrawParticles(const std::vector<const ParticleSystem*>& emitters,
@@ -621,8 +696,7 @@ void SceneRenderer::DrawParticles(const std::vector<const ParticleSystem*>& emit
   glUniform4f(Uniform(shader_, "color"), 1, 1, 1, 1);
   glUniform1i(Uniform(shader_, "textureMode"), 0);
   glUniform1i(Uniform(shader_, "sprite"), 1);
-  glBindVertexArray(particleVao_);
-  glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+  UseParticleState();
   std::vector<ParticleVertex> vertices;
   for (const ParticleSystem* system : emitters) {
     std::vector<Particle> particles = LiveParticles(*system, camera);
@@ -649,15 +723,10 @@ void SceneRenderer::DrawParticles(const std::vector<const ParticleSystem*>& emit
                  GL_STREAM_DRAW);
     // Fire adds its light to what is behind it; rain is lit by the scene like the rest.
     glUniform1f(Uniform(shader_, "emissive"), rain ? 0.35f : 1.0f);
-    if (rain)
-      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    else
-      glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    UseParticleBlend(!rain);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
   }
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  UseParticleBlend(false);
   glUniform1i(Uniform(shader_, "sprite"), 0);
   glUniform1f(Uniform(shader_, "emissive"), 0);
-  glVertexAttrib4f(2, 1, 1, 1, 1);
-  glVertexAttrib2f(3, 0, 0);
 }

@@ -28,6 +28,12 @@ class SceneRenderer {
   // Draws into the default framebuffer of the given size. Without a camera only the
   // background is drawn.
   void Draw(int width, int height);
+  // Draws a little with every drawing state Draw uses, into the night-vision target and the
+  // back buffer of the given size, then clears the back buffer. Mesa makes the code for a state
+  // the first time a draw uses it, reading it from its shader cache on disk when it made it
+  // before: done here while the window opens, that file work stays out of the frames. Nothing
+  // drawn here is ever shown.
+  void WarmUp(int width, int height);
 
  private:
   struct GpuMesh {
@@ -42,6 +48,15 @@ class SceneRenderer {
     float tiling = 1;  // repeats across the object, or per metre of the world
     bool translucent = false;
   };
+  // The drawing states, each set by one function that Draw and WarmUp share, so the two cannot
+  // drift apart.
+  void UseStarState();
+  void UseMeshState();
+  void UseSeeThroughState();
+  void UseParticleState();
+  static void UseParticleBlend(bool additive);
+  void EndWorldState();
+  void UseNightVisionState();
   void DrawWorld(const Camera& camera, int width, int height);
   void DrawParticles(const std::vector<const ParticleSystem*>& emitters, const Transform& eye);
   void EnsureTarget(int width, int height);

@@ -1,24 +1,34 @@
 // The game in its real window, driven by SDL input events as a mouse sends them (run under Xvfb
 // by the window.input test): a click on a button's drawn centre, mouse motion that turns the
-// view in a level, a slider dragged with the button held. Only the frames checked are drawn.
+// view in a level, a slider dragged with the button held; only the frames checked are drawn.
+// And a play with every frame drawn, whose frames must read no file on the main thread.
 #include <SDL.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
 
 #include "ads/ads_manager.h"
 #include "core/game_constants.h"
 #include "core/game_manager.h"
 #include "frontend/main_menu_ui_handler.h"
+#include "frontend/menu_handler.h"
 #include "frontend/settings_ui_handler.h"
+#include "gameplay/equipment.h"
+#include "gameplay/mission_steps.h"
 #include "platform/app/application.h"
 #include "platform/app/engine.h"
 #include "platform/app/runtime.h"
 #include "platform/backend/window/game_window.h"
 #include "platform/packages/first_person/fps_walker.h"
 #include "platform/packages/native_popup.h"
+#include "platform/packages/night_vision.h"
 #include "platform/prefs/prefs.h"
 #include "platform/scene/world.h"
 #include "platform/sdk/sdk_hub.h"
@@ -38,9 +48,17 @@ class WindowInput : public testing::Test {
   void SetUp() override {
     if (!std::getenv("DISPLAY"))
       GTEST_SKIP() << "no display: the window.input test runs these under Xvfb";
-    data_ = scratch_ / "data";
+    ASSERT_NO_FATAL_FAILURE(Start(WindowDrawing::OnlyPictures, scratch_ / "data"));
+  }
+  void TearDown() override { Stop(); }
+
+  // Opens the window and launches the game on the data dir given.
+  void Start(WindowDrawing drawing, const fs::path& data, int width = 1280, int height = 720) {
+    data_ = data;
     WindowOptions options;
-    options.drawing = WindowDrawing::OnlyPictures;
+    options.drawing = drawing;
+    options.width = width;
+    options.height = height;
     ASSERT_EQ(GameWindow::Open(options), Status());
     opened_ = true;
     Application::identifier = "com.nb.nightcamp";
@@ -55,8 +73,9 @@ class WindowInput : public testing::Test {
     launch.seed = 1;
     ASSERT_EQ(Runtime::Launch(launch), Status());
   }
-  void TearDown() override {
+  void Stop() {
     if (!opened_) return;
+    opened_ = false;
     Runtime::Quit(QuitKind::Clean);
     GameWindow::Close();
   }
@@ -78,6 +97,19 @@ class WindowInput : public testing::Test {
     event.motion.xrel = int(by.x);
     event.motion.yrel = int(by.y);
     Push(event);
+  }
+  static void Key(SDL_Keycode key, SDL_Scancode code) {
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.state = SDL_PRESSED;
+    event.key.keysym.sym = key;
+    event.key.keysym.scancode = code;
+    Push(event);
+    Frames(1);
+    event.type = SDL_KEYUP;
+    event.key.state = SDL_RELEASED;
+    Push(event);
+    Frames(1);
   }
   static void MouseButton(Vector2 at, bool down) {
     SDL_Event event{};
@@ -204,19 +236,7 @@ TEST_F(WindowInput, InPlayTheMKeyOpensAndClosesTheMapWhileTheCursorStaysLocked) 
   GameObject* map = GameObject::Find("HUD/MiniMap");
   ASSERT_NE(map, nullptr);
   ASSERT_FALSE(map->activeInHierarchy());
-  auto pressM = [] {
-    SDL_Event event{};
-    event.type = SDL_KEYDOWN;
-    event.key.state = SDL_PRESSED;
-    event.key.keysym.sym = SDLK_m;
-    event.key.keysym.scancode = SDL_SCANCODE_M;
-    Push(event);
-    Frames(1);
-    event.type = SDL_KEYUP;
-    event.key.state = SDL_RELEASED;
-    Push(event);
-    Frames(1);
-  };
+  auto pressM = [] { Key(SDLK_m, SDL_SCANCODE_M); };
   pressM();
   Frames(60);
   EXPECT_TRUE(map->activeInHierarchy()) << "M did not open the map";
@@ -254,6 +274,101 @@ TEST_F(WindowInput, DraggingTheSoundSliderStoresTheLevelWhereItIsReleased) {
   auto saved = PlayerPrefs::SavedValue(data_, "SoundLevel");
   ASSERT_TRUE(saved);
   EXPECT_NEAR(saved->get<double>(), 0.6, 0.01);
+}
+
+// The read calls the thread that made it has made since, as the kernel counts them for the
+// thread, leaving out the ones it makes itself to ask.
+class ThreadReads {
+ public:
+  ThreadReads()
+      : fd_(::open(("/proc/self/task/" + std::to_string(::gettid()) + "/io").c_str(),
+                   O_RDONLY | O_CLOEXEC)) {}
+  ~ThreadReads() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  ThreadReads(const ThreadReads&) = delete;
+  ThreadReads& operator=(const ThreadReads&) = delete;
+  bool ok() const { return fd_ >= 0; }
+
+  // -1 when the count cannot be read.
+  long Count() {
+    char text[1024];
+    ssize_t length = ::pread(fd_, text, sizeof text - 1, 0);
+    if (length <= 0) return -1;
+    text[length] = '\0';
+    const char* field = std::strstr(text, "syscr: ");
+    if (!field) return -1;
+    // The kernel counts a read once it returns, so this one is not in it yet.
+    return std::strtol(field + 7, nullptr, 10) - asked_++;
+  }
+
+ private:
+  int fd_ = -1;
+  long asked_ = 0;
+};
+
+// Points Mesa's shader cache at a directory of the test's own while it lives.
+class OwnShaderCache {
+ public:
+  explicit OwnShaderCache(const fs::path& dir) {
+    if (const char* was = std::getenv(kName)) previous_ = was;
+    ::setenv(kName, dir.c_str(), 1);
+  }
+  ~OwnShaderCache() {
+    if (previous_)
+      ::setenv(kName, previous_->c_str(), 1);
+    else
+      ::unsetenv(kName);
+  }
+  OwnShaderCache(const OwnShaderCache&) = delete;
+  OwnShaderCache& operator=(const OwnShaderCache&) = delete;
+
+ private:
+  static constexpr const char* kName = "MESA_SHADER_CACHE_DIR";
+  std::optional<std::string> previous_;
+};
+
+// Every frame drawn and shown, from the menu into play, the map, the pause screen and the
+// night-vision scope: the frames read no file on the main thread (Mesa reads the code it made
+// for each drawing state from its shader cache when a draw first uses that state; the window
+// has those draws done while it opens). The same play runs twice on a shader cache of the
+// test's own: the first fills it, so in the second a state first met in a frame would be read
+// from there in that frame.
+TEST_F(WindowInput, EveryFrameFromTheMenuToNightVisionInPlayReadsNoFileOnTheMainThread) {
+  Stop();
+  ThreadReads reads;
+  ASSERT_TRUE(reads.ok()) << "this system keeps no read counts per thread";
+  ASSERT_EQ(reads.Count(), reads.Count()) << "asking for the count is not left out of it";
+  const fs::path cache = scratch_ / "shader-cache";
+  OwnShaderCache own(cache);
+  long inFrames[2] = {};
+  for (int run = 0; run < 2; ++run) {
+    // A small window: the states drawn are the same at any size, and each frame costs less.
+    ASSERT_NO_FATAL_FAILURE(
+        Start(WindowDrawing::EveryFrame, scratch_ / ("data-" + std::to_string(run)), 320, 180));
+    const long before = reads.Count();
+    ASSERT_NO_FATAL_FAILURE(ReachPlay());
+    Frames(30);
+    Key(SDLK_m, SDL_SCANCODE_M);
+    Frames(30);
+    Key(SDLK_m, SDL_SCANCODE_M);
+    ASSERT_TRUE(MenuHandler::menuHandler);
+    MissionSteps::MakeNightVisionAvailable();
+    MenuHandler::menuHandler->NightVisionOFF();
+    Frames(30);
+    NightVisionEffect* scope = Equipment::NightVisionFilter();
+    ASSERT_TRUE(scope && scope->enabled()) << "the night-vision scope did not turn on";
+    Key(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+    Frames(30);
+    ASSERT_NE(Cursor::lockState, CursorLockMode::Locked) << "Esc did not pause";
+    inFrames[run] = reads.Count() - before;
+    Stop();
+  }
+  ASSERT_TRUE(fs::exists(cache) && !fs::is_empty(cache))
+      << "Mesa kept no shader cache in " << cache << ": the second run proves nothing";
+  EXPECT_EQ(inFrames[1], 0) << "read calls in the frames of the run on a filled shader cache (the "
+                               "first run made "
+                            << inFrames[0] << ")";
 }
 
 }  // namespace
