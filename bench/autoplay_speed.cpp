@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/autoplay.h"
+#include "bench/own_dir.h"
 #include "bench/ratio_reporter.h"
 #include "bench/real_game.h"
 #include "platform/app/engine.h"
@@ -59,7 +60,7 @@ void EndPiece() {
 }
 
 void BM_AutoplayVirtualSecondsPerWallSecond(benchmark::State& state) {
-  const auto dataDir = std::filesystem::temp_directory_path() / "nightcamp-bench-autoplay";
+  const auto dataDir = OwnTempDir("nightcamp-bench-autoplay");
   std::string error;
   if (!realgame::LoadLevels()) {
     state.SkipWithError("the level files cannot be read");

@@ -12,6 +12,7 @@
 #include <new>
 #include <thread>
 
+#include "bench/own_dir.h"
 #include "bench/ratio_reporter.h"
 #include "bench/real_game.h"
 #include "platform/app/engine.h"
@@ -169,8 +170,8 @@ BENCHMARK(BM_SteadyStateFrame);
 // their working size.
 template <bool kLevel>
 void BM_RealGameFrame(benchmark::State& state) {
-  const auto dataDir = std::filesystem::temp_directory_path() /
-                       (kLevel ? "nightcamp-bench-alloc-level" : "nightcamp-bench-alloc-menu");
+  const auto dataDir =
+      OwnTempDir(kLevel ? "nightcamp-bench-alloc-level" : "nightcamp-bench-alloc-menu");
   if (!(kLevel ? realgame::EnterFirstLevel(dataDir) : realgame::EnterMainMenu(dataDir))) {
     state.SkipWithError("could not reach the screen");
     Runtime::Quit(QuitKind::Clean);

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/own_dir.h"
 #include "bench/ratio_reporter.h"
 
 extern char** environ;
@@ -56,7 +57,7 @@ std::optional<Start> Run(std::vector<std::string> args) {
 }
 
 void BM_LaunchOverTrue(benchmark::State& state) {
-  const auto dataDir = std::filesystem::temp_directory_path() / "nightcamp-bench-launch";
+  const auto dataDir = OwnTempDir("nightcamp-bench-launch");
   std::vector<std::string> game = {NIGHTCAMP_GAME_BINARY, "--headless",    "--frames", "1",
                                    "--data-dir",          dataDir.string()};
   std::vector<std::string> truth = {"/bin/true"};

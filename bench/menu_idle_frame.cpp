@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/own_dir.h"
 #include "bench/ratio_reporter.h"
 #include "frontend/main_menu_ui_handler.h"
 #include "platform/app/engine.h"
@@ -57,8 +58,7 @@ double FrameMicroseconds() {
 // launches' own ratios: the processor's speed can change between the two sides of one launch
 // (another program taking the core's twin), and a few such launches must not decide it.
 void BM_IdleMenuFrameAfterTwoHours(benchmark::State& state) {
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / "nightcamp-bench-idle-menu";
+  const std::filesystem::path dir = OwnTempDir("nightcamp-bench-idle-menu");
   std::vector<double> early, late, ratios;
   for (auto _ : state) {
     std::filesystem::remove_all(dir);

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "bench/own_dir.h"
 #include "bench/real_game.h"
 #include "frontend/menu_handler.h"
 #include "platform/ui/pointer_dispatch.h"
@@ -11,7 +12,7 @@
 namespace {
 
 void Raycasts(benchmark::State& state, bool inLevel) {
-  const auto dir = std::filesystem::temp_directory_path() / "nightcamp-bench-raycast";
+  const auto dir = OwnTempDir("nightcamp-bench-raycast");
   if (!realgame::EnterMainMenu(dir)) {
     state.SkipWithError("the main menu did not open");
     return;

@@ -8,6 +8,7 @@
 #include <functional>
 #include <iostream>
 
+#include "bench/own_dir.h"
 #include "bench/real_game.h"
 #include "platform/app/engine.h"
 #include "platform/app/runtime.h"
@@ -20,7 +21,7 @@ namespace {
 constexpr double kFrame = realgame::kFrame;
 
 void BM_WindowLevelFrame(benchmark::State& state) {
-  auto dataDir = std::filesystem::temp_directory_path() / "nightcamp-bench-window";
+  auto dataDir = OwnTempDir("nightcamp-bench-window");
   std::filesystem::remove_all(dataDir);
   if (!realgame::EnterFirstLevel(dataDir)) {
     state.SkipWithError("could not reach the first level");
