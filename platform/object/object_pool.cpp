@@ -21,6 +21,11 @@ struct ObjectPool::FreeBlock {
 
 ObjectPool::ObjectPool(std::size_t largest) : classes_(largest / kGranule) {}
 
+ObjectPool::~ObjectPool() {
+  for (SizeClass& pool : classes_)
+    for (char* chunk : pool.chunks) ::operator delete(chunk, kChunkAlignment);
+}
+
 ObjectPool& ObjectPool::Objects() {
   // Never destroyed: objects still alive at exit free their memory into it after every other
   // static is gone.

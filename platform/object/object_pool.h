@@ -6,7 +6,7 @@
 // again from each class's first chunk, so reuse in freeing order does not scatter blocks made
 // together over all the memory the pool has: a scene's objects and routines built anew after a
 // teardown lie in the order they are made, and a frame walks them in address order. Chunks are
-// kept for the process's life and reused by the next blocks of their class.
+// kept as long as the pool and reused by the next blocks of their class.
 #pragma once
 
 #include <cstddef>
@@ -17,6 +17,11 @@ class ObjectPool {
  public:
   // Blocks of up to `largest` bytes are pooled; bigger ones come from the global heap.
   explicit ObjectPool(std::size_t largest);
+  // The pools of objects and frames are never destroyed; one made for a while (a test's) takes
+  // its chunks with it.
+  ~ObjectPool();
+  ObjectPool(const ObjectPool&) = delete;
+  ObjectPool& operator=(const ObjectPool&) = delete;
   // Main thread only.
   void* Allocate(std::size_t size);
   void Free(void* memory, std::size_t size);

@@ -443,7 +443,7 @@ void Scheduler::StopAll(Component* owner) {
   // Ending a routine runs its frame's destructors, the newest routine's first. The owner's
   // records and frames are fetched before that, oldest first: they were made in that order, and
   // memory read forwards is fetched ahead by the processor, also for the owners stopped next,
-  // while memory read backwards waits for every line. Frames span two lines.
+  // while memory read backwards waits for every line. A frame of more than 64 bytes spans two.
   for (uint32_t slot = LastOwned(owner); slot != kNoSlot; slot = records[slot].previousOwned) {
     const char* frame = static_cast<const char*>(records[slot].handle.address());
     __builtin_prefetch(frame);

@@ -1,6 +1,6 @@
 // Object memory: blocks of every size class never overlap a live component, game object or the
 // lists they keep, are reused after a destroy, and objects created in a row sit side by side,
-// again so after a whole tree of them is destroyed and built anew.
+// again so after a whole tree of them is destroyed and built anew; and the pool type itself.
 #include "platform/object/object_pool.h"
 
 #include <gtest/gtest.h>
@@ -133,6 +133,37 @@ TEST_F(ObjectPoolTest, TreeBuiltAgainAfterItsTeardownGetsItsMemoryBackInCreation
   int ascending = 0;
   for (size_t i = 3; i < second.size(); ++i) ascending += second[i] > second[i - 3];
   EXPECT_GE(ascending, static_cast<int>(second.size()) - 3 - 6);
+}
+
+// The pool itself, on an instance of its own: a freed block is the next of its size handed out,
+// a block still out is never handed out again, and once every block is free, carving starts again
+// from the first chunk of each size, in order. Blocks too big for the pool come from the heap and
+// do not keep it from starting again.
+TEST(ObjectPoolInstance, StartsAgainFromItsFirstChunksOnceEveryBlockIsFree) {
+  ObjectPool pool(256);
+  std::vector<void*> small, large;
+  for (int i = 0; i < 3000; ++i) small.push_back(pool.Allocate(48));  // more than a chunk
+  for (int i = 0; i < 10; ++i) large.push_back(pool.Allocate(200));
+  void* heap = pool.Allocate(4000);
+  void* kept = small[1500];
+  for (void* block : small)
+    if (block != kept) pool.Free(block, 48);
+  for (void* block : large) pool.Free(block, 200);
+  // One block is still out: freed ones come back newest first, and never the one kept.
+  EXPECT_EQ(pool.Allocate(200), large.back());
+  EXPECT_EQ(pool.Allocate(48), small.back());
+  std::vector<void*> again;
+  for (int i = 0; i < 2998; ++i) again.push_back(pool.Allocate(48));
+  EXPECT_EQ(std::count(again.begin(), again.end(), kept), 0);
+  for (void* block : again) pool.Free(block, 48);
+  pool.Free(small.back(), 48);
+  pool.Free(large.back(), 200);
+  pool.Free(kept, 48);
+  // Every block is free (the heap's one does not count): the same sizes come back in the order
+  // they were first carved.
+  for (size_t i = 0; i < small.size(); ++i) ASSERT_EQ(pool.Allocate(48), small[i]) << i;
+  EXPECT_EQ(pool.Allocate(200), large.front());
+  pool.Free(heap, 4000);
 }
 #endif
 
