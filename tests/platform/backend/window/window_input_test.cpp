@@ -364,8 +364,12 @@ TEST_F(WindowInput, EveryFrameFromTheMenuToNightVisionInPlayReadsNoFileOnTheMain
     inFrames[run] = reads.Count() - before;
     Stop();
   }
-  ASSERT_TRUE(fs::exists(cache) && !fs::is_empty(cache))
-      << "Mesa kept no shader cache in " << cache << ": the second run proves nothing";
+  // Without a shader cache (turned off, or a driver with none) there is nothing to read.
+  long cached = 0;
+  std::error_code ignored;
+  for (const auto& entry : fs::recursive_directory_iterator(cache, ignored))
+    if (entry.is_regular_file() && entry.path().filename() != "index") ++cached;
+  if (cached == 0) GTEST_SKIP() << "the graphics driver kept no shader cache in " << cache;
   EXPECT_EQ(inFrames[1], 0) << "read calls in the frames of the run on a filled shader cache (the "
                                "first run made "
                             << inFrames[0] << ")";
