@@ -269,6 +269,59 @@ void BM_PhysicsStepPerCollider(benchmark::State& state) {
 // Each size takes each place in the turn twice.
 BENCHMARK(BM_PhysicsStepPerCollider)->Iterations(8);
 
+// What unregistering a collider costs at 1,000, 10,000 and 100,000 colliders when every one of
+// them is in a touching pair: a trigger volume at each place with a moving ball inside it, all
+// their pairs heard of in a step, then every collider switched off in the order they were made,
+// as an unloading scene does. Beside it, timed in turn, the same colliders switched off in a
+// world that never stepped, so none is in a pair: what unregistering costs without any pair to
+// end. A collider should cost the same at every size, as ending its one pair is all it adds.
+constexpr std::array<int, 3> kUnloadSizes{1000, 10000, 100000};
+constexpr int kUnloadedPerTurn = 100000;
+
+std::vector<Collider*> TouchingPairs(int count) {
+  Engine::ResetWorld();
+  std::vector<Collider*> made;
+  const int side = static_cast<int>(std::ceil(std::sqrt(count / 2)));
+  for (int i = 0; i < count; ++i) {
+    const int place = i / 2;
+    GameObject* object = GameObject::Create("Collider");
+    object->transform.SetLocalPosition(
+        {static_cast<float>(place % side) * 3, 0, static_cast<float>(place / side) * 3});
+    if (i % 2 == 0) {
+      auto* volume = object->AddComponent<BoxCollider>();
+      volume->isTrigger = true;
+      volume->size = {2, 2, 2};
+      made.push_back(volume);
+    } else {
+      auto* ball = object->AddComponent<SphereCollider>();
+      ball->dynamic = true;
+      made.push_back(ball);
+    }
+  }
+  return made;
+}
+
+void SwitchOff(const std::vector<Collider*>& colliders) {
+  for (Collider* c : colliders) c->SetEnabled(false);
+}
+
+void BM_UnregisterTouchingPerCollider(benchmark::State& state) {
+  TimeSizesInTurn(state, kUnloadSizes, 1, [&](int count, Interleaved& sides) {
+    for (int turn = 0; turn < kUnloadedPerTurn / count; ++turn) {
+      std::vector<Collider*> colliders = TouchingPairs(count);
+      Physics::Step();
+      if (!Physics::Touching(colliders[0], colliders[1]))
+        state.SkipWithError("the layout's pairs do not touch");
+      sides.Measured([&] { SwitchOff(colliders); });
+      colliders = TouchingPairs(count);
+      sides.Baseline([&] { SwitchOff(colliders); });
+    }
+    Engine::ResetWorld();
+  });
+}
+// Each size takes each place in the turn twice.
+BENCHMARK(BM_UnregisterTouchingPerCollider)->Iterations(6);
+
 // A capsule against a turned box: the test a character controller makes for each box near it.
 void BM_CapsuleBoxContact(benchmark::State& state) {
   Shape box = Shape::Box({0, 0, 0}, Quaternion::Euler(0, 30, 0), {2, 0.5f, 2});

@@ -15,11 +15,13 @@ using HeldPair = std::pair<Ref<Collider>, Ref<Collider>>;
 // An overlap as of the last fixed step; `heard` says which sides got its Enter, so each side
 // hears one Exit for each Enter and none without. `key` orders pairs by the registration order
 // of their colliders, earlier first, which is the order reports go out in. Both colliders are
-// registered while the pair is listed (unregistering one ends its pairs), so plain pointers do.
+// registered while the pair is listed and not `ended` (unregistering one ends its pairs, which
+// stay in place, marked ended, until the next step leaves them out), so plain pointers do.
 struct TouchingPair {
   Pair pair;
   uint64_t key = 0;
   bool heard[2] = {false, false};
+  bool ended = false;
 };
 // An overlap that ended, waiting for its Exit: held by handles, since a reaction to an earlier
 // Exit may destroy either collider. `sent` once its Exit has gone out (or is going out).
@@ -27,6 +29,7 @@ struct EndedPair {
   HeldPair pair;
   bool heard[2] = {false, false};
   bool sent = false;
+  uint32_t next[2] = {};  // the next waiting Exit of each side's collider, when waiting
 };
 
 // Registered colliders. Unregistering leaves a hole that the next step closes, so both are O(1).
@@ -52,6 +55,14 @@ uint64_t stepCount = 0;
 
 // Sorted by key.
 std::vector<TouchingPair> contacts;
+// Where each registered collider's pairs are in `contacts`, in key order: the run of registry
+// index i is `at[first[i]]` up to `at[first[i + 1]]`. Worked out by one walk of the list at the
+// first unregistering of a collider in a pair after a step, so switching off a whole scene's
+// colliders costs each only its own pairs. It holds until the next step makes a new list.
+struct ContactsByCollider {
+  bool built = false;
+  std::vector<uint32_t> first, at;
+} byCollider;
 // Pairs the runner holds inside.
 std::vector<HeldPair> forced;
 
@@ -388,6 +399,17 @@ std::vector<uint32_t> takers;  // registry indices of the movers and still trigg
 // reaction to one Exit may unregister a collider, which sends its own Exits from inside it.
 std::vector<EndedPair> exits;
 int sendingExits = 0;
+// The waiting Exits of each registered collider, by registry index, as a list through `exits`
+// (each Exit links on to the next of either side), so a collider unregistered in a reaction
+// finds its own among many at once. An entry is of the current waiting list only while its
+// `round` is; the round moves on each time the list empties.
+constexpr uint32_t kNoExit = std::numeric_limits<uint32_t>::max();
+struct WaitingExits {
+  uint64_t round = 0;
+  uint32_t first = kNoExit, last = kNoExit;
+};
+std::vector<WaitingExits> waitingExits;
+uint64_t exitRound = 1;
 // A pair to report, and where it was in `contacts` when listed: reactions seldom move it.
 struct Listed {
   uint64_t key;
@@ -397,7 +419,9 @@ std::vector<Listed> entered, stayed;
 
 // The listed pair, if it is still where it was listed.
 TouchingPair* WhereListed(const Listed& l) {
-  return l.index < contacts.size() && contacts[l.index].key == l.key ? &contacts[l.index] : nullptr;
+  return l.index < contacts.size() && contacts[l.index].key == l.key && !contacts[l.index].ended
+             ? &contacts[l.index]
+             : nullptr;
 }
 
 float Along(Vector3 v, int axis) {
@@ -440,7 +464,7 @@ Pair Ordered(Collider* a, Collider* b) {
 TouchingPair* FindContact(uint64_t key) {
   auto it = std::lower_bound(contacts.begin(), contacts.end(), key,
                              [](const TouchingPair& c, uint64_t k) { return c.key < k; });
-  return it == contacts.end() || it->key != key ? nullptr : &*it;
+  return it == contacts.end() || it->key != key || it->ended ? nullptr : &*it;
 }
 
 enum class Report { Enter, Stay, Exit };
@@ -545,7 +569,10 @@ void SendExits(size_t from) {
     const EndedPair ended = exits[i];
     DispatchExit(ended);
   }
-  if (--sendingExits == 0) exits.clear();
+  if (--sendingExits == 0) {
+    exits.clear();
+    ++exitRound;
+  }
 }
 
 bool IsForced(Collider* a, Collider* b) {
@@ -564,6 +591,8 @@ struct PhysicsAccess {
     contact.pair.second->touching_ += by;
   }
   static void BuildRayGrid();
+  static void IndexContacts();
+  static void Wait(const EndedPair& ended);
 };
 
 namespace {
@@ -633,8 +662,51 @@ void Physics::Register(Collider* collider) {
   sequences.push_back(collider->sequence_);
 }
 
+void PhysicsAccess::Wait(const EndedPair& ended) {
+  const auto at = static_cast<uint32_t>(exits.size());
+  exits.push_back(ended);
+  exits.back().next[0] = exits.back().next[1] = kNoExit;
+  for (int side = 0; side < 2; ++side) {
+    const Collider* c = (side == 0 ? ended.pair.first : ended.pair.second).get();
+    if (!c || c->registryIndex_ < 0) continue;
+    const auto index = static_cast<size_t>(c->registryIndex_);
+    if (waitingExits.size() <= index) waitingExits.resize(registry.size());
+    WaitingExits& w = waitingExits[index];
+    if (w.round != exitRound) {
+      w = {exitRound, at, at};
+      continue;
+    }
+    EndedPair& last = exits[w.last];
+    last.next[last.pair.first.get() == c ? 0 : 1] = at;
+    w.last = at;
+  }
+}
+
+void PhysicsAccess::IndexContacts() {
+  std::vector<uint32_t>& first = byCollider.first;
+  first.assign(registry.size() + 1, 0);
+  for (const TouchingPair& c : contacts)
+    if (!c.ended) {
+      ++first[c.pair.first->registryIndex_];
+      ++first[c.pair.second->registryIndex_];
+    }
+  uint32_t total = 0;
+  for (uint32_t& f : first) f = total += f;  // each run's end
+  byCollider.at.resize(total);
+  // Filled from the back, so each run is in key order and each `first` moves back to its start.
+  for (size_t k = contacts.size(); k-- > 0;)
+    if (!contacts[k].ended) {
+      byCollider.at[--first[contacts[k].pair.first->registryIndex_]] = static_cast<uint32_t>(k);
+      byCollider.at[--first[contacts[k].pair.second->registryIndex_]] = static_cast<uint32_t>(k);
+    }
+  byCollider.built = true;
+}
+
 void Physics::Unregister(Collider* collider) {
   if (collider->registryIndex_ < 0) return;
+  const int index = collider->registryIndex_;
+  // The pairs are found before the collider leaves the registry, by its place there.
+  if (collider->touching_ > 0 && !byCollider.built) PhysicsAccess::IndexContacts();
   registry[collider->registryIndex_] = nullptr;
   registryHoles = true;
   ++registryVersion;
@@ -642,21 +714,28 @@ void Physics::Unregister(Collider* collider) {
   const size_t from = exits.size();
   // A reaction to an Exit ends this collider: the Exits of its pairs still waiting in that send
   // go out now, while it is still there to be told about, as they would had it gone first.
-  if (sendingExits > 0)
-    for (size_t i = 0; i < from; ++i)
-      if (!exits[i].sent && (exits[i].pair.first == collider || exits[i].pair.second == collider)) {
+  if (sendingExits > 0 && static_cast<size_t>(index) < waitingExits.size() &&
+      waitingExits[index].round == exitRound)
+    for (uint32_t i = waitingExits[index].first; i != kNoExit && i < from;) {
+      const int side = exits[i].pair.first == collider ? 0 : 1;
+      if (side == 1 && exits[i].pair.second != collider) break;  // not its list after all
+      const uint32_t next = exits[i].next[side];
+      if (!exits[i].sent) {
         exits[i].sent = true;
         EndedPair taken = exits[i];
         taken.sent = false;
-        exits.push_back(taken);
+        PhysicsAccess::Wait(taken);
       }
+      i = next;
+    }
   if (collider->touching_ > 0)
-    std::erase_if(contacts, [&](const TouchingPair& c) {
-      if (c.pair.first != collider && c.pair.second != collider) return false;
+    for (uint32_t k = byCollider.first[index]; k < byCollider.first[index + 1]; ++k) {
+      TouchingPair& c = contacts[byCollider.at[k]];
+      if (c.ended) continue;
+      c.ended = true;
       Touch(c, -1);
-      exits.push_back(Ended(c));
-      return true;
-    });
+      PhysicsAccess::Wait(Ended(c));
+    }
   if (exits.size() > from) SendExits(from);
 }
 
@@ -683,6 +762,8 @@ Status Physics::ForceOverlap(Collider* trigger, Collider* other, ForcedOverlap s
 
 void Physics::Step() {
   ++stepCount;
+  // The registry closes up and the contact list is made anew.
+  byCollider.built = false;
   if (registryHoles) {
     size_t kept = 0;
     for (size_t i = 0; i < registry.size(); ++i) {
@@ -780,13 +861,16 @@ void Physics::Step() {
   stayed.clear();
   const size_t firstExit = exits.size();
   size_t old = 0;
+  // A pair ended by unregistering has had its Exit; it is left out.
   auto End = [](size_t i) {
+    if (previousContacts[i].ended) return;
     Touch(previousContacts[i], -1);
-    exits.push_back(Ended(previousContacts[i]));
+    PhysicsAccess::Wait(Ended(previousContacts[i]));
   };
   for (const TouchingPair& now : found) {
     while (old < previousContacts.size() && previousContacts[old].key < now.key) End(old++);
-    if (old < previousContacts.size() && previousContacts[old].key == now.key) {
+    if (old < previousContacts.size() && previousContacts[old].key == now.key &&
+        !previousContacts[old].ended) {
       contacts.push_back(previousContacts[old++]);
       stayed.push_back({now.key, contacts.size() - 1});
     } else {

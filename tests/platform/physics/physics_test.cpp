@@ -325,6 +325,57 @@ TEST_F(PhysicsTest, ExitReactionEndingAnotherVolumeOfADestroyedColliderStillRepo
               ElementsAre("First exit Player", "Player exit Second", "Player exit First"));
 }
 
+// Two volumes over three balls: switching off a collider in several pairs ends just its own, at
+// once and in report order, and each pair ended so is heard of once, neither again when its other
+// collider goes nor on the steps after. A reaction to an exit that switches off the volume of
+// the exits still waiting sends all of those, in order, from inside it.
+TEST_F(PhysicsTest, SwitchingOffAColliderInSeveralPairsEndsOnlyItsOwnAtOnce) {
+  BoxCollider* one = Volume("One", {0, 0, 0}, {4, 4, 4}, "One");
+  BoxCollider* two = Volume("Two", {0, 0, 0}, {4, 4, 4}, "Two");
+  std::vector<SphereCollider*> balls;
+  for (const char* name : {"BallA", "BallB", "BallC"}) {
+    GameObject* object = GameObject::Create(name);
+    object->tag = name;
+    object->AddComponent<TriggerRecorder>();
+    balls.push_back(object->AddComponent<SphereCollider>());
+    balls.back()->dynamic = true;
+  }
+  Steps(1);
+  ASSERT_EQ(TakeReports().size(), 12u) << "each ball entered both volumes";
+
+  balls[1]->SetEnabled(false);
+  EXPECT_THAT(TakeReports(),
+              ElementsAre("One exit BallB", "BallB exit One", "Two exit BallB", "BallB exit Two"));
+  EXPECT_FALSE(Physics::Touching(one, balls[1]));
+  EXPECT_FALSE(Physics::Touching(balls[1], two));
+  EXPECT_TRUE(Physics::Touching(one, balls[0]));
+  EXPECT_TRUE(Physics::Touching(two, balls[2]));
+
+  one->SetEnabled(false);
+  EXPECT_THAT(TakeReports(),
+              ElementsAre("One exit BallA", "BallA exit One", "One exit BallC", "BallC exit One"));
+  EXPECT_FALSE(Physics::Touching(one, balls[0]));
+  EXPECT_TRUE(Physics::Touching(balls[0], two));
+  Steps(1);
+  EXPECT_THAT(TakeReports(),
+              ElementsAre("Two stay BallA", "BallA stay Two", "Two stay BallC", "BallC stay Two"));
+
+  balls[1]->SetEnabled(true);
+  Steps(1);
+  std::vector<std::string> reports = TakeReports();
+  std::erase_if(reports,
+                [](const std::string& r) { return r.find(" stay ") != std::string::npos; });
+  EXPECT_THAT(reports, ElementsAre("Two enter BallB", "BallB enter Two"));
+
+  for (SphereCollider* ball : balls) ball->transform().SetLocalPosition({50, 0, 0});
+  two->GetComponent<TriggerRecorder>()->onReport = [&](TriggerRecorder&, std::string_view what) {
+    if (what == "exit") two->SetEnabled(false);
+  };
+  Steps(1);
+  EXPECT_THAT(TakeReports(), ElementsAre("Two exit BallA", "Two exit BallC", "BallC exit Two",
+                                         "Two exit BallB", "BallB exit Two", "BallA exit Two"));
+}
+
 // A volume with two listeners whose first destroys at once either side of the pair it hears
 // of: the rest of the enter's report stops there; the volume, if it is still there, hears the
 // pair's exit on both listeners, and the player hears nothing.
