@@ -11,16 +11,9 @@
 #include "platform/app/application.h"
 #include "platform/sdk/admob.h"
 #include "tests/platform/sdk/sdk_fixture.h"
+#include "tests/support/ui_canvas.h"
 
 namespace {
-
-std::optional<ScreenRect> BannerStrip() {
-  std::vector<OverlayItem> overlays;
-  UiOverlays::Items(overlays);
-  for (const OverlayItem& item : overlays)
-    if (item.role == OverlayRole::Banner) return item.rect;
-  return std::nullopt;
-}
 
 class BannerStripTest : public SdkTest {
  protected:
@@ -58,12 +51,12 @@ TEST_F(BannerStripTest, TheStripSitsWhereTheBannerViewWasPlaced) {
     EXPECT_EQ(SdkHub::OnScreen()[0].position, c.position);
     Screen::width = 1280;
     Screen::height = 720;
-    EXPECT_EQ(BannerStrip(), c.wide);
+    EXPECT_EQ(testsupport::BannerStrip(), c.wide);
     Screen::width = 800;
     Screen::height = 600;
-    EXPECT_EQ(BannerStrip(), c.narrow);
+    EXPECT_EQ(testsupport::BannerStrip(), c.narrow);
     banner->Destroy();
-    EXPECT_EQ(BannerStrip(), std::nullopt);
+    EXPECT_EQ(testsupport::BannerStrip(), std::nullopt);
   }
 }
 

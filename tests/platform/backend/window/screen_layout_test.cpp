@@ -47,6 +47,7 @@
 #include "platform/ui/ui_overlays.h"
 #include "tests/support/frames.h"
 #include "tests/support/source_files.h"
+#include "tests/support/ui_canvas.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -66,15 +67,6 @@ const GameObject* Root(const GameObject* object) {
 
 std::string Describe(const ScreenRect& r) {
   return fmt::format("({:g}, {:g}) {:g}x{:g}", r.x, r.y, r.width, r.height);
-}
-
-// The banner advert's strip as the window draws it and the pointer meets it, if one is shown.
-std::optional<ScreenRect> BannerStrip() {
-  std::vector<OverlayItem> overlays;
-  UiOverlays::Items(overlays);
-  for (const OverlayItem& item : overlays)
-    if (item.role == OverlayRole::Banner) return item.rect;
-  return std::nullopt;
 }
 
 class EveryScreen : public testing::Test {
@@ -116,7 +108,7 @@ class EveryScreen : public testing::Test {
   void ShowBanner() {
     Frames(120);
     AdsManager::Instance->ShowAdmobBannerAd();
-    ASSERT_TRUE(BannerStrip()) << "the banner advert did not show";
+    ASSERT_TRUE(testsupport::BannerStrip()) << "the banner advert did not show";
     bannerShown_ = true;
   }
   static void Frames(int count) { testsupport::Frames(count); }
@@ -161,7 +153,7 @@ class EveryScreen : public testing::Test {
           CheckOverlap(elements, shown[a], shown[b], where);
       if (panelInPlay_) CheckClearOfPanel(elements, shown, *panelInPlay_, where);
       if (!bannerShown_) continue;
-      std::optional<ScreenRect> strip = BannerStrip();
+      std::optional<ScreenRect> strip = testsupport::BannerStrip();
       if (!strip) {
         ADD_FAILURE() << where << ": the banner advert is no longer on screen";
         continue;
