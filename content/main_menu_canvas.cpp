@@ -56,13 +56,13 @@ std::vector<SceneBinding> MainMenuBindings() {
        "OnWatchAdddarkMode",
        {}},
       {BindingEvent::Click,
-       "Mode Selection/Reward Panel/WatchBtn",
-       "Mode Selection/Reward Panel/WatchBtn",
+       "Mode Selection/Reward Panel/Panel/WatchBtn",
+       "Mode Selection/Reward Panel/Panel/WatchBtn",
        "SimpleRewardedVideoHandler",
        "ShowRewardedVideo",
        {"DarkNight"}},
       {BindingEvent::Reward,
-       "Mode Selection/Reward Panel/WatchBtn",
+       "Mode Selection/Reward Panel/Panel/WatchBtn",
        "",
        "MenuHandler",
        "PlayDarkNight",
@@ -122,12 +122,12 @@ void BuildMainMenu(GameObject& root, GameObject& modeSelection) {
     menu->FilledCircles.emplace_back(circle->gameObject());
   }
 
-  // Short enough to leave SETTINGS whole below it rather than cut its top edge.
-  GameObject* thanks = AddBox(*panel, "ThankuPopUp", {0, 0}, {620, 320}, Shown::Hidden);
-  thanks->AddComponent<Image>()->color = kPopupColor;
-  AddText(*thanks, "Message", "Thank you for playing! Enjoy the night.", {0, 60}, {560, 120}, 32);
-  menu->OKBtn = AddButton(*thanks, "OKBtn", "OK", {0, -100}, {200, 70});
-  menu->ThankuPopUp = thanks;
+  // Its shade keeps the menu's buttons from the player until OK is pressed.
+  ModalPopup thanks = AddModalPopup(*panel, "ThankuPopUp", {0, 0}, {620, 320}, kPopupColor);
+  AddText(*thanks.panel, "Message", "Thank you for playing! Enjoy the night.", {0, 60}, {560, 120},
+          32);
+  menu->OKBtn = AddButton(*thanks.panel, "OKBtn", "OK", {0, -100}, {200, 70});
+  menu->ThankuPopUp = thanks.shade;
   menu->ModeSelection = &modeSelection;
 }
 
@@ -151,18 +151,19 @@ void BuildModeSelection(GameObject& panel) {
   selection->RewardedBtn = rewarded;
   selection->BackBtn = AddButton(panel, "BackBtn", "BACK", {-520, -300}, {180, 70});
 
-  // Over the level buttons it covers whole, and clear of the row below with the pulsing reward
-  // button at its largest.
-  GameObject* reward = AddBox(panel, "Reward Panel", {0, 27}, {640, 326}, Shown::Hidden);
-  reward->AddComponent<Image>()->color = kPopupColor;
-  AddText(*reward, "Message", "Watch a video to play the dark night.", {0, 70}, {580, 120}, 30);
-  AddRewardedVideo(*AddButton(*reward, "WatchBtn", "WATCH", {-120, -100}, {200, 70}), "DarkNight");
-  // No game operation takes the offer away again, so the panel closes itself.
-  Button* close = AddButton(*reward, "CloseBtn", "CLOSE", {120, -100}, {200, 70});
-  close->onClick.AddListener([panel = Ref<GameObject>(reward)] {
-    if (panel) panel->SetActive(false);
+  // Over the level buttons, clear of the row below with the pulsing reward button at its
+  // largest; its shade keeps the screen's buttons from the player until the offer is closed.
+  ModalPopup reward = AddModalPopup(panel, "Reward Panel", {0, 27}, {640, 326}, kPopupColor);
+  AddText(*reward.panel, "Message", "Watch a video to play the dark night.", {0, 70}, {580, 120},
+          30);
+  AddRewardedVideo(*AddButton(*reward.panel, "WatchBtn", "WATCH", {-120, -100}, {200, 70}),
+                   "DarkNight");
+  // No game operation takes the offer away again, so the popup closes itself.
+  Button* close = AddButton(*reward.panel, "CloseBtn", "CLOSE", {120, -100}, {200, 70});
+  close->onClick.AddListener([popup = Ref<GameObject>(reward.shade)] {
+    if (popup) popup->SetActive(false);
   });
-  if (MenuHandler* handler = MenuHandler::menuHandler.get()) handler->RewardPanel = reward;
+  if (MenuHandler* handler = MenuHandler::menuHandler.get()) handler->RewardPanel = reward.shade;
 }
 
 void BuildGameSelection(GameObject& panel) {

@@ -8,6 +8,8 @@
 
 namespace {
 const Color kButtonColor{0.16f, 0.2f, 0.24f, 0.92f};
+// As dark as the shade under the in-game dialogs and screens.
+const Color kPopupShade{0, 0, 0, 0.6f};
 }  // namespace
 
 RectTransform* Stretch(GameObject& object) {
@@ -39,6 +41,14 @@ GameObject* AddBox(GameObject& parent, std::string name, Vector2 position, Vecto
   rect->sizeDelta = size;
   box->SetActive(shown == Shown::Active);
   return box;
+}
+
+ModalPopup AddModalPopup(GameObject& parent, std::string name, Vector2 position, Vector2 size,
+                         Color color) {
+  GameObject* shade = AddPanel(parent, std::move(name), kPopupShade, Shown::Hidden);
+  GameObject* panel = AddBox(*shade, "Panel", position, size);
+  panel->AddComponent<Image>()->color = color;
+  return {shade, panel};
 }
 
 Button* AddButton(GameObject& parent, std::string name, std::string label, Vector2 position,

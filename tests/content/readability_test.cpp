@@ -154,7 +154,7 @@ TEST_F(Readability, EveryMenuScreenIsReadable) {
   WaitForOverlay();
   ASSERT_TRUE(Active("Main Menu/ThankuPopUp"));
   ExpectReadable("thank-you popup");
-  Click("Main Menu/ThankuPopUp/OKBtn");
+  Click("Main Menu/ThankuPopUp/Panel/OKBtn");
   ExpectReadable("main menu");
   Click("Main Menu/MenuBtn");
   RunFor(1.2);
@@ -168,7 +168,7 @@ TEST_F(Readability, EveryMenuScreenIsReadable) {
   Frames(1);
   ASSERT_TRUE(Active("Mode Selection/Reward Panel"));
   ExpectReadable("dark-night offer");
-  Click("Mode Selection/Reward Panel/CloseBtn");
+  Click("Mode Selection/Reward Panel/Panel/CloseBtn");
   Click("Mode Selection/Levels/Level1");
   Frames(1);
   ASSERT_TRUE(Active("GameSelection"));

@@ -95,7 +95,7 @@ TEST_F(MainMenuTest, ThankYouPopupShowsAtEveryMenuDisplayUntilConfirmedInThisRun
   Frames(1);
   EXPECT_TRUE(MainMenu().ThankuPopUp->activeInHierarchy());
 
-  Click("Main Menu/ThankuPopUp/OKBtn");
+  Click("Main Menu/ThankuPopUp/Panel/OKBtn");
   EXPECT_FALSE(MainMenu().ThankuPopUp->activeInHierarchy());
   EXPECT_EQ(GameConstants::ThanksPopUp, 1);
   MenuHandler::menuHandler->StartGameplay();

@@ -39,7 +39,7 @@ const RewardedButton kRewardedButtons[] = {
     {"UnlockNextLevel", "Mode Selection/RewardedBtn",
      [] { ASSERT_EQ(MainMenuUIHandler::mainMenuUIHandler->PlayBtn->Click(), Status()); },
      [] { return GameConstants::TotalLevelsUnlocked == 2; }},
-    {"DarkNight", "Mode Selection/Reward Panel/WatchBtn",
+    {"DarkNight", "Mode Selection/Reward Panel/Panel/WatchBtn",
      [] {
        ASSERT_EQ(MainMenuUIHandler::mainMenuUIHandler->PlayBtn->Click(), Status());
        ASSERT_EQ(GameObject::Find("Mode Selection/DarkNightAdBtn")->GetComponent<Button>()->Click(),
@@ -86,7 +86,7 @@ TEST_F(RewardedButtonsTest, AnUnlockRewardDoesNotAlsoStartTheDarkNight) {
   RaiseReward();
   EXPECT_EQ(GameConstants::TotalLevelsUnlocked, 2);
   EXPECT_EQ(State(), GameState::LevelSelection);
-  Click("Mode Selection/Reward Panel/CloseBtn");
+  Click("Mode Selection/Reward Panel/Panel/CloseBtn");
   EXPECT_FALSE(Active("Mode Selection/Reward Panel"));
 }
 
