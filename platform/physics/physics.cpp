@@ -1,6 +1,7 @@
 #include "platform/physics/physics.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <utility>
 
@@ -17,9 +18,12 @@ using HeldPair = std::pair<Ref<Collider>, Ref<Collider>>;
 // of their colliders, earlier first, which is the order reports go out in. Both colliders are
 // registered while the pair is listed and not `ended` (unregistering one ends its pairs, which
 // stay in place, marked ended, until the next step leaves them out), so plain pointers do.
+// `places` are the two colliders' registry indices (in either order) as of the step that listed
+// the pair; only a step moves them, so finding a collider's pairs reads no collider.
 struct TouchingPair {
   Pair pair;
   uint64_t key = 0;
+  std::array<uint32_t, 2> places{};
   bool heard[2] = {false, false};
   bool ended = false;
 };
@@ -687,8 +691,8 @@ void PhysicsAccess::IndexContacts() {
   first.assign(registry.size() + 1, 0);
   for (const TouchingPair& c : contacts)
     if (!c.ended) {
-      ++first[c.pair.first->registryIndex_];
-      ++first[c.pair.second->registryIndex_];
+      ++first[c.places[0]];
+      ++first[c.places[1]];
     }
   uint32_t total = 0;
   for (uint32_t& f : first) f = total += f;  // each run's end
@@ -696,8 +700,8 @@ void PhysicsAccess::IndexContacts() {
   // Filled from the back, so each run is in key order and each `first` moves back to its start.
   for (size_t k = contacts.size(); k-- > 0;)
     if (!contacts[k].ended) {
-      byCollider.at[--first[contacts[k].pair.first->registryIndex_]] = static_cast<uint32_t>(k);
-      byCollider.at[--first[contacts[k].pair.second->registryIndex_]] = static_cast<uint32_t>(k);
+      byCollider.at[--first[contacts[k].places[0]]] = static_cast<uint32_t>(k);
+      byCollider.at[--first[contacts[k].places[1]]] = static_cast<uint32_t>(k);
     }
   byCollider.built = true;
 }
@@ -835,7 +839,7 @@ void Physics::Step() {
         const bool aTrigger = broad.flags[p] & BroadPhase::kTrigger;
         const bool cTrigger = broad.flags[q] & BroadPhase::kTrigger;
         Pair ordered = aTrigger == cTrigger ? Ordered(a, c) : aTrigger ? Pair{a, c} : Pair{c, a};
-        found.push_back({ordered, KeyOf(sequences[i], sequences[j])});
+        found.push_back({ordered, KeyOf(sequences[i], sequences[j]), {i, j}});
       },
       [](uint32_t p) { FetchLines(&broad.shapes[p], sizeof(Shape)); });
   // A forced pair counts whatever moves, so the runner can walk the player into any volume.
@@ -844,7 +848,10 @@ void Physics::Step() {
     Collider* b = p.second.get();
     if (a && b && a->registryIndex_ >= 0 && b->registryIndex_ >= 0 &&
         a->gameObject() != b->gameObject())
-      found.push_back({{a, b}, KeyOf(a, b)});
+      found.push_back(
+          {{a, b},
+           KeyOf(a, b),
+           {static_cast<uint32_t>(a->registryIndex_), static_cast<uint32_t>(b->registryIndex_)}});
   }
   std::sort(found.begin(), found.end(),
             [](const TouchingPair& x, const TouchingPair& y) { return x.key < y.key; });
@@ -872,6 +879,7 @@ void Physics::Step() {
     if (old < previousContacts.size() && previousContacts[old].key == now.key &&
         !previousContacts[old].ended) {
       contacts.push_back(previousContacts[old++]);
+      contacts.back().places = now.places;  // the registry closed up since
       stayed.push_back({now.key, contacts.size() - 1});
     } else {
       contacts.push_back(now);
