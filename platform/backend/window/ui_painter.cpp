@@ -18,6 +18,7 @@
 #include "platform/ui/pointer_dispatch.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
+#include "platform/ui/text_layout.h"
 #include "platform/ui/toggle.h"
 #include "platform/ui/ui_layout.h"
 #include "platform/ui/ui_overlays.h"
@@ -34,26 +35,6 @@ ImVec2 Min(const ScreenRect& r) {
 }
 ImVec2 Max(const ScreenRect& r) {
   return {r.x + r.width, r.y + r.height};
-}
-
-// Text centred in a rectangle, wrapped to its width between words; a word wider than the
-// rectangle shrinks the text instead of being broken.
-void CenteredText(ImDrawList* list, ImFont* font, float size, const ScreenRect& rect, ImU32 colour,
-                  const std::string& text) {
-  float widestWord = 0;
-  for (size_t start = 0; start < text.size();) {
-    size_t end = text.find_first_of(" \n", start);
-    if (end == std::string::npos) end = text.size();
-    widestWord =
-        std::max(widestWord,
-                 font->CalcTextSizeA(size, FLT_MAX, 0, text.data() + start, text.data() + end).x);
-    start = end + 1;
-  }
-  if (rect.width > 0 && widestWord > rect.width) size *= rect.width / widestWord;
-  ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, rect.width, text.c_str());
-  ImVec2 at{rect.x + std::max(0.0f, (rect.width - extent.x) / 2),
-            rect.y + (rect.height - extent.y) / 2};
-  list->AddText(font, size, at, colour, text.c_str(), nullptr, rect.width > 0 ? rect.width : 0);
 }
 
 // Turns the vertices drawn since `start` about `pivot`, and fades them by `alpha`: so a widget
@@ -74,6 +55,12 @@ void TransformVertices(ImDrawList* list, int start, ImVec2 pivot, float radians,
 }
 }  // namespace
 
+TextWidth UiTextWidth(ImFont* font) {
+  return [font](std::string_view text, float size) {
+    return font->CalcTextSizeA(size, FLT_MAX, 0, text.data(), text.data() + text.size()).x;
+  };
+}
+
 ImFont* LoadUiFont(ImGuiIO& io) {
   ImFont* font =
       std::filesystem::exists(kFontPath) ? io.Fonts->AddFontFromFileTTF(kFontPath, 40) : nullptr;
@@ -83,6 +70,16 @@ ImFont* LoadUiFont(ImGuiIO& io) {
     font = io.Fonts->AddFontDefault(&config);
   }
   return font;
+}
+
+UiPainter::UiPainter(ImFont* font) : font_(font), textWidth_(UiTextWidth(font)) {}
+
+void UiPainter::CenteredText(ImDrawList* list, float size, const ScreenRect& rect, unsigned colour,
+                             const std::string& text) {
+  LayOutText(text, size, rect, textWidth_, textLayout_);
+  for (const TextLine& line : textLayout_.lines)
+    list->AddText(font_, textLayout_.size, {line.x, line.y}, colour, line.text.data(),
+                  line.text.data() + line.text.size());
 }
 
 void UiPainter::Draw(Vector2 windowSize) {
@@ -177,8 +174,8 @@ void UiPainter::DrawMovie() {
   list->AddTriangleFilled(
       {centre.x - radius * 0.5f, centre.y + radius * 0.35f}, {centre.x, centre.y - radius * 0.45f},
       {centre.x + radius * 0.5f, centre.y + radius * 0.35f}, tint(accent.x, accent.y, accent.z));
-  CenteredText(list, font_, 84 * s, {0, h * 0.62f, w, 100 * s}, tint(0.96f, 0.95f, 0.92f), name);
-  CenteredText(list, font_, 28 * s, {0, h * 0.62f + 100 * s, w, 40 * s},
+  CenteredText(list, 84 * s, {0, h * 0.62f, w, 100 * s}, tint(0.96f, 0.95f, 0.92f), name);
+  CenteredText(list, 28 * s, {0, h * 0.62f + 100 * s, w, 40 * s},
                tint(accent.x, accent.y, accent.z), "G A M E S");
 }
 
@@ -248,11 +245,11 @@ void UiPainter::DrawElement(const UiElement& element) {
                                  tip, ToImColor({0.95f, 0.93f, 0.85f, 1}, alpha));
     ScreenRect label = rect;
     label.width -= rect.height;
-    CenteredText(drawList_, font_, rect.height * 0.45f, label,
-                 ToImColor({0.95f, 0.93f, 0.85f, 1}, alpha), dropdown->CurrentText());
+    CenteredText(drawList_, rect.height * 0.45f, label, ToImColor({0.95f, 0.93f, 0.85f, 1}, alpha),
+                 dropdown->CurrentText());
   }
   if (auto* text = object.GetComponent<Text>(); text && text->enabled() && !text->text.empty())
-    CenteredText(drawList_, font_, text->fontSize * scale_ * element.scale.y, rect,
+    CenteredText(drawList_, text->fontSize * scale_ * element.scale.y, rect,
                  ToImColor(text->color, alpha), text->text);
 }
 
@@ -346,7 +343,7 @@ void UiPainter::DrawOverlay(const OverlayItem& item) {
       return;
     case OverlayRole::Banner:
       drawList_->AddRectFilled(Min(r), Max(r), IM_COL32(250, 250, 250, 235));
-      CenteredText(drawList_, font_, item.fontSize, r, IM_COL32(30, 30, 30, 255), item.text);
+      CenteredText(drawList_, item.fontSize, r, IM_COL32(30, 30, 30, 255), item.text);
       return;
     case OverlayRole::Panel:
       drawList_->AddRectFilled(Min(r), Max(r), IM_COL32(245, 245, 245, 255), rounding);
@@ -361,12 +358,12 @@ void UiPainter::DrawOverlay(const OverlayItem& item) {
       if (lit || item.selected)
         drawList_->AddRectFilled(Min(r), Max(r),
                                  lit ? IM_COL32(240, 170, 40, 200) : IM_COL32(255, 255, 255, 30));
-      CenteredText(drawList_, font_, item.fontSize, r, IM_COL32(240, 238, 225, 255), item.text);
+      CenteredText(drawList_, item.fontSize, r, IM_COL32(240, 238, 225, 255), item.text);
       return;
     }
     case OverlayRole::Title:
     case OverlayRole::Message:
-      CenteredText(drawList_, font_, item.fontSize, r, ink, item.text);
+      CenteredText(drawList_, item.fontSize, r, ink, item.text);
       return;
     case OverlayRole::Button: {
       ImU32 fill = IM_COL32(217, 140, 38, 255);
@@ -375,7 +372,7 @@ void UiPainter::DrawOverlay(const OverlayItem& item) {
       else if (item.id == hoveredOverlay_ && pressedOverlay_.empty())
         fill = IM_COL32(242, 166, 51, 255);
       drawList_->AddRectFilled(Min(r), Max(r), fill, rounding);
-      CenteredText(drawList_, font_, item.fontSize, r, IM_COL32(25, 25, 25, 255), item.text);
+      CenteredText(drawList_, item.fontSize, r, IM_COL32(25, 25, 25, 255), item.text);
       return;
     }
   }

@@ -43,6 +43,7 @@
 #include "platform/ui/pointer_dispatch.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/text.h"
+#include "platform/ui/text_layout.h"
 #include "platform/ui/ui_layout.h"
 #include "platform/ui/ui_overlays.h"
 #include "tests/support/frames.h"
@@ -177,16 +178,13 @@ class EveryScreen : public testing::Test {
     return widest;
   }
 
-  // Where the painter puts the glyphs of a label: centred in its rectangle, wrapped to its width.
+  // Where the painter puts the glyphs of a label: its lines as the text layout lays them out.
   ScreenRect Glyphs(const UiElement& element, const Text& text) const {
-    const ScreenRect& rect = element.rect;
     float size =
         text.fontSize * CanvasScaler::ScaleFactor(UiLayout::ScreenSize()) * element.scale.y;
-    float widest = WidestWord(text.text, size);
-    if (widest > rect.width) size *= rect.width / widest;
-    ImVec2 extent = font_->CalcTextSizeA(size, FLT_MAX, rect.width, text.text.c_str());
-    return {rect.x + std::max(0.0f, (rect.width - extent.x) / 2),
-            rect.y + (rect.height - extent.y) / 2, extent.x, extent.y};
+    TextLayout layout;
+    LayOutText(text.text, size, element.rect, UiTextWidth(font_), layout);
+    return layout.Bounds();
   }
 
   void CheckLabels(const std::vector<UiElement>& elements, size_t index, const std::string& where) {

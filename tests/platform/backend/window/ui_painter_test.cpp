@@ -13,6 +13,8 @@
 #include "platform/ui/image.h"
 #include "platform/ui/pointer_dispatch.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+#include "platform/ui/text_layout.h"
 #include "platform/ui/ui_layout.h"
 
 namespace {
@@ -25,11 +27,11 @@ class UiPainterTest : public testing::Test {
     ImGui::CreateContext();
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;
-    ImFont* font = LoadUiFont(io);
+    font_ = LoadUiFont(io);
     unsigned char* pixels = nullptr;
     int width = 0, height = 0;
     io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
-    painter_ = std::make_unique<UiPainter>(font);
+    painter_ = std::make_unique<UiPainter>(font_);
     canvas_ = GameObject::Create("Canvas");
     canvas_->AddComponent<Canvas>();
   }
@@ -41,8 +43,8 @@ class UiPainterTest : public testing::Test {
     Engine::ResetWorld();
   }
 
-  // One drawn frame on a screen of `size`; returns the bounds of everything drawn.
-  ScreenRect DrawnBounds(Vector2 size) {
+  // One drawn frame on a screen of `size`; returns where every vertex drawn lies.
+  std::vector<ImVec2> DrawnVertices(Vector2 size) {
     Screen::width = int(size.x);
     Screen::height = int(size.y);
     ImGuiIO& io = ImGui::GetIO();
@@ -51,16 +53,26 @@ class UiPainterTest : public testing::Test {
     ImGui::NewFrame();
     painter_->Draw(size);
     ImGui::Render();
-    ImVec2 low{1e9f, 1e9f}, high{-1e9f, -1e9f};
+    std::vector<ImVec2> vertices;
     ImDrawData* data = ImGui::GetDrawData();
     for (int i = 0; i < data->CmdListsCount; ++i)
-      for (const ImDrawVert& vertex : data->CmdLists[i]->VtxBuffer) {
-        low = {std::min(low.x, vertex.pos.x), std::min(low.y, vertex.pos.y)};
-        high = {std::max(high.x, vertex.pos.x), std::max(high.y, vertex.pos.y)};
-      }
+      for (const ImDrawVert& vertex : data->CmdLists[i]->VtxBuffer) vertices.push_back(vertex.pos);
+    return vertices;
+  }
+  // The bounds of the vertices whose height lies from `top` down to `bottom`.
+  static ScreenRect Bounds(const std::vector<ImVec2>& vertices, float top = -1e9f,
+                           float bottom = 1e9f) {
+    ImVec2 low{1e9f, 1e9f}, high{-1e9f, -1e9f};
+    for (ImVec2 v : vertices) {
+      if (v.y < top || v.y > bottom) continue;
+      low = {std::min(low.x, v.x), std::min(low.y, v.y)};
+      high = {std::max(high.x, v.x), std::max(high.y, v.y)};
+    }
     return {low.x, low.y, high.x - low.x, high.y - low.y};
   }
+  ScreenRect DrawnBounds(Vector2 size) { return Bounds(DrawnVertices(size)); }
 
+  ImFont* font_ = nullptr;
   std::unique_ptr<UiPainter> painter_;
   GameObject* canvas_ = nullptr;
 };
@@ -95,6 +107,37 @@ TEST_F(UiPainterTest, DrawingAFrameWithThePointerOverAButtonDoesNotClickIt) {
   EXPECT_EQ(clicks, 0);
   PointerDispatch::Up();
   EXPECT_EQ(clicks, 1);
+}
+
+// A centred label that wraps: each line is drawn in the middle of the label, where the text
+// layout puts it, not every line from the left edge of the widest.
+TEST_F(UiPainterTest, DrawsEachLineOfAWrappedLabelCentredWhereTheTextLayoutPutsIt) {
+  GameObject* object = GameObject::Create("Notice", canvas_);
+  object->AddComponent<RectTransform>()->sizeDelta = {420, 200};
+  auto* text = object->AddComponent<Text>();
+  text->text = "Follow the river to the old wooden bridge";
+  text->fontSize = 30;
+  Vector2 screen{1280, 720};
+  ScreenRect rect = UiLayout::Find(*object)->rect;
+  TextLayout layout;
+  LayOutText(text->text, 30, rect, UiTextWidth(font_), layout);
+  ASSERT_GE(layout.lines.size(), 2u);
+  float shortest = 1e9f, longest = 0;
+  for (const TextLine& line : layout.lines) {
+    shortest = std::min(shortest, line.width);
+    longest = std::max(longest, line.width);
+  }
+  // Lines this unequal would show a ragged left edge far beyond the tolerance below.
+  ASSERT_GT(longest - shortest, 40) << "the label's lines are too alike to tell";
+
+  std::vector<ImVec2> drawn = DrawnVertices(screen);
+  for (const TextLine& line : layout.lines) {
+    SCOPED_TRACE(std::string(line.text));
+    ScreenRect glyphs = Bounds(drawn, line.y, line.y + layout.size);
+    EXPECT_NEAR(glyphs.x, line.x, 4);
+    EXPECT_NEAR(glyphs.x + glyphs.width, line.x + line.width, 4);
+    EXPECT_NEAR(glyphs.Centre().x, rect.Centre().x, 4);
+  }
 }
 
 TEST_F(UiPainterTest, DrawsTheNativePopupOverTheWholeScreen) {
