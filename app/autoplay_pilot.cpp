@@ -55,7 +55,8 @@ float FlatDistance(Vector3 a, Vector3 b) {
 
 Collider* VolumeOf(const GameObject& object) {
   for (const auto& component : object.components())
-    if (auto* collider = dynamic_cast<Collider*>(component.get()); collider && collider->isTrigger)
+    if (auto* collider = dynamic_cast<Collider*>(component.get());
+        collider && collider->isTrigger())
       return collider;
   return nullptr;
 }
@@ -68,7 +69,7 @@ NavBox BoundsOf(const Collider& collider) {
 std::vector<Shape> SolidsOf(const LevelManager& level) {
   std::vector<Shape> solids;
   for (BoxCollider* box : level.gameObject()->GetComponentsInChildren<BoxCollider>())
-    if (box->enabled() && !box->isTrigger) solids.push_back(box->WorldShape());
+    if (box->enabled() && !box->isTrigger()) solids.push_back(box->WorldShape());
   return solids;
 }
 

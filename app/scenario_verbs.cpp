@@ -135,7 +135,7 @@ void Until(ScenarioRun& run, const Command& c) {
 
 Collider* TriggerOn(GameObject* object) {
   for (Collider* collider : object->GetComponentsInChildren<Collider>(Inactive::Include))
-    if (collider->isTrigger) return collider;
+    if (collider->isTrigger()) return collider;
   return nullptr;
 }
 

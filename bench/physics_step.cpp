@@ -224,12 +224,12 @@ void StepBesidePlain(int count, Interleaved& sides, double& touchingPerCollider)
     switch (p.kind) {
       case Place::Kind::Volume: {
         auto* volume = object->AddComponent<BoxCollider>();
-        volume->isTrigger = true;
+        volume->SetIsTrigger(true);
         volume->size = {2, 2, 2};
         break;
       }
       case Place::Kind::Ball:
-        object->AddComponent<SphereCollider>()->dynamic = true;
+        object->AddComponent<SphereCollider>()->SetDynamic(true);
         movers.push_back(&object->transform);
         break;
       case Place::Kind::Box:
@@ -289,12 +289,12 @@ std::vector<Collider*> TouchingPairs(int count) {
         {static_cast<float>(place % side) * 3, 0, static_cast<float>(place / side) * 3});
     if (i % 2 == 0) {
       auto* volume = object->AddComponent<BoxCollider>();
-      volume->isTrigger = true;
+      volume->SetIsTrigger(true);
       volume->size = {2, 2, 2};
       made.push_back(volume);
     } else {
       auto* ball = object->AddComponent<SphereCollider>();
-      ball->dynamic = true;
+      ball->SetDynamic(true);
       made.push_back(ball);
     }
   }

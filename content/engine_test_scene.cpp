@@ -361,7 +361,7 @@ void BuildTestScene() {
   }
 
   GameObject* zone = GameObject::Create("Camp Zone");
-  zone->AddComponent<BoxCollider>()->isTrigger = true;
+  zone->AddComponent<BoxCollider>()->SetIsTrigger(true);
   zone->AddComponent<TriggerZone>();
 
   GameObject* battery = GameObject::Create("Battery");
@@ -370,7 +370,7 @@ void BuildTestScene() {
   GameObject* player = GameObject::Create("Player");
   player->tag = "Player";
   player->transform.SetLocalPosition({0, 0, -20});
-  player->AddComponent<BoxCollider>()->dynamic = true;
+  player->AddComponent<BoxCollider>()->SetDynamic(true);
   player->AddComponent<FakePlayer>();
 }
 

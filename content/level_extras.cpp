@@ -102,7 +102,7 @@ void BuildRiverWarning(GameObject& root, const LevelDesign& level) {
   GameObject* bank =
       Place(root, "River Bank", {0, 0, level.riverZ - level.riverWidth / 2 - bankDepth / 2});
   auto* volume = bank->AddComponent<BoxCollider>();
-  volume->isTrigger = true;
+  volume->SetIsTrigger(true);
   volume->size = {2 * level.halfWidth, 3, bankDepth};
   volume->center = {0, 1.5f, 0};
   auto* trigger = bank->AddComponent<GenericTriggerHandler>();
@@ -135,7 +135,7 @@ void BuildTowerCalm(GameObject& root, const LevelDesign& level, ScrollUV_Clouds&
   if (!player) return;
   GameObject* calm = Place(root, "Tower Calm", level.tower + Vector3{0, 0, 5});
   auto* volume = calm->AddComponent<BoxCollider>();
-  volume->isTrigger = true;
+  volume->SetIsTrigger(true);
   volume->size = {9, 4, 9};
   volume->center = {0, 2, 0};
   auto* trigger = calm->AddComponent<SimpleTriggerHandler>();

@@ -88,7 +88,7 @@ void AddRamp(GameObject& parent, std::string name, const LevelRamp& ramp) {
 
 BoxCollider* AddVolume(GameObject& object, Vector3 size) {
   auto* volume = object.AddComponent<BoxCollider>();
-  volume->isTrigger = true;
+  volume->SetIsTrigger(true);
   volume->size = size;
   volume->center = {0, size.y / 2, 0};
   return volume;

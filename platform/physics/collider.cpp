@@ -18,6 +18,16 @@ void Collider::OnDisable() {
   Physics::Unregister(this);
 }
 
+void Collider::SetIsTrigger(bool on) {
+  isTrigger_ = on;
+  Physics::Restate(this);
+}
+
+void Collider::SetDynamic(bool on) {
+  dynamic_ = on;
+  Physics::Restate(this);
+}
+
 Shape BoxCollider::WorldShape() const {
   const Transform& t = transform();
   return Shape::Box(t.TransformPoint(center), t.rotation(),

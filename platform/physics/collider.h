@@ -9,13 +9,17 @@
 class Collider : public Component {
   COMPONENT(Collider)
  public:
-  bool isTrigger = false;
+  // Both are kept behind setters: the physics step reads them from its own registry, beside
+  // the other colliders', rather than from each collider, and the setters keep that in step.
+  bool isTrigger() const { return isTrigger_; }
+  void SetIsTrigger(bool on);
   // A collider that moves with game code (a thrown object, an enemy): it touches triggers.
   // Static ones never meet each other; a character controller always moves.
-  bool dynamic = false;
+  bool dynamic() const { return dynamic_; }
+  void SetDynamic(bool on);
 
   virtual Shape WorldShape() const = 0;
-  virtual bool Moves() const { return dynamic; }
+  virtual bool Moves() const { return dynamic_; }
 
   void OnEnable() final;
   void OnDisable() final;
@@ -23,7 +27,8 @@ class Collider : public Component {
   template <class T>
   static void DescribeCollider(ClassBuilder<T>& c) {
     c.EnabledProperty();
-    c.Field("isTrigger", &T::isTrigger).Field("dynamic", &T::dynamic);
+    c.Field("isTrigger", &T::isTrigger, &T::SetIsTrigger)
+        .Field("dynamic", &T::dynamic, &T::SetDynamic);
   }
   static void Describe(auto& c) { DescribeCollider(c); }
 
@@ -35,7 +40,7 @@ class Collider : public Component {
   int registryIndex_ = -1;
   uint32_t sequence_ = 0;
   int touching_ = 0;
-  bool box_ = false, sphere_ = false;
+  bool isTrigger_ = false, dynamic_ = false;
 };
 
 class BoxCollider : public Collider {

@@ -53,6 +53,11 @@ std::vector<WorldPlace> places;
 // And its order of registration, which keys its pairs, so a pair is keyed without a visit to
 // its colliders.
 std::vector<uint32_t> sequences;
+// And what kind of collider it is, one byte each: the step picks those taking part, and the
+// controllers and ray casts the boxes and spheres, from these alone. Looking at every collider
+// itself, each in its own place in memory, was most of what a step over a large level cost.
+constexpr uint8_t kMoves = 1, kTrigger = 2, kBox = 4, kSphere = 8;
+std::vector<uint8_t> kinds;
 bool registryHoles = false;
 uint32_t nextSequence = 0;
 uint64_t stepCount = 0;
@@ -193,8 +198,6 @@ class Grid {
 // count: looking each cell up in a table lands all over it once the table outgrows the caches.
 class BroadPhase {
  public:
-  static constexpr uint8_t kMoves = 1, kTrigger = 2;
-
   // Those taking part this step; a part is a place in these.
   std::vector<uint32_t> index;  // in the registry
   std::vector<Shape> shapes;
@@ -461,7 +464,7 @@ bool Same(const Collider* x, const Collider* y, const Collider* a, const Collide
 
 // One order per pair, trigger first, so the volume reacts before what walked into it.
 Pair Ordered(Collider* a, Collider* b) {
-  if (a->isTrigger != b->isTrigger) return a->isTrigger ? Pair{a, b} : Pair{b, a};
+  if (a->isTrigger() != b->isTrigger()) return a->isTrigger() ? Pair{a, b} : Pair{b, a};
   return a->slot() < b->slot() ? Pair{a, b} : Pair{b, a};
 }
 
@@ -588,7 +591,6 @@ bool IsForced(Collider* a, Collider* b) {
 
 struct PhysicsAccess {
   static uint32_t Sequence(const Collider* c) { return c->sequence_; }
-  static bool IsBox(const Collider* c) { return c->box_; }
   // Counts the pairs each side is in, so that unregistering a collider in none is O(1).
   static void Touch(const TouchingPair& contact, int by) {
     contact.pair.first->touching_ += by;
@@ -636,7 +638,7 @@ const WorldPlace& PlaceOf(Collider* c, int index) {
   }
   WorldPlace& p = places[index];
   if (p.frame == Time::frameCount && p.step == stepCount && p.frame != 0) return p;
-  if (!PhysicsAccess::IsBox(c) || !StillPlaced(static_cast<const BoxCollider*>(c), p)) {
+  if (!(kinds[index] & kBox) || !StillPlaced(static_cast<const BoxCollider*>(c), p)) {
     p.shape = c->WorldShape();
     p.bounds = p.shape.WorldBounds();
   }
@@ -659,11 +661,19 @@ void Physics::Register(Collider* collider) {
   ++registryVersion;
   collider->registryIndex_ = static_cast<int>(registry.size());
   collider->sequence_ = ++nextSequence;
-  collider->box_ = dynamic_cast<BoxCollider*>(collider) != nullptr;
-  collider->sphere_ = dynamic_cast<SphereCollider*>(collider) != nullptr;
   registry.push_back(collider);
   places.emplace_back();
   sequences.push_back(collider->sequence_);
+  kinds.push_back((dynamic_cast<BoxCollider*>(collider) ? kBox : 0) |
+                  (dynamic_cast<SphereCollider*>(collider) ? kSphere : 0));
+  Restate(collider);
+}
+
+void Physics::Restate(Collider* collider) {
+  if (collider->registryIndex_ < 0) return;
+  uint8_t& kind = kinds[collider->registryIndex_];
+  kind = (kind & (kBox | kSphere)) | (collider->Moves() ? kMoves : 0) |
+         (collider->isTrigger() ? kTrigger : 0);
 }
 
 void PhysicsAccess::Wait(const EndedPair& ended) {
@@ -750,7 +760,7 @@ bool Physics::Touching(const Collider* a, const Collider* b) {
 
 Status Physics::ForceOverlap(Collider* trigger, Collider* other, ForcedOverlap state) {
   if (!trigger || !other) return Status::Error("no collider to overlap");
-  if (!trigger->isTrigger && !other->isTrigger)
+  if (!trigger->isTrigger() && !other->isTrigger())
     return Status::Error("neither \"" + trigger->gameObject()->Path() + "\" nor \"" +
                              other->gameObject()->Path() + "\" has a trigger collider",
                          {}, "overlap a trigger volume");
@@ -775,12 +785,14 @@ void Physics::Step() {
       registry[kept] = registry[i];
       places[kept] = places[i];
       sequences[kept] = sequences[i];
+      kinds[kept] = kinds[i];
       registry[kept]->registryIndex_ = static_cast<int>(kept);
       ++kept;
     }
     registry.resize(kept);
     places.resize(kept);
     sequences.resize(kept);
+    kinds.resize(kept);
     registryHoles = false;
   }
 
@@ -789,15 +801,11 @@ void Physics::Step() {
   broad.Clear();
   bool movingTrigger = false;
   float extent = 0;
-  // Every collider is looked at, however many stand still: the colliders a little ahead are
-  // asked for from memory while this one is looked at, which the processor does not guess by
-  // itself through the registry's pointers.
-  constexpr size_t kAhead = 8;
+  // Every collider's kind is looked at, however many stand still: a byte each, in order.
   takers.clear();
-  for (uint32_t i = 0; i < registry.size(); ++i) {
-    if (i + 2 * kAhead < registry.size()) FetchLines(registry[i + 2 * kAhead], sizeof(Collider));
-    if (registry[i]->Moves() || registry[i]->isTrigger) takers.push_back(i);
-  }
+  for (uint32_t i = 0; i < registry.size(); ++i)
+    if (kinds[i] & (kMoves | kTrigger)) takers.push_back(i);
+  constexpr size_t kAhead = 8;
   // The places and transforms of those taking part lie apart in memory: those of the ones a few
   // ahead are asked for while this one is worked out.
   for (size_t t = 0; t < takers.size(); ++t) {
@@ -809,18 +817,17 @@ void Physics::Step() {
       __builtin_prefetch(&registry[takers[t + kAhead / 2]]->transform());
     const uint32_t i = takers[t];
     Collider* c = registry[i];
-    const bool moves = c->Moves();
+    const uint8_t how = kinds[i] & (kMoves | kTrigger);
     const WorldPlace& place = PlaceOf(c, static_cast<int>(i));
     extent += LargestSide(place.bounds);
-    movingTrigger |= moves && c->isTrigger;
-    broad.Add(i, place.shape, place.bounds, c->gameObject(),
-              (moves ? BroadPhase::kMoves : 0) | (c->isTrigger ? BroadPhase::kTrigger : 0));
+    movingTrigger |= how == (kMoves | kTrigger);
+    broad.Add(i, place.shape, place.bounds, c->gameObject(), how);
   }
   const size_t taking = broad.index.size();
   if (movingTrigger)
     for (uint32_t i = 0; i < registry.size(); ++i) {
+      if (kinds[i] & (kMoves | kTrigger)) continue;
       Collider* c = registry[i];
-      if (c->isTrigger || c->Moves()) continue;
       const WorldPlace& place = PlaceOf(c, static_cast<int>(i));
       broad.Add(i, place.shape, place.bounds, c->gameObject(), 0);
     }
@@ -836,8 +843,8 @@ void Physics::Step() {
         if (!forced.empty() && IsForced(a, c)) return;
         if (!Overlaps(broad.shapes[p], broad.shapes[q])) return;
         // Trigger first, as Ordered puts them, from what the step already knows.
-        const bool aTrigger = broad.flags[p] & BroadPhase::kTrigger;
-        const bool cTrigger = broad.flags[q] & BroadPhase::kTrigger;
+        const bool aTrigger = broad.flags[p] & kTrigger;
+        const bool cTrigger = broad.flags[q] & kTrigger;
         Pair ordered = aTrigger == cTrigger ? Ordered(a, c) : aTrigger ? Pair{a, c} : Pair{c, a};
         found.push_back({ordered, KeyOf(sequences[i], sequences[j]), {i, j}});
       },
@@ -901,7 +908,7 @@ void PhysicsAccess::BuildRayGrid() {
   float extent = 0;
   for (uint32_t i = 0; i < registry.size(); ++i) {
     Collider* c = registry[i];
-    if (!c || (!c->box_ && !c->sphere_)) continue;
+    if (!c || !(kinds[i] & (kBox | kSphere))) continue;
     const Bounds& b = Physics::CachedBounds(c);
     extent += LargestSide(b);
     Bounds& all = rays.content;
@@ -941,8 +948,7 @@ bool Physics::Raycast(Vector3 origin, Vector3 direction, float maxDistance, Rayc
   auto test = [&](uint32_t i) {
     if (rays.tested[i] == rays.cast) return;
     rays.tested[i] = rays.cast;
-    Collider* c = registry[i];
-    if (c->isTrigger && triggers == QueryTriggers::Ignore) return;
+    if ((kinds[i] & kTrigger) && triggers == QueryTriggers::Ignore) return;
     auto [enter, leave] = SlabSpan(places[i].bounds, origin, dir);
     if (enter > leave || leave < 0 || enter > best) return;
     auto entry = IntersectRay(places[i].shape, origin, direction);
@@ -952,7 +958,7 @@ bool Physics::Raycast(Vector3 origin, Vector3 direction, float maxDistance, Rayc
     best = entry->distance;
     bestIndex = i;
     found = true;
-    hit.collider = c;
+    hit.collider = registry[i];
     hit.distance = entry->distance;
     hit.normal = entry->normal;
     hit.point = origin + dir * entry->distance;
@@ -995,7 +1001,9 @@ bool Physics::Raycast(Vector3 origin, Vector3 direction, float maxDistance, Rayc
 void Physics::SolidBoxesNear(const Bounds& region, const GameObject* except,
                              std::vector<Collider*>& out) {
   out.clear();
-  for (Collider* c : registry)
-    if (c && c->box_ && !c->isTrigger && c->gameObject() != except && CachedBounds(c).Meets(region))
-      out.push_back(c);
+  for (uint32_t i = 0; i < registry.size(); ++i) {
+    if ((kinds[i] & (kBox | kTrigger)) != kBox || !registry[i]) continue;
+    Collider* c = registry[i];
+    if (c->gameObject() != except && CachedBounds(c).Meets(region)) out.push_back(c);
+  }
 }

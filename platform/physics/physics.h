@@ -62,4 +62,6 @@ class Physics {
   static void Step();
   static void Register(Collider* collider);
   static void Unregister(Collider* collider);
+  // Takes in a registered collider's new trigger or dynamic flag.
+  static void Restate(Collider* collider);
 };

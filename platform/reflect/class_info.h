@@ -217,6 +217,30 @@ struct ClassBuilder {
     return *this;
   }
 
+  // A plain data field kept behind a getter and a setter (the setter keeps something else in step
+  // with the value): read, written and configured by its name like a member field.
+  template <class V, class C>
+  requires std::is_base_of_v<C, T> ClassBuilder& Field(std::string name, V (C::*getter)() const,
+                                                       void (C::*setter)(V)) {
+    static_assert(Encodable<V>, "field type has no JSON codec");
+    FieldInfo field;
+    field.name = std::move(name);
+    field.typeName = Codec<V>::TypeName();
+    field.get = [getter](const void* instance) {
+      return Codec<V>::Encode((static_cast<const T*>(instance)->*getter)());
+    };
+    field.set = [getter, setter](void* instance, const Json& value) -> Status {
+      T* self = static_cast<T*>(instance);
+      V decoded = (self->*getter)();
+      if (Status read = Codec<V>::Decode(decoded, value); !read) return read;
+      (self->*setter)(decoded);
+      return {};
+    };
+    field.schema = &SchemaOf<V>;
+    info.fields.push_back(std::move(field));
+    return *this;
+  }
+
   // A field backed by a getter and an optional setter. It is never part of the config file: the
   // value belongs to a live object (the runner reads it, and writes it when a setter exists).
   template <class V, class C>

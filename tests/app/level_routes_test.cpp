@@ -34,7 +34,7 @@ class RouteTest : public GameplayTest {
     std::vector<Shape> solids;
     std::vector<NavBox>& water = avoided;
     for (BoxCollider* box : Level().gameObject()->GetComponentsInChildren<BoxCollider>())
-      if (box->enabled() && !box->isTrigger) solids.push_back(box->WorldShape());
+      if (box->enabled() && !box->isTrigger()) solids.push_back(box->WorldShape());
     for (KillVolume* pool : Level().gameObject()->GetComponentsInChildren<KillVolume>()) {
       NavBox box = Bounds(*pool->gameObject()->GetComponent<BoxCollider>());
       if (box.max.y > 0) water.push_back(box);
@@ -101,7 +101,7 @@ TEST_P(RaisedGoals, AreReachedOnlyByTheirSlopeOrSteps) {
   auto grid = [&] {
     std::vector<Shape> solids;
     for (BoxCollider* box : Level().gameObject()->GetComponentsInChildren<BoxCollider>())
-      if (box->enabled() && !box->isTrigger) solids.push_back(box->WorldShape());
+      if (box->enabled() && !box->isTrigger()) solids.push_back(box->WorldShape());
     auto* body = player->GetComponent<CharacterController>();
     return NavGrid(solids, {}, {body->radius, body->stepOffset, body->height, body->slopeLimit});
   };

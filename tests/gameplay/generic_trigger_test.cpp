@@ -121,7 +121,7 @@ class TriggerFilterTest : public packagetest::PackageTest {
   std::array<int, 3> Report(const FilterCase& c) {
     Toucher t = MakeToucher();
     GameObject* volume = GameObject::Create("Volume");
-    volume->AddComponent<BoxCollider>()->isTrigger = true;
+    volume->AddComponent<BoxCollider>()->SetIsTrigger(true);
     auto* handler = volume->AddComponent<Handler>();
     Configure(*handler, c.isInRoot, c.withTag, c.withComponent, WantedComponent(t, c.wanted),
               c.tag);
@@ -153,10 +153,10 @@ TYPED_TEST(TriggerFilterTest, EachReportFiresItsEventOncePerMatchingTest) {
 
 TYPED_TEST(TriggerFilterTest, PhysicsReportsEnterOnceStayEveryStepAndExitOnce) {
   Toucher t = MakeToucher();
-  t.bodyCollider->dynamic = true;
+  t.bodyCollider->SetDynamic(true);
   GameObject* volume = GameObject::Create("Volume");
   auto* box = volume->AddComponent<BoxCollider>();
-  box->isTrigger = true;
+  box->SetIsTrigger(true);
   auto* handler = volume->AddComponent<TypeParam>();
   Configure(*handler, false, true, false, nullptr, "Player");
   std::vector<std::string> events;

@@ -165,7 +165,7 @@ class KillVolumeTest : public HazardsTest {
     // A bridge 4 m long over a drop, with the river volume 10 m below.
     Box("Bridge", {0, -0.5f, 0}, {3, 1, 4});
     GameObject* river = Box("River", {0, -12, 0}, {100, 4, 100});
-    river->GetComponent<BoxCollider>()->isTrigger = true;
+    river->GetComponent<BoxCollider>()->SetIsTrigger(true);
     volume = river->AddComponent<KillVolume>();
     player = SpawnPlayer();
   }
@@ -194,7 +194,7 @@ TEST_F(KillVolumeTest, FallingOffTheBridgeKillsOnceAndFailsTheLevel) {
 
 TEST_F(KillVolumeTest, OtherThingsFallingInAreIgnored) {
   GameObject* rock = Box("Rock", {0, -12, 0}, {1, 1, 1});
-  rock->GetComponent<BoxCollider>()->dynamic = true;
+  rock->GetComponent<BoxCollider>()->SetDynamic(true);
   Frames(5);
   EXPECT_EQ(volume->kills(), 0);
   EXPECT_FALSE(player->isDead());
@@ -267,7 +267,7 @@ TEST_P(HazardsOutOfPlay, NeitherBiteNorFreezeNorDrownThePlayer) {
   cold = GameObject::Create("Level")->AddComponent<ColdHazard>();
   cold->graceSeconds = 1;
   GameObject* river = Box("River", {0, -0.5f, 20}, {10, 2, 4});
-  river->GetComponent<BoxCollider>()->isTrigger = true;
+  river->GetComponent<BoxCollider>()->SetIsTrigger(true);
   auto* volume = river->AddComponent<KillVolume>();
   player = SpawnPlayer();
   CreatureHazard* creature = Creature({0, 0, 3});

@@ -77,7 +77,7 @@ TEST_P(LevelExtras, TheTowerStopsTheCloudsForThePlayersOwnBodyOnly) {
   GameObject* stranger = GameObject::Create("Stranger");
   stranger->tag = "Player";
   auto* body = stranger->AddComponent<SphereCollider>();
-  body->dynamic = true;
+  body->SetDynamic(true);
   stranger->AddComponent<wind_rot>();
   Touch(calm, body);
   Frames(2, 0.02);

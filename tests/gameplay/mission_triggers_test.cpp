@@ -35,7 +35,7 @@ TEST_P(TriggerTags, EveryGoalReactsOnlyToTheExactPlayerTag) {
   GameObject* visitor = GameObject::Create("Visitor");
   visitor->tag = GetParam().tag;
   auto* body = visitor->AddComponent<BoxCollider>();
-  body->dynamic = true;
+  body->SetDynamic(true);
   for (const char* goal : kGoals) Touch(InLevel(goal), body);
   Frames(3);
   for (const char* goal : kGoals) {
@@ -90,11 +90,11 @@ TEST_F(MissionTriggers, EdgeClimbArmsItsColliderForAnyVisitorAndKeepsItArmed) {
   climb->SetEnabled(false);
   GameObject* edge = GameObject::Create("Edge");
   auto* volume = edge->AddComponent<BoxCollider>();
-  volume->isTrigger = true;
+  volume->SetIsTrigger(true);
   edge->AddComponent<EdgeClimbTriggerActivate>()->triggerToActivate = climb;
   GameObject* stone = GameObject::Create("Stone");
   auto* body = stone->AddComponent<BoxCollider>();
-  body->dynamic = true;
+  body->SetDynamic(true);
   Touch(edge, body);
   Frames(2);
   EXPECT_TRUE(climb->enabled());

@@ -88,7 +88,7 @@ int FPSPlayer::UseAction() {
     GameObject* target = hit.collider->gameObject();
     if (FPSPlayer::Owning(target) != this) {
       int received = target->SendMessage("PickUpItem");
-      if (received > 0 || !hit.collider->isTrigger) return received;
+      if (received > 0 || !hit.collider->isTrigger()) return received;
     }
     origin = hit.point + direction * kPastSurface;
     reach -= hit.distance + kPastSurface;

@@ -22,7 +22,7 @@ TEST_F(PackagesStartupTest, CallingInitPackagesAgainDoesNotStepTheSystemsTwice) 
   InitPackages();
   InitPackages();
   GameObject* zone = GameObject::Create("Zone");
-  zone->AddComponent<BoxCollider>()->isTrigger = true;
+  zone->AddComponent<BoxCollider>()->SetIsTrigger(true);
   auto* counter = zone->AddComponent<StayCounter>();
   GameObject::Create("Player")->AddComponent<CharacterController>();
   Frames(1, 0.02);  // enter

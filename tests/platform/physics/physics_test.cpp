@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <utility>
 
 #include "platform/physics/character_controller.h"
 #include "platform/physics/collider.h"
 #include "platform/random/random.h"
+#include "platform/reflect/config.h"
 #include "tests/platform/package_fixture.h"
 
 namespace {
@@ -62,7 +64,7 @@ class PhysicsTest : public PackageTest {
     object->tag = tag;
     object->transform.SetLocalPosition(position);
     auto* box = object->AddComponent<BoxCollider>();
-    box->isTrigger = true;
+    box->SetIsTrigger(true);
     box->size = size;
     object->AddComponent<TriggerRecorder>();
     return box;
@@ -110,11 +112,49 @@ TEST_F(PhysicsTest, StaticCollidersNeverMeetButADynamicOneTouchesTriggers) {
   Steps(3);
   EXPECT_THAT(TakeReports(), IsEmpty()) << "static with static, trigger with trigger";
 
-  crate->dynamic = true;
+  crate->SetDynamic(true);
   Steps(1);
   EXPECT_THAT(TakeReports(),
               ::testing::UnorderedElementsAre("Zone enter Crate", "Crate enter Zone",
                                               "OtherZone enter Crate", "Crate enter Zone"));
+}
+
+// A scene's runner and the configuration set these flags by name, not through the setters'
+// callers: the step must hear of those changes just the same.
+TEST_F(PhysicsTest, TriggerAndDynamicSetByNameOrByConfigurationCountFromTheNextStep) {
+  auto watched = [](const char* name, const char* tag) {
+    BoxCollider* box = GameObject::Create(name)->AddComponent<BoxCollider>();
+    box->gameObject()->tag = tag;
+    box->size = {4, 4, 4};
+    box->gameObject()->AddComponent<TriggerRecorder>();
+    return box;
+  };
+  BoxCollider* zone = watched("Zone", "Zone");
+  BoxCollider* crate = watched("Crate", "Crate");
+  Steps(1);
+  EXPECT_THAT(TakeReports(), IsEmpty());
+
+  const ClassInfo& info = ClassOf<BoxCollider>();
+  EXPECT_THAT(info.FindField("isTrigger")->set(info.cast(zone), "yes").Message(),
+              HasSubstr("expected bool"));
+  EXPECT_FALSE(zone->isTrigger());
+  EXPECT_EQ(info.FindField("isTrigger")->set(info.cast(zone), true), Status());
+  EXPECT_EQ(info.FindField("dynamic")->set(info.cast(crate), true), Status());
+  EXPECT_EQ(info.FindField("dynamic")->get(info.cast(crate)), true);
+  Steps(1);
+  EXPECT_THAT(TakeReports(), ElementsAre("Zone enter Crate", "Crate enter Zone"));
+
+  // A configured value reaches a collider as the game adds it, before it is registered.
+  ASSERT_EQ(Config::Override("BoxCollider.isTrigger", true), Status());
+  auto attach = std::exchange(GameObject::onAttach, [](Component& c) { Config::Apply(c); });
+  BoxCollider* configured = watched("Configured", "Configured");
+  GameObject::onAttach = std::move(attach);
+  Config::Clear();
+  EXPECT_TRUE(configured->isTrigger());
+  Steps(1);
+  EXPECT_THAT(TakeReports(),
+              ::testing::UnorderedElementsAre("Zone stay Crate", "Crate stay Zone",
+                                              "Configured enter Crate", "Crate enter Configured"));
 }
 
 TEST_F(PhysicsTest, OverlapEndsWithAnExitWhenEitherSideGoesAway) {
@@ -229,7 +269,7 @@ TEST_F(PhysicsTest, ReactionEndingALaterPairOfTheSameStepEndsItAtOnce) {
       object->transform.SetLocalPosition(at);
       object->AddComponent<TriggerRecorder>();
       auto* sphere = object->AddComponent<SphereCollider>();
-      sphere->dynamic = true;
+      sphere->SetDynamic(true);
       return sphere;
     };
     Vector3 away{0, 0, 50};
@@ -286,7 +326,7 @@ TEST_F(PhysicsTest, ReactionToAnExitEndingAColliderOfAnotherExitStillReportsThat
       object->transform.SetLocalPosition(at);
       object->AddComponent<TriggerRecorder>();
       auto* sphere = object->AddComponent<SphereCollider>();
-      sphere->dynamic = true;
+      sphere->SetDynamic(true);
       return sphere;
     };
     // Registered in this order, so the pair of A is reported before the pair of B.
@@ -338,7 +378,7 @@ TEST_F(PhysicsTest, SwitchingOffAColliderInSeveralPairsEndsOnlyItsOwnAtOnce) {
     object->tag = name;
     object->AddComponent<TriggerRecorder>();
     balls.push_back(object->AddComponent<SphereCollider>());
-    balls.back()->dynamic = true;
+    balls.back()->SetDynamic(true);
   }
   Steps(1);
   ASSERT_EQ(TakeReports().size(), 12u) << "each ball entered both volumes";
@@ -647,7 +687,7 @@ TEST_F(PhysicsTest, RaycastThroughTheGridAnswersAsATestOfEveryCollider) {
     float nearest = reach;
     Collider* expected = nullptr;
     for (Collider* c : all) {
-      if (c->isTrigger && triggers == QueryTriggers::Ignore) continue;
+      if (c->isTrigger() && triggers == QueryTriggers::Ignore) continue;
       auto entry = IntersectRay(c->WorldShape(), origin, direction);
       if (entry && entry->distance <= nearest) nearest = entry->distance, expected = c;
     }
@@ -748,7 +788,7 @@ TEST_F(PhysicsTest, TouchingPairsAreExactlyThoseEveryPairCheckFinds) {
         GameObject* object = GameObject::Create("Ball");
         object->transform.SetLocalPosition(place);
         auto* ball = object->AddComponent<SphereCollider>();
-        ball->dynamic = true;
+        ball->SetDynamic(true);
         ball->radius = Random::Range(0.2f, 1.5f);
         all.push_back(ball);
         balls.push_back(&object->transform);
@@ -765,13 +805,13 @@ TEST_F(PhysicsTest, TouchingPairsAreExactlyThoseEveryPairCheckFinds) {
   all.push_back(Volume("Floor", {0, -2, 0}, {200, 1, 200}));
   all.push_back(Solid("Ground", {0, -3, 0}, {200, 1.5f, 200}));
   auto* moving = Volume("Moving volume", {0, 0, 0}, {3, 3, 3});
-  moving->dynamic = true;
+  moving->SetDynamic(true);
   all.push_back(moving);
   auto* sweeping = Volume("Sweeping volume", {0, 0, -60}, {120, 4, 40});
-  sweeping->dynamic = true;
+  sweeping->SetDynamic(true);
   all.push_back(sweeping);
   BoxCollider* crate = Solid("Sweeping crate", {-60, 0, 0}, {40, 4, 120});
-  crate->dynamic = true;
+  crate->SetDynamic(true);
   all.push_back(crate);
   for (int step = 0; step < 5; ++step) {
     for (Transform* t : balls) t->Translate({Random::Range(-2.0f, 2.0f), 0, 0});
@@ -784,7 +824,7 @@ TEST_F(PhysicsTest, TouchingPairsAreExactlyThoseEveryPairCheckFinds) {
       for (size_t j = i + 1; j < all.size(); ++j) {
         Collider* a = all[i];
         Collider* b = all[j];
-        bool watched = (a->isTrigger || b->isTrigger) && (a->Moves() || b->Moves());
+        bool watched = (a->isTrigger() || b->isTrigger()) && (a->Moves() || b->Moves());
         bool expected = watched && Overlaps(a->WorldShape(), b->WorldShape());
         ASSERT_EQ(Physics::Touching(a, b), expected)
             << a->gameObject()->name << " " << i << " / " << b->gameObject()->name << " " << j
@@ -828,7 +868,7 @@ TEST_F(PhysicsTest, ReportsOfARandomFieldMatchAModelThatChecksEveryPair) {
         GameObject* object = GameObject::Create("");
         object->transform.SetLocalPosition(place());
         auto* ball = object->AddComponent<SphereCollider>();
-        ball->dynamic = i % 3 != 0;
+        ball->SetDynamic(i % 3 != 0);
         ball->radius = Random::Range(0.2f, 1.5f);
         add(ball);
         break;
@@ -836,17 +876,17 @@ TEST_F(PhysicsTest, ReportsOfARandomFieldMatchAModelThatChecksEveryPair) {
       default: {
         BoxCollider* box = Solid("", place(), Vector3::one() * Random::Range(0.5f, 3.0f));
         box->transform().SetLocalRotation(Quaternion::Euler(0, Random::Range(0.0f, 90.0f), 0));
-        box->dynamic = i % 5 == 0;
+        box->SetDynamic(i % 5 == 0);
         add(box);
       }
     }
   }
   add(Volume("", {0, -2, 0}, {300, 1, 300}));  // bigger than the grid
   BoxCollider* sweep = Volume("", {0, 0, -40}, {30, 6, 30});
-  sweep->dynamic = true;  // too big for the cells, and it makes still solids look
+  sweep->SetDynamic(true);  // too big for the cells, and it makes still solids look
   add(sweep);
   BoxCollider* raft = Solid("", {0, 0, 0}, {25, 2, 25});
-  raft->dynamic = true;
+  raft->SetDynamic(true);
   add(raft);
   add(Player({5, 0, 5}));
   add(Player({-5, 0, -5}));
@@ -879,9 +919,9 @@ TEST_F(PhysicsTest, ReportsOfARandomFieldMatchAModelThatChecksEveryPair) {
       } else if (roll < 0.04f) {
         t.SetLocalPosition(place());
       } else if (roll < 0.07f) {
-        c->dynamic = !c->dynamic;
+        c->SetDynamic(!c->dynamic());
       } else if (roll < 0.09f) {
-        c->isTrigger = !c->isTrigger;
+        c->SetIsTrigger(!c->isTrigger());
       } else if (roll > 0.96f && c->enabled()) {
         // Its overlaps end now, in report order.
         for (auto it = touching.begin(); it != touching.end();) {
@@ -907,9 +947,9 @@ TEST_F(PhysicsTest, ReportsOfARandomFieldMatchAModelThatChecksEveryPair) {
         Collider* a = bodies[i].collider;
         Collider* b = bodies[j].collider;
         if (!a->enabled() || !b->enabled()) continue;
-        bool watched = (a->isTrigger || b->isTrigger) && (a->Moves() || b->Moves());
+        bool watched = (a->isTrigger() || b->isTrigger()) && (a->Moves() || b->Moves());
         if (!watched || !Overlaps(a->WorldShape(), b->WorldShape())) continue;
-        bool aFirst = a->isTrigger != b->isTrigger ? a->isTrigger : a->slot() < b->slot();
+        bool aFirst = a->isTrigger() != b->isTrigger() ? a->isTrigger() : a->slot() < b->slot();
         now[keyOf(i, j)] = aFirst ? std::pair{i, j} : std::pair{j, i};
       }
     for (const auto& [key, sides] : touching)

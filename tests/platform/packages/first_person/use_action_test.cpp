@@ -76,7 +76,7 @@ TEST_F(UseActionTest, AWallInBetweenBlocksIt) {
 
 TEST_F(UseActionTest, PassesThroughTriggerVolumesThatDoNotTakeIt) {
   GameObject* zone = Box("Zone", {0, 1, 1}, {4, 4, 0.5f});
-  zone->GetComponent<BoxCollider>()->isTrigger = true;
+  zone->GetComponent<BoxCollider>()->SetIsTrigger(true);
   UseRecorder* item = Item(1.8f);
   EXPECT_EQ(player->UseAction(), 1);
   EXPECT_EQ(item->uses, 1);
