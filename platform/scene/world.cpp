@@ -192,20 +192,43 @@ void CallOnDestroy(GameObject* object) {
   }
 }
 
+// How far ahead of its turn the walk of a frame list asks for a component's memory. The walk's
+// first touch of a component is its own line (the class's table and hook are shared and stay
+// cached); a list of 100,000 reaches past the core's own cache, and the processor's own
+// prefetching left the walk waiting on each line from the shared cache or main memory. At a
+// trivial Update's 2-3 ns an entry, 256 entries ahead gives a line time to arrive, and the 256
+// lines asked for (16 KiB) still fit the nearest cache.
+constexpr size_t kPrefetchAhead = 256;
+
+// One entry of a frame list's walk. Inlined in both of the walk's loops: as a call of its own
+// it would cost each entry about as much as the entry's trivial Update.
+template <class Hook>
+[[gnu::always_inline]] inline void Visit(FrameList& list, size_t i, const char* name, Hook& hook) {
+  // Read through the list each time: a hook may add components and so move its storage.
+  Component* c = list.items[i];
+  if (!c) return;
+  try {
+    hook(c);
+  } catch (const std::exception& e) {
+    Debug::LogError(Describe(c) + "." + name + " failed: " + e.what());
+  } catch (...) {
+    Debug::LogError(Describe(c) + "." + name + " failed");
+  }
+}
+
 template <class Hook>
 void RunList(FrameList& list, const char* name, Hook hook) {
-  size_t count = list.items.size();  // components enabled during the phase wait a frame
-  for (size_t i = 0; i < count; ++i) {
-    Component* c = list.items[i];
-    if (!c) continue;
-    try {
-      hook(c);
-    } catch (const std::exception& e) {
-      Debug::LogError(Describe(c) + "." + name + " failed: " + e.what());
-    } catch (...) {
-      Debug::LogError(Describe(c) + "." + name + " failed");
-    }
+  const size_t count = list.items.size();  // components enabled during the phase wait a frame
+  // The list is read in order, but the components it names lie wherever they were made: each
+  // one's line is asked for ahead of its turn (an empty entry asks for nothing, as a prefetch
+  // never faults). The last entries have nothing left to ask for, so they get a loop of their own
+  // rather than a check on every entry.
+  size_t i = 0;
+  for (; i + kPrefetchAhead < count; ++i) {
+    __builtin_prefetch(list.items[i + kPrefetchAhead]);
+    Visit(list, i, name, hook);
   }
+  for (; i < count; ++i) Visit(list, i, name, hook);
 }
 }  // namespace
 

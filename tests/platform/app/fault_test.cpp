@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <thread>
+#include <utility>
 
 #include "platform/app/main_queue.h"
 #include "tests/platform/engine_probe.h"
@@ -279,6 +280,61 @@ TEST_F(DuringIteration, ManyComponentsAddedDuringUpdateJoinFromTheNextFrame) {
   for (Counter* c : added) ASSERT_EQ(c->updates, 0);
   Frames(1);
   for (Counter* c : added) ASSERT_EQ(c->updates, 1);
+}
+
+// Notes when its Update came in the frame's order; the first Update after `onUpdate` is set
+// runs it.
+class Turn : public Component {
+  COMPONENT(Turn)
+ public:
+  static inline int clock = 0;
+  int updates = 0;
+  int turn = -1;
+  std::function<void()> onUpdate;
+  void Update() override {
+    ++updates;
+    turn = clock++;
+    if (auto action = std::exchange(onUpdate, nullptr)) action();
+  }
+};
+
+// A list of a thousand is long enough that the walk asks for the components well ahead of their
+// turn, and its last entries are walked with nothing left to ask for: destroying and disabling
+// entries in both parts, and enabling again enough started components to move the list's
+// storage, must leave every other entry updated once, in its order, and the enabled ones waiting
+// for the next frame.
+TEST_F(DuringIteration, ALongListIsWalkedOnceInOrderWhileAnUpdateChangesIt) {
+  std::vector<Turn*> turns, resumed;
+  // Started on their own and then disabled: the list has room for them or the others, not both.
+  for (int i = 0; i < 1100; ++i) resumed.push_back(GameObject::Create("R")->AddComponent<Turn>());
+  Frames(1);
+  for (Turn* t : resumed) t->SetEnabled(false);
+  Frames(1);  // closes their holes
+  for (int i = 0; i < 1000; ++i) turns.push_back(GameObject::Create("T")->AddComponent<Turn>());
+  Frames(1);
+  const std::vector<size_t> destroyed{501, 760, 998, 999}, disabled{502, 900};
+  turns[500]->onUpdate = [&] {
+    for (size_t i : destroyed) DestroyImmediate(turns[i]->gameObject());
+    for (size_t i : disabled) turns[i]->SetEnabled(false);
+    for (Turn* t : resumed) t->SetEnabled(true);
+  };
+  Frames(1);
+  int previous = -1;
+  for (size_t i = 0; i < turns.size(); ++i) {
+    if (std::find(destroyed.begin(), destroyed.end(), i) != destroyed.end()) continue;
+    const bool off = std::find(disabled.begin(), disabled.end(), i) != disabled.end();
+    ASSERT_EQ(turns[i]->updates, off ? 1 : 2) << "component " << i;
+    if (off) continue;
+    ASSERT_GT(turns[i]->turn, previous) << "component " << i << " out of order";
+    previous = turns[i]->turn;
+  }
+  for (Turn* t : resumed) ASSERT_EQ(t->updates, 1);
+  Frames(1);
+  for (Turn* t : resumed) {
+    ASSERT_EQ(t->updates, 2);
+    ASSERT_GT(t->turn, previous) << "an enabled component came before one enabled before it";
+    previous = t->turn;
+  }
 }
 
 }  // namespace
