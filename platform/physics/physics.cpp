@@ -29,11 +29,14 @@ struct TouchingPair {
 };
 // An overlap that ended, waiting for its Exit: held by handles, since a reaction to an earlier
 // Exit may destroy either collider. `sent` once its Exit has gone out (or is going out).
+// `listed` says which sides' colliders were registered when it was queued: only those can be
+// unregistered while it waits, so only their lists of waiting Exits take it.
 struct EndedPair {
   HeldPair pair;
   bool heard[2] = {false, false};
   bool sent = false;
-  uint32_t next[2] = {};  // the next waiting Exit of each side's collider, when waiting
+  bool listed[2] = {false, false};
+  uint32_t next[2] = {};  // the next waiting Exit of each side's collider, once linked
 };
 
 // Registered colliders. Unregistering leaves a hole that the next step closes, so both are O(1).
@@ -409,7 +412,10 @@ int sendingExits = 0;
 // The waiting Exits of each registered collider, by registry index, as a list through `exits`
 // (each Exit links on to the next of either side), so a collider unregistered in a reaction
 // finds its own among many at once. An entry is of the current waiting list only while its
-// `round` is; the round moves on each time the list empties.
+// `round` is; the round moves on each time the list empties. Only such an unregistering reads
+// the lists, so the Exits are linked then, those from `linkedExits` on: a send that no reaction
+// interrupts, as when a scene's colliders are switched off one by one, links none.
+size_t linkedExits = 0;
 constexpr uint32_t kNoExit = std::numeric_limits<uint32_t>::max();
 struct WaitingExits {
   uint64_t round = 0;
@@ -457,6 +463,7 @@ uint64_t KeyOf(uint32_t a, uint32_t b) {
   return a < b ? (uint64_t(a) << 32) | b : (uint64_t(b) << 32) | a;
 }
 uint64_t KeyOf(const Collider* a, const Collider* b);
+bool Registered(const Collider* c);
 
 bool Same(const Collider* x, const Collider* y, const Collider* a, const Collider* b) {
   return (x == a && y == b) || (x == b && y == a);
@@ -553,7 +560,10 @@ void DispatchAll(const std::vector<Listed>& pairs, Report report) {
 }
 
 EndedPair Ended(const TouchingPair& contact) {
-  return {{contact.pair.first, contact.pair.second}, {contact.heard[0], contact.heard[1]}};
+  return {{contact.pair.first, contact.pair.second},
+          {contact.heard[0], contact.heard[1]},
+          false,
+          {Registered(contact.pair.first), Registered(contact.pair.second)}};
 }
 
 void DispatchExit(const EndedPair& ended) {
@@ -578,6 +588,7 @@ void SendExits(size_t from) {
   }
   if (--sendingExits == 0) {
     exits.clear();
+    linkedExits = 0;
     ++exitRound;
   }
 }
@@ -598,7 +609,8 @@ struct PhysicsAccess {
   }
   static void BuildRayGrid();
   static void IndexContacts();
-  static void Wait(const EndedPair& ended);
+  static bool Registered(const Collider* c) { return c->registryIndex_ >= 0; }
+  static void LinkWaitingExits();
 };
 
 namespace {
@@ -607,6 +619,9 @@ uint64_t KeyOf(const Collider* a, const Collider* b) {
 }
 void Touch(const TouchingPair& contact, int by) {
   PhysicsAccess::Touch(contact, by);
+}
+bool Registered(const Collider* c) {
+  return PhysicsAccess::Registered(c);
 }
 }  // namespace
 
@@ -676,23 +691,26 @@ void Physics::Restate(Collider* collider) {
          (collider->isTrigger() ? kTrigger : 0);
 }
 
-void PhysicsAccess::Wait(const EndedPair& ended) {
-  const auto at = static_cast<uint32_t>(exits.size());
-  exits.push_back(ended);
-  exits.back().next[0] = exits.back().next[1] = kNoExit;
-  for (int side = 0; side < 2; ++side) {
-    const Collider* c = (side == 0 ? ended.pair.first : ended.pair.second).get();
-    if (!c || c->registryIndex_ < 0) continue;
-    const auto index = static_cast<size_t>(c->registryIndex_);
-    if (waitingExits.size() <= index) waitingExits.resize(registry.size());
-    WaitingExits& w = waitingExits[index];
-    if (w.round != exitRound) {
-      w = {exitRound, at, at};
-      continue;
+void PhysicsAccess::LinkWaitingExits() {
+  for (; linkedExits < exits.size(); ++linkedExits) {
+    const auto at = static_cast<uint32_t>(linkedExits);
+    EndedPair& ended = exits[at];
+    ended.next[0] = ended.next[1] = kNoExit;
+    for (int side = 0; side < 2; ++side) {
+      if (!ended.listed[side]) continue;
+      const Collider* c = (side == 0 ? ended.pair.first : ended.pair.second).get();
+      if (!c || c->registryIndex_ < 0) continue;
+      const auto index = static_cast<size_t>(c->registryIndex_);
+      if (waitingExits.size() <= index) waitingExits.resize(registry.size());
+      WaitingExits& w = waitingExits[index];
+      if (w.round != exitRound) {
+        w = {exitRound, at, at};
+        continue;
+      }
+      EndedPair& last = exits[w.last];
+      last.next[last.pair.first.get() == c ? 0 : 1] = at;
+      w.last = at;
     }
-    EndedPair& last = exits[w.last];
-    last.next[last.pair.first.get() == c ? 0 : 1] = at;
-    w.last = at;
   }
 }
 
@@ -721,6 +739,8 @@ void Physics::Unregister(Collider* collider) {
   const int index = collider->registryIndex_;
   // The pairs are found before the collider leaves the registry, by its place there.
   if (collider->touching_ > 0 && !byCollider.built) PhysicsAccess::IndexContacts();
+  // Its waiting Exits are found by its place too.
+  if (sendingExits > 0) PhysicsAccess::LinkWaitingExits();
   registry[collider->registryIndex_] = nullptr;
   registryHoles = true;
   ++registryVersion;
@@ -738,7 +758,7 @@ void Physics::Unregister(Collider* collider) {
         exits[i].sent = true;
         EndedPair taken = exits[i];
         taken.sent = false;
-        PhysicsAccess::Wait(taken);
+        exits.push_back(taken);
       }
       i = next;
     }
@@ -748,7 +768,7 @@ void Physics::Unregister(Collider* collider) {
       if (c.ended) continue;
       c.ended = true;
       Touch(c, -1);
-      PhysicsAccess::Wait(Ended(c));
+      exits.push_back(Ended(c));
     }
   if (exits.size() > from) SendExits(from);
 }
@@ -879,7 +899,7 @@ void Physics::Step() {
   auto End = [](size_t i) {
     if (previousContacts[i].ended) return;
     Touch(previousContacts[i], -1);
-    PhysicsAccess::Wait(Ended(previousContacts[i]));
+    exits.push_back(Ended(previousContacts[i]));
   };
   for (const TouchingPair& now : found) {
     while (old < previousContacts.size() && previousContacts[old].key < now.key) End(old++);
