@@ -437,10 +437,6 @@ TouchingPair* WhereListed(const Listed& l) {
              : nullptr;
 }
 
-float Along(Vector3 v, int axis) {
-  return axis == 0 ? v.x : axis == 1 ? v.y : v.z;
-}
-
 // Where the ray (a unit direction) is inside the box, as [enter, leave]; enter > leave when never.
 std::pair<float, float> SlabSpan(const Bounds& b, Vector3 origin, Vector3 dir) {
   float enter = -std::numeric_limits<float>::max(), leave = std::numeric_limits<float>::max();

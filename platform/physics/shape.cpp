@@ -8,9 +8,6 @@ namespace {
 Vector3 Abs(Vector3 v) {
   return {std::abs(v.x), std::abs(v.y), std::abs(v.z)};
 }
-float Along(Vector3 v, int axis) {
-  return axis == 0 ? v.x : axis == 1 ? v.y : v.z;
-}
 Vector3 Axis(int axis) {
   return axis == 0 ? Vector3::right() : axis == 1 ? Vector3::up() : Vector3::forward();
 }
@@ -90,7 +87,13 @@ SegmentBoxClosest ClosestOnSegmentToBox(Vector3 p, Vector3 d, Vector3 h) {
       if (t > 0 && t < 1) cuts[count++] = t;
     }
   }
-  std::sort(cuts, cuts + count);
+  // At most eight, so an insertion sort.
+  for (int i = 1; i < count; ++i) {
+    const float cut = cuts[i];
+    int j = i;
+    for (; j > 0 && cuts[j - 1] > cut; --j) cuts[j] = cuts[j - 1];
+    cuts[j] = cut;
+  }
   SegmentBoxClosest best;
   best.gapSquared = std::numeric_limits<float>::max();
   auto gapAt = [&](float t) {

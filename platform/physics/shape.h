@@ -6,6 +6,11 @@
 
 #include "platform/object/math.h"
 
+// The part of `v` along axis 0 (x), 1 (y) or 2 (z), for tests that treat the axes in turn.
+inline float Along(Vector3 v, int axis) {
+  return axis == 0 ? v.x : axis == 1 ? v.y : v.z;
+}
+
 // A world-axis box around a shape.
 struct Bounds {
   Vector3 min;
