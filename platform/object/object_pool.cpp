@@ -1,11 +1,14 @@
 #include "platform/object/object_pool.h"
 
+#include <sys/mman.h>
+
+#include <cstdlib>
 #include <new>
 
 namespace {
 constexpr std::size_t kGranule = 16;  // also the alignment every block keeps
 constexpr std::size_t kChunkBytes = std::size_t{64} * 1024;
-constexpr std::align_val_t kChunkAlignment{64};
+constexpr std::size_t kSlabBytes = std::size_t{2} * 1024 * 1024;  // one huge page, aligned to it
 
 // AddressSanitizer must see each block come and go to catch a use after free.
 #if defined(__SANITIZE_ADDRESS__)
@@ -22,8 +25,7 @@ struct ObjectPool::FreeBlock {
 ObjectPool::ObjectPool(std::size_t largest) : classes_(largest / kGranule) {}
 
 ObjectPool::~ObjectPool() {
-  for (SizeClass& pool : classes_)
-    for (char* chunk : pool.chunks) ::operator delete(chunk, kChunkAlignment);
+  for (char* slab : slabs_) std::free(slab);
 }
 
 ObjectPool& ObjectPool::Objects() {
@@ -45,14 +47,30 @@ void* ObjectPool::Allocate(std::size_t size) {
   const std::size_t blockBytes = (index + 1) * kGranule;
   if (static_cast<std::size_t>(pool.end - pool.cursor) < blockBytes) {
     if (pool.cursor) ++pool.chunk;  // the rest of this chunk stays unused until the next restart
-    if (pool.chunk == pool.chunks.size())
-      pool.chunks.push_back(static_cast<char*>(::operator new(kChunkBytes, kChunkAlignment)));
+    if (pool.chunk == pool.chunks.size()) pool.chunks.push_back(NewChunk());
     pool.cursor = pool.chunks[pool.chunk];
     pool.end = pool.cursor + kChunkBytes;
   }
   void* block = pool.cursor;
   pool.cursor += blockBytes;
   return block;
+}
+
+char* ObjectPool::NewChunk() {
+  if (slabCursor_ == slabEnd_) {
+    char* slab = static_cast<char*>(std::aligned_alloc(kSlabBytes, kSlabBytes));
+    if (!slab) throw std::bad_alloc();
+    // From the second slab on: a small world (a menu, a test, a quick launch) would pay for
+    // clearing a whole huge page it barely uses. Only a request: where the kernel has no huge
+    // pages to give, the slab keeps small ones.
+    if (!slabs_.empty()) madvise(slab, kSlabBytes, MADV_HUGEPAGE);
+    slabs_.push_back(slab);
+    slabCursor_ = slab;
+    slabEnd_ = slab + kSlabBytes;
+  }
+  char* chunk = slabCursor_;
+  slabCursor_ += kChunkBytes;
+  return chunk;
 }
 
 void ObjectPool::Free(void* memory, std::size_t size) {

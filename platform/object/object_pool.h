@@ -6,7 +6,10 @@
 // again from each class's first chunk, so reuse in freeing order does not scatter blocks made
 // together over all the memory the pool has: a scene's objects and routines built anew after a
 // teardown lie in the order they are made, and a frame walks them in address order. Chunks are
-// kept as long as the pool and reused by the next blocks of their class.
+// kept as long as the pool and reused by the next blocks of their class. They are cut from 2 MiB
+// slabs, and the kernel is asked to back those after the first with huge pages: a world of
+// 100,000 objects spans some 100 MB, and with 4 KiB pages nearly every object a walk reaches is
+// on a page the processor has to look up again.
 #pragma once
 
 #include <cstddef>
@@ -39,7 +42,11 @@ class ObjectPool {
     std::vector<char*> chunks;
   };
   void Restart();
+  char* NewChunk();
   std::vector<SizeClass> classes_;
+  std::vector<char*> slabs_;
+  char* slabCursor_ = nullptr;  // the unused tail of the newest slab
+  char* slabEnd_ = nullptr;
   std::size_t live_ = 0;
 };
 

@@ -165,6 +165,31 @@ TEST(ObjectPoolInstance, StartsAgainFromItsFirstChunksOnceEveryBlockIsFree) {
   EXPECT_EQ(pool.Allocate(200), large.front());
   pool.Free(heap, 4000);
 }
+
+// Chunks are cut from slabs of 2 MiB: blocks of a pool far larger than one slab, of two sizes
+// carved in turn, never overlap, and after a restart the same sequence gets the same blocks.
+TEST(ObjectPoolInstance, BlocksOverManySlabsNeverOverlapAndComeBackInOrder) {
+  ObjectPool pool(1024);
+  auto carve = [&pool] {
+    std::vector<Span> spans;
+    for (int i = 0; i < 6000; ++i) {  // about 6.5 MB
+      const size_t bytes = i % 3 == 0 ? 48 : 1024;
+      spans.push_back(SpanOf(pool.Allocate(bytes), bytes));
+    }
+    return spans;
+  };
+  std::vector<Span> first = carve();
+  std::vector<Span> sorted = first;
+  std::sort(sorted.begin(), sorted.end(), [](Span a, Span b) { return a.begin < b.begin; });
+  for (size_t i = 1; i < sorted.size(); ++i)
+    ASSERT_LE(sorted[i - 1].end, sorted[i].begin) << "blocks " << i - 1 << " and " << i;
+  for (const Span& span : first)
+    pool.Free(reinterpret_cast<void*>(span.begin), span.end - span.begin);
+  std::vector<Span> second = carve();
+  for (size_t i = 0; i < first.size(); ++i) ASSERT_EQ(second[i].begin, first[i].begin) << i;
+  for (const Span& span : second)
+    pool.Free(reinterpret_cast<void*>(span.begin), span.end - span.begin);
+}
 #endif
 
 }  // namespace
