@@ -118,12 +118,11 @@ void Input::SetMousePosition(Vector2 position) {
 
 void Input::BeginFrame() {
   previous = held;
-  for (size_t i = 0; i < kKeys; ++i) {
-    held[i] = raw[i] || pressedSince[i];
-    down[i] = freshPress[i];
-    pressedSince[i] = false;
-    freshPress[i] = false;
-  }
+  // A bitwise or: the short-circuit one made a branch per key, and this runs every frame.
+  for (size_t i = 0; i < kKeys; ++i) held[i] = raw[i] | pressedSince[i];
+  down = freshPress;
+  pressedSince = {};
+  freshPress = {};
 }
 
 void Input::Reset() {
