@@ -124,7 +124,8 @@ void BuildMainMenu(GameObject& root, GameObject& modeSelection) {
 
   // Its shade keeps the menu's buttons from the player until OK is pressed.
   ModalPopup thanks = AddModalPopup(*panel, "ThankuPopUp", {0, 0}, {620, 320}, kPopupColor);
-  AddText(*thanks.panel, "Message", "Thank you for playing! Enjoy the night.", {0, 60}, {560, 120},
+  // Broken where the sentences meet, rather than leaving the last word on a line of its own.
+  AddText(*thanks.panel, "Message", "Thank you for playing!\nEnjoy the night.", {0, 60}, {560, 120},
           32);
   menu->OKBtn = AddButton(*thanks.panel, "OKBtn", "OK", {0, -100}, {200, 70});
   menu->ThankuPopUp = thanks.shade;
