@@ -200,6 +200,12 @@ void CallOnDestroy(GameObject* object) {
 // lines asked for (16 KiB) still fit the nearest cache.
 constexpr size_t kPrefetchAhead = 256;
 
+// Lists up to this long are walked without asking ahead: the lines of their components fit in a
+// core's own cache (1 MiB, 16,384 lines of 64 bytes, on the machines we run on), where most are
+// still found from the frame before, and asking costs each entry about a tenth of a trivial
+// Update.
+constexpr size_t kPrefetchFrom = 16384;
+
 // One entry of a frame list's walk. Inlined in both of the walk's loops: as a call of its own
 // it would cost each entry about as much as the entry's trivial Update.
 template <class Hook>
@@ -219,14 +225,16 @@ template <class Hook>
 template <class Hook>
 void RunList(FrameList& list, const char* name, Hook hook) {
   const size_t count = list.items.size();  // components enabled during the phase wait a frame
-  // The list is read in order, but the components it names lie wherever they were made: each
-  // one's line is asked for ahead of its turn (an empty entry asks for nothing, as a prefetch
-  // never faults). The last entries have nothing left to ask for, so they get a loop of their own
-  // rather than a check on every entry.
+  // The list is read in order, but the components it names lie wherever they were made: in a
+  // long list each one's line is asked for ahead of its turn (an empty entry asks for nothing,
+  // as a prefetch never faults). The last entries have nothing left to ask for, so they get a
+  // loop of their own rather than a check on every entry.
   size_t i = 0;
-  for (; i + kPrefetchAhead < count; ++i) {
-    __builtin_prefetch(list.items[i + kPrefetchAhead]);
-    Visit(list, i, name, hook);
+  if (count > kPrefetchFrom) {
+    for (; i + kPrefetchAhead < count; ++i) {
+      __builtin_prefetch(list.items[i + kPrefetchAhead]);
+      Visit(list, i, name, hook);
+    }
   }
   for (; i < count; ++i) Visit(list, i, name, hook);
 }

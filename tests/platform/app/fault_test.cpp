@@ -298,22 +298,22 @@ class Turn : public Component {
   }
 };
 
-// A list of a thousand is long enough that the walk asks for the components well ahead of their
-// turn, and its last entries are walked with nothing left to ask for: destroying and disabling
-// entries in both parts, and enabling again enough started components to move the list's
-// storage, must leave every other entry updated once, in its order, and the enabled ones waiting
-// for the next frame.
+// A list of twenty thousand is long enough that the walk asks for the components well ahead of
+// their turn, and its last few hundred entries are walked with nothing left to ask for:
+// destroying and disabling entries in both parts, and enabling again enough started components
+// to move the list's storage, must leave every other entry updated once, in its order, and the
+// enabled ones waiting for the next frame.
 TEST_F(DuringIteration, ALongListIsWalkedOnceInOrderWhileAnUpdateChangesIt) {
   std::vector<Turn*> turns, resumed;
   // Started on their own and then disabled: the list has room for them or the others, not both.
-  for (int i = 0; i < 1100; ++i) resumed.push_back(GameObject::Create("R")->AddComponent<Turn>());
+  for (int i = 0; i < 22000; ++i) resumed.push_back(GameObject::Create("R")->AddComponent<Turn>());
   Frames(1);
   for (Turn* t : resumed) t->SetEnabled(false);
   Frames(1);  // closes their holes
-  for (int i = 0; i < 1000; ++i) turns.push_back(GameObject::Create("T")->AddComponent<Turn>());
+  for (int i = 0; i < 20000; ++i) turns.push_back(GameObject::Create("T")->AddComponent<Turn>());
   Frames(1);
-  const std::vector<size_t> destroyed{501, 760, 998, 999}, disabled{502, 900};
-  turns[500]->onUpdate = [&] {
+  const std::vector<size_t> destroyed{10001, 19743, 19744, 19998, 19999}, disabled{10002, 19900};
+  turns[10000]->onUpdate = [&] {
     for (size_t i : destroyed) DestroyImmediate(turns[i]->gameObject());
     for (size_t i : disabled) turns[i]->SetEnabled(false);
     for (Turn* t : resumed) t->SetEnabled(true);
