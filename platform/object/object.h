@@ -33,6 +33,9 @@ class Object {
   // Main thread only. Returns nullptr when the object in that slot is gone.
   static Object* Resolve(uint32_t slot, uint32_t generation);
   static size_t LiveCount();
+  // How many objects have been destroyed so far. While it stays the same, a pointer to an object
+  // that was alive stays good, so a caller that holds many handles can skip resolving them.
+  static uint64_t Destructions();
 
  private:
   uint32_t slot_ = 0;

@@ -28,11 +28,16 @@ struct TouchingPair {
   bool ended = false;
 };
 // An overlap that ended, waiting for its Exit: held by handles, since a reaction to an earlier
-// Exit may destroy either collider. `sent` once its Exit has gone out (or is going out).
+// Exit may destroy either collider, and by the pointers it had when it ended, which hold while
+// no object has been destroyed since (`destructions` then is still Object::Destructions()), so
+// the object table is read only after a destroy. `sent` once its Exit has gone out (or is going
+// out).
 // `listed` says which sides' colliders were registered when it was queued: only those can be
 // unregistered while it waits, so only their lists of waiting Exits take it.
 struct EndedPair {
   HeldPair pair;
+  Pair colliders;
+  uint64_t destructions = 0;
   bool heard[2] = {false, false};
   bool sent = false;
   bool listed[2] = {false, false};
@@ -557,17 +562,26 @@ void DispatchAll(const std::vector<Listed>& pairs, Report report) {
 
 EndedPair Ended(const TouchingPair& contact) {
   return {{contact.pair.first, contact.pair.second},
+          contact.pair,
+          Object::Destructions(),
           {contact.heard[0], contact.heard[1]},
           false,
           {Registered(contact.pair.first), Registered(contact.pair.second)}};
 }
 
+// One side's collider of an ended pair, or null once it is destroyed.
+Collider* Side(const EndedPair& ended, int side) {
+  if (Object::Destructions() == ended.destructions)
+    return side == 0 ? ended.colliders.first : ended.colliders.second;
+  return (side == 0 ? ended.pair.first : ended.pair.second).get();
+}
+
 void DispatchExit(const EndedPair& ended) {
   for (int side = 0; side < 2; ++side) {
-    Collider* receiver = (side == 0 ? ended.pair.first : ended.pair.second).get();
-    Collider* other = (side == 0 ? ended.pair.second : ended.pair.first).get();
+    Collider* receiver = Side(ended, side);
+    Collider* other = Side(ended, 1 - side);
     if (receiver && other && ended.heard[side])
-      Deliver(receiver, other, Report::Exit, [&] { return ended.pair.first && ended.pair.second; });
+      Deliver(receiver, other, Report::Exit, [&] { return Side(ended, 0) && Side(ended, 1); });
   }
 }
 
