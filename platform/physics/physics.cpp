@@ -90,6 +90,18 @@ void FetchLines(const void* at, size_t bytes) {
   __builtin_prefetch(first + bytes - 1);
 }
 
+// What the step reads of a box or sphere collider: its flags, and its centre and size.
+void FetchCollider(const Collider* c) {
+  FetchLines(c, std::max(sizeof(BoxCollider), sizeof(SphereCollider)));
+}
+// What the step and its reports read of a collider's object: its transform (for where it is),
+// then its flags and parent (whether it is active) and its list of components, which follow the
+// transform.
+void FetchOwner(const GameObject* o) {
+  const char* from = reinterpret_cast<const char*>(&o->transform);
+  FetchLines(from, reinterpret_cast<const char*>(&o->components() + 1) - from);
+}
+
 // Cells of a uniform grid over the colliders' bounds.
 struct Cell {
   int32_t x, y, z;
@@ -539,19 +551,19 @@ void Dispatch(const Listed& listed, Report report) {
 }
 
 // Reports each listed pair in turn. The objects that hear them lie all over memory, so the
-// walk asks for those of the pairs a few places ahead to be fetched while it reports this one:
+// walk asks for those of the pairs some places ahead to be fetched while it reports this one:
 // first the colliders, then, once they have come, their objects, then their component lists.
+// A report is quick beside a fetch from memory, so each stage looks well ahead.
 void DispatchAll(const std::vector<Listed>& pairs, Report report) {
-  constexpr size_t kAhead = 8;
+  constexpr size_t kAhead = 16;
   auto ahead = [&](size_t i) { return i < pairs.size() ? WhereListed(pairs[i]) : nullptr; };
   for (size_t i = 0; i < pairs.size(); ++i) {
     if (const TouchingPair* far = ahead(i + 2 * kAhead)) {
-      __builtin_prefetch(far->pair.first);
-      __builtin_prefetch(far->pair.second);
+      FetchCollider(far->pair.first);
+      FetchCollider(far->pair.second);
     }
     if (const TouchingPair* near = ahead(i + kAhead)) {
-      for (const Collider* c : {near->pair.first, near->pair.second})
-        __builtin_prefetch(&c->gameObject()->components());
+      for (const Collider* c : {near->pair.first, near->pair.second}) FetchOwner(c->gameObject());
     }
     if (const TouchingPair* next = ahead(i + kAhead / 2))
       for (const Collider* c : {next->pair.first, next->pair.second})
@@ -836,15 +848,14 @@ void Physics::Step() {
   for (uint32_t i = 0; i < registry.size(); ++i)
     if (kinds[i] & (kMoves | kTrigger)) takers.push_back(i);
   constexpr size_t kAhead = 8;
-  // The places and transforms of those taking part lie apart in memory: those of the ones a few
-  // ahead are asked for while this one is worked out.
+  // The places, colliders and transforms of those taking part lie apart in memory: those of the
+  // ones a few ahead are asked for while this one is worked out.
   for (size_t t = 0; t < takers.size(); ++t) {
     if (t + kAhead < takers.size()) {
       FetchLines(&places[takers[t + kAhead]], sizeof(WorldPlace));
-      __builtin_prefetch(registry[takers[t + kAhead]]);
+      FetchCollider(registry[takers[t + kAhead]]);
     }
-    if (t + kAhead / 2 < takers.size())
-      __builtin_prefetch(&registry[takers[t + kAhead / 2]]->transform());
+    if (t + kAhead / 2 < takers.size()) FetchOwner(registry[takers[t + kAhead / 2]]->gameObject());
     const uint32_t i = takers[t];
     Collider* c = registry[i];
     const uint8_t how = kinds[i] & (kMoves | kTrigger);
