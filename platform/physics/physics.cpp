@@ -276,20 +276,20 @@ class BroadPhase {
     }
     // An entry is one number: the cell's key, the part, and how the part is filed there.
     const Layout layout(low, high, parts);
-    entries_.clear();
-    for (uint32_t p = 0; p < parts; ++p) {
-      if (isOversized_[p]) continue;
-      const CellRange& r = ranges_[p];
-      const uint64_t how = uint64_t(p) << kHowBits | (flags[p] & kMoves ? kMoverBit : 0) |
-                           (flags[p] & kTrigger ? kTriggerBit : 0);
-      for (int32_t z = r.low.z; z <= r.high.z; ++z)
-        for (int32_t y = r.low.y; y <= r.high.y; ++y)
-          for (int32_t x = r.low.x; x <= r.high.x; ++x)
-            entries_.push_back(layout.KeyOf(x, y, z) << layout.keyShift | how |
-                               (x == r.low.x ? kLowX : 0) | (y == r.low.y ? kLowY : 0) |
-                               (z == r.low.z ? kLowZ : 0));
-    }
-    Sort(layout.keyShift, layout.keyBits);
+    auto file = [&](auto&& put) {
+      for (uint32_t p = 0; p < parts; ++p) {
+        if (isOversized_[p]) continue;
+        const CellRange& r = ranges_[p];
+        const uint64_t how = uint64_t(p) << kHowBits | (flags[p] & kMoves ? kMoverBit : 0) |
+                             (flags[p] & kTrigger ? kTriggerBit : 0);
+        for (int32_t z = r.low.z; z <= r.high.z; ++z)
+          for (int32_t y = r.low.y; y <= r.high.y; ++y)
+            for (int32_t x = r.low.x; x <= r.high.x; ++x)
+              put(layout.KeyOf(x, y, z) << layout.keyShift | how | (x == r.low.x ? kLowX : 0) |
+                  (y == r.low.y ? kLowY : 0) | (z == r.low.z ? kLowZ : 0));
+      }
+    };
+    Sort(layout.keyShift, layout.keyBits, file);
 
     auto meet = [&](uint32_t p, uint32_t q) {
       return object[p] != object[q] && bounds[p].Meets(bounds[q]);
@@ -370,28 +370,35 @@ class BroadPhase {
       return keyBits == 64 - keyShift ? key & ((uint64_t{1} << keyBits) - 1) : key;
     }
   };
-  // Sorts the entries by their key bits, least significant first, in as few counting passes of
-  // at most 11 bits as the key needs (one read counts for them all); each pass keeps the order
-  // of the one before among equals.
-  void Sort(uint32_t shift, uint32_t bits) {
+  // Puts the entries that `file(put)` makes into `entries_`, sorted by their key bits, least
+  // significant first, in as few counting passes of at most 11 bits as the key needs; each pass
+  // keeps the order of the one before among equals. They are counted for every pass as they are
+  // made: over a large level they outgrow the caches, and each read of all of them is a trip to
+  // memory.
+  template <class File>
+  void Sort(uint32_t shift, uint32_t bits, File&& file) {
     const uint32_t passes = (bits + 10) / 11;
-    uint32_t shifts[kMaxPasses], widths[kMaxPasses];
+    uint32_t shifts[kMaxPasses];
+    uint64_t masks[kMaxPasses];
     for (uint32_t pass = 0, at = shift; pass < passes; ++pass) {
-      widths[pass] = (shift + bits - at + (passes - pass) - 1) / (passes - pass);
+      const uint32_t width = (shift + bits - at + (passes - pass) - 1) / (passes - pass);
       shifts[pass] = at;
-      at += widths[pass];
-      counts_[pass].assign(size_t{1} << widths[pass], 0);
+      masks[pass] = (uint64_t{1} << width) - 1;
+      at += width;
+      counts_[pass].assign(size_t{1} << width, 0);
     }
-    for (uint64_t e : entries_)
+    entries_.clear();
+    file([&](uint64_t e) {
+      entries_.push_back(e);
       for (uint32_t pass = 0; pass < passes; ++pass)
-        ++counts_[pass][(e >> shifts[pass]) & ((uint64_t{1} << widths[pass]) - 1)];
+        ++counts_[pass][(e >> shifts[pass]) & masks[pass]];
+    });
     sorted_.resize(entries_.size());
     for (uint32_t pass = 0; pass < passes; ++pass) {
       std::vector<uint32_t>& counts = counts_[pass];
       uint32_t total = 0;
       for (uint32_t& c : counts) total += std::exchange(c, total);
-      const uint64_t mask = (uint64_t{1} << widths[pass]) - 1;
-      for (uint64_t e : entries_) sorted_[counts[(e >> shifts[pass]) & mask]++] = e;
+      for (uint64_t e : entries_) sorted_[counts[(e >> shifts[pass]) & masks[pass]]++] = e;
       std::swap(entries_, sorted_);
     }
   }
