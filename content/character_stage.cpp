@@ -26,8 +26,10 @@ const std::array<Look, 5> kLooks = {{
     {MeshKind::Cylinder, {0.3f, 0.3f, 0.3f, 1}, {0.95f, 1.05f, 0.95f}},
 }};
 const Color kSkin{0.85f, 0.68f, 0.55f, 1};
-const Vector3 kCameraOffset{0, 1.4f, -3.2f};
-const Vector3 kLookAtOffset{0, 1.0f, 0};
+// Far enough back and aimed high enough that the tallest look stands whole between the name
+// plate above it and the description plate below it.
+const Vector3 kCameraOffset{0, 1.4f, -4.0f};
+const Vector3 kLookAtOffset{0, 1.05f, 0};
 
 GameObject* BuildDisplayObject(GameObject& stage, const std::string& name, const Look& look) {
   GameObject* character = GameObject::Create(name, &stage);
@@ -37,7 +39,8 @@ GameObject* BuildDisplayObject(GameObject& stage, const std::string& name, const
   // The player turns the shown character by dragging; it swings back when let go.
   character->AddComponent<RotateObject>();
   GameObject* head = GameObject::Create("Head", character);
-  head->transform.SetLocalPosition({0, 1.25f, 0});
+  // On the body's top (the meshes are a unit high), sunk a little into it as a neck.
+  head->transform.SetLocalPosition({0, 0.7f, 0});
   head->transform.SetLocalScale({0.45f, 0.45f, 0.45f});
   AddMesh(*head, MeshKind::Sphere, kSkin);
   return character;

@@ -3,6 +3,7 @@
 // prices and display objects the catalogue holds.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 #include <string>
 
@@ -16,9 +17,11 @@
 #include "platform/audio/audio_source.h"
 #include "platform/log/log.h"
 #include "platform/reflect/config.h"
+#include "platform/render/camera.h"
 #include "platform/render/renderer.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_layout.h"
 #include "tests/support/print.h"
 
 namespace {
@@ -140,6 +143,49 @@ TEST_F(CharacterSelectionTest, TheCatalogueHasAtLeastFourCharactersThatLookDiffe
   EXPECT_EQ(names.size(), catalogue.size());
 }
 
+// The screen height, in pixels from the top, at which the selection camera shows a world point.
+float ScreenY(const Camera& camera, Vector3 world) {
+  const Transform& eye = camera.transform();
+  Vector3 offset = world - eye.position();
+  float ahead = Vector3::Dot(offset, eye.forward());
+  float above = Vector3::Dot(offset, eye.up());
+  float halfHeight = std::tan(camera.fieldOfView * 0.5f * 3.14159265f / 180);
+  float ndc = above / ahead / halfHeight;
+  return (1 - ndc) * UiLayout::ScreenSize().y / 2;
+}
+
+// Each character stands whole with its head on its body, between the plate of its name and the
+// plate of its description, where the plates cannot hide any of it.
+TEST_F(CharacterSelectionTest, EveryCharacterStandsWholeBetweenItsNamePlateAndItsInfoPlate) {
+  LaunchToMenu();
+  OpenScreen();
+  const Camera* camera = Traits().SelectionCamera->GetComponent<Camera>();
+  ASSERT_NE(camera, nullptr);
+  auto name = UiLayout::Find(*GameObject::Find("Character Selection/NamePlate"));
+  auto info = UiLayout::Find(*GameObject::Find("Character Selection/InfoPlate"));
+  ASSERT_TRUE(name && info);
+  for (const CharacterAttributes& character : Traits()._CharacterAttributes) {
+    const Transform& body = character.CharacterObjectReference->transform;
+    GameObject* headObject = character.CharacterObjectReference->FindChild("Head");
+    ASSERT_NE(headObject, nullptr) << character.CharacterName;
+    const Transform* head = &headObject->transform;
+    // The meshes are a unit high about their centre.
+    float bodyTop = body.position().y + body.lossyScale().y / 2;
+    float bodyBottom = body.position().y - body.lossyScale().y / 2;
+    float headTop = head->position().y + head->lossyScale().y / 2;
+    float headBottom = head->position().y - head->lossyScale().y / 2;
+    EXPECT_LE(headBottom, bodyTop) << character.CharacterName << ": the head floats over the body";
+    EXPECT_GT(headBottom, bodyBottom) << character.CharacterName;
+    Vector3 centre = body.position();
+    // The bottom edge on the camera's side is the lowest on the screen.
+    float nearZ = centre.z + std::copysign(body.lossyScale().z / 2,
+                                           camera->transform().position().z - centre.z);
+    EXPECT_GE(ScreenY(*camera, {centre.x, headTop, centre.z}), name->rect.y + name->rect.height)
+        << character.CharacterName << ": the name plate hides the head";
+    EXPECT_LE(ScreenY(*camera, {centre.x, bodyBottom, nearZ}), info->rect.y)
+        << character.CharacterName << ": the description plate hides the feet";
+  }
+}
 TEST_F(CharacterSelectionTest, ShownPricesAreThoseTheCoinBankCharges) {
   ASSERT_EQ(Config::Override("SelectedCharacterTraits._CharacterAttributes[1].CharacterPrice", 9),
             Status());
