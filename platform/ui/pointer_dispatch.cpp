@@ -4,6 +4,7 @@
 #include "platform/reflect/class_info.h"
 #include "platform/ui/dropdown.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/slider.h"
 #include "platform/ui/ui_layout.h"
 
 namespace {
@@ -34,6 +35,17 @@ Component* OwnerOf(GameObject* graphic) {
 
 PointerEvent EventAt(Vector2 position) {
   return {position, S().pressPosition};
+}
+
+// Inside the element's rectangle, or on the part of a slider's knob past either end of its bar.
+bool Hits(const UiElement& element, Vector2 position) {
+  const ScreenRect& r = element.rect;
+  if (r.Contains(position)) return true;
+  if (position.y < r.y || position.y >= r.y + r.height) return false;
+  float reach = Slider::KnobRadius(r.height);
+  if (position.x < r.x - reach || position.x >= r.x + r.width + reach) return false;
+  auto* slider = element.object->GetComponent<Slider>();
+  return slider && slider->enabled();
 }
 }  // namespace
 
@@ -66,7 +78,7 @@ PointerHit PointerDispatch::Raycast(Vector2 position) {
   static std::vector<UiElement> elements;
   UiLayout::Elements(elements);
   for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
-    if (!it->rect.Contains(position) || !StopsPointer(*it)) continue;
+    if (!Hits(*it, position) || !StopsPointer(*it)) continue;
     hit.graphic = it->object;
     hit.target = OwnerOf(it->object);
     return hit;

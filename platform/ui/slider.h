@@ -1,6 +1,8 @@
 // A slider between minValue and maxValue, optionally in whole steps; listeners hear each change.
 #pragma once
 
+#include <algorithm>
+
 #include "platform/ui/selectable.h"
 #include "platform/ui/ui_event.h"
 
@@ -22,6 +24,10 @@ class Slider : public Selectable {
   // even past the ends (where it stays at the limit). A slider that cannot be used stays put.
   void OnPointerDown(const PointerEvent& event) override { SlideTo(event.position); }
   void OnDrag(const PointerEvent& event) override { SlideTo(event.position); }
+  // The knob's radius in pixels on a slider `height` pixels high. It is centred on the value, so
+  // at either end it reaches past the slider's rectangle by this much, and presses there are the
+  // slider's too.
+  static float KnobRadius(float height) { return std::max(8.0f, height * 0.45f); }
 
   static void Describe(auto& c) {
     DescribeSelectable(c);

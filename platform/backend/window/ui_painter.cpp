@@ -214,7 +214,7 @@ void UiPainter::DrawElement(const UiElement& element) {
     float t = range != 0 ? std::clamp((slider->value - slider->minValue) / range, 0.0f, 1.0f) : 0;
     float trackY = rect.y + rect.height / 2;
     float track = std::max(3.0f, rect.height * 0.12f);
-    float knob = std::max(8.0f, rect.height * 0.45f);
+    float knob = Slider::KnobRadius(rect.height);
     drawList_->AddRectFilled({rect.x, trackY - track}, {rect.x + rect.width, trackY + track},
                              ToImColor({0.12f, 0.12f, 0.12f, 0.8f}, alpha), track);
     drawList_->AddRectFilled({rect.x, trackY - track}, {rect.x + rect.width * t, trackY + track},
