@@ -38,7 +38,8 @@ void BuildDialougPopup(GameObject& root) {
 
   GameObject* panel = GameObject::Create("DialougPanel", &root);
   Layout(panel, {0, 0}, {640, 380});
-  panel->AddComponent<Image>()->color = {0.12f, 0.14f, 0.12f, 0.95f};
+  // Opaque, so nothing of the screen under it shows through the message.
+  panel->AddComponent<Image>()->color = {0.12f, 0.14f, 0.12f, 1};
   // Grows in from nothing.
   panel->transform.SetLocalScale(Vector3::zero());
 

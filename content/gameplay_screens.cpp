@@ -15,7 +15,8 @@
 
 namespace {
 const Color kShade{0, 0, 0, 0.6f};
-const Color kDialogColor{0.1f, 0.12f, 0.16f, 0.97f};
+// Opaque: none of the HUD under a screen shows through its dialog.
+const Color kDialogColor{0.1f, 0.12f, 0.16f, 1};
 const Color kBarColor{0.1f, 0.1f, 0.1f, 0.6f};
 const Color kFuelColor{1, 0.55f, 0.15f, 1};
 const Color kFadeColor{0, 0, 0, 1};

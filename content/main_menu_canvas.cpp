@@ -25,7 +25,8 @@ constexpr int kLevelButtons = 10;
 constexpr int kPlayableLevelButtons = 3;
 const Color kPanelColor{0.05f, 0.07f, 0.1f, 0.6f};
 const Color kTitlePlate{0.02f, 0.03f, 0.06f, 0.75f};
-const Color kPopupColor{0.1f, 0.12f, 0.16f, 0.97f};
+// Opaque: no button or label of the screen under a popup shows through it.
+const Color kPopupColor{0.1f, 0.12f, 0.16f, 1};
 const Color kCircleColor{0.95f, 0.75f, 0.3f, 1};
 
 std::vector<SceneBinding> MainMenuBindings() {

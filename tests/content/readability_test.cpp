@@ -1,7 +1,8 @@
 // Every text of every screen is readable: its colour against what is drawn behind it reaches a
 // contrast ratio of at least 4.5:1. What is behind is worked out from the UI model as the window
 // draws it (the UI layout's elements in drawing order): the images under the text, over a world
-// picture that may be anything from black to white.
+// picture that may be anything from black to white. The panel of each modal screen is opaque,
+// so nothing under it shows through.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -115,6 +116,18 @@ std::vector<std::string> UnreadableTexts(int& checked) {
 
 class Readability : public MainSceneFixture {
  protected:
+  // The panel of a modal screen, grown in, hides all that lies under it: a label or a button
+  // behind it must not show through as a ghost.
+  void ExpectOpaque(const std::string& panelPath) {
+    GameObject* panel = GameObject::Find(panelPath);
+    ASSERT_NE(panel, nullptr) << panelPath;
+    auto element = UiLayout::Find(*panel);
+    ASSERT_TRUE(element) << panelPath << " is not laid out";
+    auto* image = panel->GetComponent<Image>();
+    ASSERT_NE(image, nullptr) << panelPath;
+    EXPECT_FLOAT_EQ(image->color.a * image->alpha() * element->groupAlpha, 1) << panelPath;
+  }
+
   // Every text on screen now is readable; `screen` names the screen in the failure.
   void ExpectReadable(const std::string& screen) {
     int checked = 0;
@@ -154,6 +167,7 @@ TEST_F(Readability, EveryMenuScreenIsReadable) {
   WaitForOverlay();
   ASSERT_TRUE(Active("Main Menu/ThankuPopUp"));
   ExpectReadable("thank-you popup");
+  ExpectOpaque("Main Menu/ThankuPopUp/Panel");
   Click("Main Menu/ThankuPopUp/Panel/OKBtn");
   ExpectReadable("main menu");
   Click("Main Menu/MenuBtn");
@@ -168,6 +182,7 @@ TEST_F(Readability, EveryMenuScreenIsReadable) {
   Frames(1);
   ASSERT_TRUE(Active("Mode Selection/Reward Panel"));
   ExpectReadable("dark-night offer");
+  ExpectOpaque("Mode Selection/Reward Panel/Panel");
   Click("Mode Selection/Reward Panel/Panel/CloseBtn");
   Click("Mode Selection/Levels/Level1");
   Frames(1);
@@ -185,6 +200,7 @@ TEST_F(Readability, EveryMenuScreenIsReadable) {
   RunFor(1);
   ASSERT_NE(GameObject::Find("Dialoug Popup"), nullptr) << "no Not Enough Coins dialog";
   ExpectReadable("Not Enough Coins dialog");
+  ExpectOpaque("Dialoug Popup/DialougPanel");
   Click("Dialoug Popup/DialougPanel/OkBtn");
   RunFor(1);
   Click("Character Selection/BackBtn");
@@ -240,6 +256,7 @@ TEST_F(Readability, EveryGameplayScreenIsReadable) {
   RunFor(1);
   ASSERT_TRUE(Active("PauseMenu"));
   ExpectReadable("pause");
+  ExpectOpaque("PauseMenu/Dialog");
   Click("PauseMenu/Dialog/ResumeBtn");
   RunFor(1);
 
@@ -247,12 +264,14 @@ TEST_F(Readability, EveryGameplayScreenIsReadable) {
   RunFor(2);
   ASSERT_TRUE(Active("LevelFailMenu"));
   ExpectReadable("level failed");
+  ExpectOpaque("LevelFailMenu/Dialog");
   GameObject::Find("LevelFailMenu")->SetActive(false);
   // A failed level cannot be completed any more: the complete screen is opened by hand.
   GameObject::Find("LevelCompleteMenu")->SetActive(true);
   RunFor(4);
   ASSERT_TRUE(Active("LevelCompleteMenu"));
   ExpectReadable("level complete");
+  ExpectOpaque("LevelCompleteMenu/Dialog");
 }
 
 }  // namespace
