@@ -51,7 +51,7 @@ std::vector<Collider*> registry;
 struct WorldPlace {
   uint64_t frame = 0, step = 0;  // frame 0: not worked out yet
   // For a box, what its place was worked out from: its transform's world stamp and its own
-  // centre and size. While they are the same, a new frame or step keeps the place.
+  // centre and size. While they are the same, a new frame or step keeps the place (0: none yet).
   uint64_t pose = 0;
   Vector3 center, size;
   Shape shape;
@@ -664,8 +664,8 @@ namespace {
 // was most of what looking for the boxes near a controller cost.
 bool StillPlaced(const BoxCollider* box, WorldPlace& p) {
   const uint64_t pose = box->transform().worldVersion();
-  const bool same =
-      p.frame != 0 && pose == p.pose && box->center == p.center && box->size == p.size;
+  // A world stamp is never 0, so a place never worked out is never taken for one.
+  const bool same = pose == p.pose && box->center == p.center && box->size == p.size;
   p.pose = pose;
   p.center = box->center;
   p.size = box->size;

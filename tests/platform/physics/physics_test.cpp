@@ -12,6 +12,7 @@
 #include "platform/physics/collider.h"
 #include "platform/random/random.h"
 #include "platform/reflect/config.h"
+#include "platform/time/time.h"
 #include "tests/platform/package_fixture.h"
 
 namespace {
@@ -566,7 +567,7 @@ TEST_F(PhysicsTest, RaycastFindsTheNearestBoxOrSphereWithinReach) {
 // A box keeps its place from frame to frame while nothing moves it; whatever does (its own
 // transform, an ancestor's, a new parent, its own size or centre) is seen from the next frame
 // on, by ray casts and by the look for boxes near a controller alike.
-TEST_F(PhysicsTest, BoxMovedAnyWayIsSeenAtItsNewPlaceFromTheNextFrame) {
+TEST_F(PhysicsTest, BoxMovedAnyWayIsSeenAtItsNewPlaceFromTheNextFrameOrStep) {
   struct Case {
     const char* name;
     std::function<void(BoxCollider& box, GameObject& other)> move;
@@ -607,34 +608,39 @@ TEST_F(PhysicsTest, BoxMovedAnyWayIsSeenAtItsNewPlaceFromTheNextFrame) {
        },
        6},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    Engine::ResetWorld();
-    GameObject* level = GameObject::Create("Level");
-    GameObject* holder = GameObject::Create("Holder", level);
-    BoxCollider* box = Solid("Box", {0, 0, 5}, {2, 2, 2});
-    box->gameObject()->SetParent(holder);
-    GameObject* other = GameObject::Create("Other");
-    other->transform.SetLocalPosition({0, 0, 20});
-    const Bounds ray{{-0.1f, -0.1f, 0}, {0.1f, 0.1f, 100}};
-    RaycastHit hit;
-    std::vector<Collider*> near;
-    Frames(1);
-    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 100, hit));
-    ASSERT_NEAR(hit.distance, 4, 1e-4);
-    c.move(*box, *other);
-    Frames(1);
-    Physics::SolidBoxesNear(ray, nullptr, near);
-    if (c.nearFace == 0) {
-      EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 100, hit));
-      EXPECT_THAT(near, IsEmpty());
-      continue;
+  // Through whole frames, and through fixed steps alone before the first frame (frame 0), as a
+  // tool or a benchmark steps physics.
+  for (const bool framed : {true, false})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (framed ? ", in frames" : ", in steps of frame 0"));
+      Engine::ResetWorld();
+      auto next = [&] { framed ? Frames(1) : Physics::Step(); };
+      GameObject* level = GameObject::Create("Level");
+      GameObject* holder = GameObject::Create("Holder", level);
+      BoxCollider* box = Solid("Box", {0, 0, 5}, {2, 2, 2});
+      box->gameObject()->SetParent(holder);
+      GameObject* other = GameObject::Create("Other");
+      other->transform.SetLocalPosition({0, 0, 20});
+      const Bounds ray{{-0.1f, -0.1f, 0}, {0.1f, 0.1f, 100}};
+      RaycastHit hit;
+      std::vector<Collider*> near;
+      next();
+      ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 100, hit));
+      ASSERT_NEAR(hit.distance, 4, 1e-4);
+      c.move(*box, *other);
+      next();
+      ASSERT_EQ(Time::frameCount, framed ? 2u : 0u);
+      Physics::SolidBoxesNear(ray, nullptr, near);
+      if (c.nearFace == 0) {
+        EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 100, hit));
+        EXPECT_THAT(near, IsEmpty());
+        continue;
+      }
+      ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 100, hit));
+      EXPECT_NEAR(hit.distance, c.nearFace, 1e-4);
+      EXPECT_THAT(near, ElementsAre(box));
+      EXPECT_NEAR(Physics::CachedBounds(box).min.z, c.nearFace, 1e-4);
     }
-    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 100, hit));
-    EXPECT_NEAR(hit.distance, c.nearFace, 1e-4);
-    EXPECT_THAT(near, ElementsAre(box));
-    EXPECT_NEAR(Physics::CachedBounds(box).min.z, c.nearFace, 1e-4);
-  }
 }
 
 TEST_F(PhysicsTest, RaycastHitsTriggersUnlessToldToIgnoreThemAndSkipsDisabledColliders) {
