@@ -76,11 +76,14 @@ class GameObject final : public Object {
   // Hands over the ownership of one of its children (null if it is not one).
   std::unique_ptr<GameObject> DetachChild(GameObject* child);
 
+  OwnedList<GameObject> children_;
+  // Whether it is active, its parent and its components lie side by side at its end, often in
+  // one cache line: switching a component off reads the first two, a report sent to the object
+  // all three, and over a large scene each line read comes from memory.
   bool activeSelf_ = true;
   bool persistent_ = false;
   bool destroying_ = false;
   GameObject* parent_ = nullptr;
-  OwnedList<GameObject> children_;
   OwnedList<Component> components_;
 };
 
