@@ -10,6 +10,7 @@ const std::vector<Control>& GameControls() {
       {"Use", "E", "X"},
       {"Flashlight", "F", "Y"},
       {"Head lamp", "L", "-"},
+      {"Night vision", "N", "-"},
       {"Weapon", "1 to 9, Q for the next", "-"},
       {"Map", "M", "-"},
       {"Hint", "H, the next one each press", "-"},

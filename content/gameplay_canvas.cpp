@@ -140,6 +140,10 @@ void BuildGameplayCanvas(GameObject& root) {
   Button* on = AddButton(*nightVision, "ON", "NV ON", {0, 0}, {110, 90});
   Button* off = AddButton(*nightVision, "OFF", "NV OFF", {0, 0}, {110, 90});
   on->gameObject()->SetActive(false);
+  // N works night vision: it presses whichever of the two is shown, as M does for the map.
+  auto* nightVisionKey = hud->AddComponent<ButtonKeys>();
+  nightVisionKey->key = KeyCode::N;
+  nightVisionKey->buttons = {off, on};
 
   GameObject* cellBar = AddBox(*hud, "CellBar", {-520, -300}, {220, 40});
   cellBar->AddComponent<Image>()->color = kHudColor;
