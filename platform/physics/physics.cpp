@@ -95,11 +95,10 @@ void FetchCollider(const Collider* c) {
   FetchLines(c, std::max(sizeof(BoxCollider), sizeof(SphereCollider)));
 }
 // What the step and its reports read of a collider's object: its transform (for where it is),
-// then its flags and parent (whether it is active) and its list of components, which follow the
-// transform.
+// and its list of components with the flags and parent (whether it is active) kept beside it.
 void FetchOwner(const GameObject* o) {
-  const char* from = reinterpret_cast<const char*>(&o->transform);
-  FetchLines(from, reinterpret_cast<const char*>(&o->components() + 1) - from);
+  FetchLines(&o->transform, sizeof(Transform));
+  FetchLines(&o->components(), sizeof(o->components()));
 }
 
 // Cells of a uniform grid over the colliders' bounds.
