@@ -417,6 +417,35 @@ TEST_F(PhysicsTest, SwitchingOffAColliderInSeveralPairsEndsOnlyItsOwnAtOnce) {
                                          "Two exit BallB", "BallB exit Two", "BallA exit Two"));
 }
 
+// A volume switched off while two balls touch it: the first ball's reaction to its exit switches
+// the volume on and off again. The volume has no pairs of its own by then, so that second
+// switching off sends nothing early: the second ball's exit still goes out in its turn, once,
+// after the reaction.
+TEST_F(PhysicsTest, ColliderSwitchedBackOnAndOffByAReactionToItsExitKeepsItsOtherExitsInTurn) {
+  BoxCollider* zone = Volume("Zone", {0, 0, 0}, {4, 4, 4});
+  std::vector<SphereCollider*> balls;
+  for (const char* name : {"BallA", "BallB"}) {
+    GameObject* object = GameObject::Create(name);
+    object->tag = name;
+    object->AddComponent<TriggerRecorder>();
+    balls.push_back(object->AddComponent<SphereCollider>());
+    balls.back()->SetDynamic(true);
+  }
+  Steps(1);
+  ASSERT_EQ(TakeReports().size(), 4u) << "both balls entered";
+  balls[0]->GetComponent<TriggerRecorder>()->onReport = [&](TriggerRecorder&, std::string_view) {
+    zone->SetEnabled(true);
+    zone->SetEnabled(false);
+    Reports().push_back("BallA switched the zone on and off");
+  };
+  zone->SetEnabled(false);
+  EXPECT_THAT(TakeReports(), ElementsAre("Zone exit BallA", "BallA exit Zone",
+                                         "BallA switched the zone on and off", "Zone exit BallB",
+                                         "BallB exit Zone"));
+  Steps(2);
+  EXPECT_THAT(TakeReports(), IsEmpty());
+}
+
 // A volume with two listeners whose first destroys at once either side of the pair it hears
 // of: the rest of the enter's report stops there; the volume, if it is still there, hears the
 // pair's exit on both listeners, and the player hears nothing.
