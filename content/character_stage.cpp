@@ -30,6 +30,7 @@ const Color kSkin{0.85f, 0.68f, 0.55f, 1};
 // plate above it and the description plate below it.
 const Vector3 kCameraOffset{0, 1.4f, -4.0f};
 const Vector3 kLookAtOffset{0, 1.05f, 0};
+constexpr float kStageReach = 250;
 
 GameObject* BuildDisplayObject(GameObject& stage, const std::string& name, const Look& look) {
   GameObject* character = GameObject::Create(name, &stage);
@@ -51,8 +52,11 @@ void BuildCharacterStage(GameObject& stage) {
   auto* traits = GameObject::Create("Character Traits")->AddComponent<SelectedCharacterTraits>();
 
   GameObject* camera = GameObject::Create("SelectionCamera");
-  // Drawn over the scene's other cameras while the screen is shown.
-  camera->AddComponent<Camera>()->depth = 1;
+  // Drawn over the scene's other cameras while the screen is shown. It sees as far as the stage's
+  // own sky and no farther: the menu's camp, hundreds of metres off, would hang in the picture.
+  auto* lens = camera->AddComponent<Camera>();
+  lens->depth = 1;
+  lens->farClipPlane = kStageReach;
   camera->transform.SetPosition(stage.transform.position() + kCameraOffset);
   camera->transform.LookAt(stage.transform.position() + kLookAtOffset);
   camera->SetActive(false);

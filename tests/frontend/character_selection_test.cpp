@@ -154,6 +154,34 @@ float ScreenY(const Camera& camera, Vector3 world) {
   return (1 - ndc) * UiLayout::ScreenSize().y / 2;
 }
 
+// The screen's camera shows the stage and its sky, and none of the menu's camp far off, which
+// would otherwise hang as a thin sliver of ground and pines at the edge of the picture.
+TEST_F(CharacterSelectionTest, TheCameraReachesTheWholeStageAndNothingOfTheMenuCamp) {
+  LaunchToMenu();
+  OpenScreen();
+  const Camera* camera = Traits().SelectionCamera->GetComponent<Camera>();
+  ASSERT_NE(camera, nullptr);
+  const Vector3 eye = camera->transform().position();
+  auto distance = [&](const MeshRenderer* mesh) {
+    const Transform& at = mesh->transform();
+    // Out to the farthest corner of its box.
+    return Vector3::Distance(at.position(), eye) + at.lossyScale().Magnitude() / 2;
+  };
+  GameObject* stage = MenuHandler::menuHandler->CharacterSelection.get();
+  ASSERT_NE(stage, nullptr);
+  auto staged = stage->GetComponentsInChildren<MeshRenderer>(Inactive::Include);
+  ASSERT_FALSE(staged.empty());
+  for (const MeshRenderer* mesh : staged)
+    EXPECT_LT(distance(mesh), camera->farClipPlane) << mesh->gameObject()->Path();
+  GameObject* camp = GameObject::Find("Backdrop");
+  ASSERT_NE(camp, nullptr);
+  for (const MeshRenderer* mesh : camp->GetComponentsInChildren<MeshRenderer>(Inactive::Include)) {
+    const Transform& at = mesh->transform();
+    float nearest = Vector3::Distance(at.position(), eye) - at.lossyScale().Magnitude() / 2;
+    EXPECT_GT(nearest, camera->farClipPlane) << mesh->gameObject()->Path();
+  }
+}
+
 // Each character stands whole with its head on its body, between the plate of its name and the
 // plate of its description, where the plates cannot hide any of it.
 TEST_F(CharacterSelectionTest, EveryCharacterStandsWholeBetweenItsNamePlateAndItsInfoPlate) {
