@@ -26,6 +26,7 @@
 #include "platform/backend/window/screenshot.h"
 #include "platform/backend/window/sdl_audio_device.h"
 #include "platform/backend/window/ui_painter.h"
+#include "platform/backend/window/window_placement.h"
 #include "platform/input/input.h"
 #include "platform/log/log.h"
 #include "platform/ui/pointer_dispatch.h"
@@ -333,6 +334,16 @@ void OnFrameEnd() {
   PumpEvents(*state);
 }
 
+// The window opens on the first display, fitted to the part of it the desktop leaves free.
+PixelRect WindowPlace(const WindowOptions& options) {
+  constexpr int kDisplay = 0;
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(kDisplay, &usable) != 0)
+    return {int(SDL_WINDOWPOS_CENTERED_DISPLAY(kDisplay)),
+            int(SDL_WINDOWPOS_CENTERED_DISPLAY(kDisplay)), options.width, options.height};
+  return PlaceWindow(options.width, options.height, {usable.x, usable.y, usable.w, usable.h});
+}
+
 void SetUpStyle(ImFont*& font) {
   ImGui::StyleColorsDark();
   ImGuiStyle& style = ImGui::GetStyle();
@@ -370,8 +381,9 @@ Status GameWindow::Open(const WindowOptions& options) {
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   auto s = std::make_unique<WindowState>();
   s->options = options;
-  s->window = SDL_CreateWindow(Application::productName.c_str(), SDL_WINDOWPOS_CENTERED,
-                               SDL_WINDOWPOS_CENTERED, options.width, options.height,
+  PixelRect place = WindowPlace(options);
+  s->window = SDL_CreateWindow(Application::productName.c_str(), place.x, place.y, place.width,
+                               place.height,
                                SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!s->window) {
     Status failed = Status::Error(std::string("cannot open a window: ") + SDL_GetError(), {}, fix);

@@ -17,6 +17,7 @@ struct WindowOptions {
   int fps = 60;                // frames per second
   std::optional<long> frames;  // stop after this many frames (the screenshot's frame)
   std::string screenshot;      // PNG of frame `frames`, else of the last; empty: none
+  // The window's size, shrunk to the same shape where the screen's usable area is smaller.
   int width = 1280;
   int height = 720;
   WindowDrawing drawing = WindowDrawing::EveryFrame;
