@@ -70,6 +70,7 @@ uniform int textureMode;        // 0 none, 1 laid over the object, 2 laid over t
 uniform sampler2D albedo;
 uniform vec2 uvScale;
 uniform vec2 uvOffset;
+uniform float edgeFade;         // the outer part of an object's half-width it fades out over
 uniform bool sprite;            // a particle: a soft round spot
 uniform float emissive;         // 1: gives its own light (flames), 0: lit by the scene
 out vec4 fragment;
@@ -83,6 +84,12 @@ void main() {
     vec4 texel = texture(albedo, uv * uvScale + uvOffset);
     base.rgb *= texel.rgb * 2.0;
     base.a *= texel.a;
+  }
+  if (edgeFade > 0.0) {
+    // In the object's own coordinates, so the fade stays put while the texture scrolls.
+    vec2 fromCentre = abs(localPosition.xz) * 2.0;
+    vec2 kept = 1.0 - smoothstep(vec2(1.0 - edgeFade), vec2(1.0), fromCentre);
+    base.a *= kept.x * kept.y;
   }
   if (sprite) base.a *= smoothstep(1.0, 0.15, length(corner * 2.0 - 1.0));
   vec3 lit = ambient;
@@ -373,14 +380,16 @@ SceneRenderer::SceneRenderer() {
     TextureMode mode;
     float tiling;
     bool translucent;
+    float edgeFade;
   };
-  for (const Kind& kind : {Kind{"bark", TextureMode::World, 1 / 1.5f, false},
-                           Kind{"ground", TextureMode::World, 1 / 6.0f, false},
-                           Kind{"clouds", TextureMode::Object, 2, true}}) {
+  for (const Kind& kind : {Kind{"bark", TextureMode::World, 1 / 1.5f, false, 0},
+                           Kind{"ground", TextureMode::World, 1 / 6.0f, false, 0},
+                           Kind{"clouds", TextureMode::Object, 2, true, 0.5f}}) {
     GpuTexture& texture = textures_[kind.name];
     texture.mode = kind.mode;
     texture.tiling = kind.tiling;
     texture.translucent = kind.translucent;
+    texture.edgeFade = kind.edgeFade;
     std::vector<uint8_t> pixels = MakeTexture(kind.name);
     glGenTextures(1, &texture.id);
     glBindTexture(GL_TEXTURE_2D, texture.id);
@@ -661,9 +670,11 @@ void SceneRenderer::DrawWorld(const Camera& camera, int width, int height) {
     auto texture = textures_.find(material.texture);
     if (texture == textures_.end()) {
       glUniform1i(Uniform(shader_, "textureMode"), 0);
+      glUniform1f(Uniform(shader_, "edgeFade"), 0);
     } else {
       const GpuTexture& t = texture->second;
       glUniform1i(Uniform(shader_, "textureMode"), t.mode == TextureMode::Object ? 1 : 2);
+      glUniform1f(Uniform(shader_, "edgeFade"), t.edgeFade);
       glBindTexture(GL_TEXTURE_2D, t.id);
       glUniform2f(Uniform(shader_, "uvScale"), material.mainTextureScale.x * t.tiling,
                   material.mainTextureScale.y * t.tiling);
@@ -695,6 +706,7 @@ void SceneRenderer::DrawParticles(const std::vector<const ParticleSystem*>& emit
   glUniformMatrix3fv(Uniform(shader_, "normalMatrix"), 1, GL_FALSE, glm::value_ptr(normalIdentity));
   glUniform4f(Uniform(shader_, "color"), 1, 1, 1, 1);
   glUniform1i(Uniform(shader_, "textureMode"), 0);
+  glUniform1f(Uniform(shader_, "edgeFade"), 0);
   glUniform1i(Uniform(shader_, "sprite"), 1);
   UseParticleState();
   std::vector<ParticleVertex> vertices;

@@ -47,6 +47,9 @@ class SceneRenderer {
     TextureMode mode = TextureMode::Object;
     float tiling = 1;  // repeats across the object, or per metre of the world
     bool translucent = false;
+    // A sheet laid over the sky fades out over this outer part of its half-width (0: it does
+    // not), so its straight edges never show.
+    float edgeFade = 0;
   };
   // The drawing states, each set by one function that Draw and WarmUp share, so the two cannot
   // drift apart.

@@ -251,6 +251,21 @@ TEST_F(Screenshot, TorchFlameAndCampFireBurnWithParticles) {
   EXPECT_GT(shot.Spread(0.3, 0.85, 0.6, 0.98), 4);
 }
 
+TEST_F(Screenshot, TheCloudSheetFadesIntoTheSkyWithoutAnEdge) {
+  Shot shot(Take("clouds_overhead"));
+  ASSERT_TRUE(shot.loaded());
+  // Looking up from the start, the sheet's near edge would cross the sky just under the hint
+  // buttons: the sky there runs on smoothly from above that line to below it.
+  for (double left : {0.3, 0.38}) {
+    double above = shot.Mean(left, 0.765, left + 0.07, 0.79).Luminance();
+    double below = shot.Mean(left, 0.81, left + 0.07, 0.835).Luminance();
+    EXPECT_LT(std::abs(above - below), 4) << "an edge in the sky at x " << left;
+  }
+  // The clouds themselves still show overhead: dark drifts across the lighter sky.
+  // (Stars alone spread it by about 2.)
+  EXPECT_GT(shot.Spread(0.1, 0.15, 0.45, 0.6), 6) << "no clouds";
+}
+
 TEST_F(Screenshot, MinimapSlidesInWithThePlayerAndTheGoals) {
   Shot open(Take("minimap_open"));
   Shot closed(Take("night_flashlight"));
