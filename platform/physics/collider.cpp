@@ -18,6 +18,10 @@ void Collider::OnDisable() {
   Physics::Unregister(this);
 }
 
+void Collider::OnDestroy() {
+  Physics::Destroying(this);
+}
+
 void Collider::SetIsTrigger(bool on) {
   isTrigger_ = on;
   Physics::Restate(this);

@@ -23,6 +23,7 @@ class Collider : public Component {
 
   void OnEnable() final;
   void OnDisable() final;
+  void OnDestroy() final;
 
   template <class T>
   static void DescribeCollider(ClassBuilder<T>& c) {

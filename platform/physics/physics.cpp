@@ -446,6 +446,24 @@ struct WaitingExits {
 };
 std::vector<WaitingExits> waitingExits;
 uint64_t exitRound = 1;
+// The unregisterings whose Exits are being sent, innermost first, each with the run of `exits`
+// it added: all of its collider's. A reaction may destroy that collider, which has no place in
+// the registry any more to find its waiting Exits by; they are found here. Kept on the stack of
+// the unregistering calls, so it costs a send a pointer's save and restore.
+struct Leaving {
+  static inline const Leaving* innermost = nullptr;
+  Leaving(const Collider* c, size_t first, size_t end)
+      : collider(c), from(first), to(end), outer(innermost) {
+    innermost = this;
+  }
+  ~Leaving() { innermost = outer; }
+  Leaving(const Leaving&) = delete;
+  Leaving& operator=(const Leaving&) = delete;
+
+  const Collider* collider;
+  size_t from, to;
+  const Leaving* outer;
+};
 // A pair to report, and where it was in `contacts` when listed: reactions seldom move it.
 struct Listed {
   uint64_t key;
@@ -798,6 +816,25 @@ void Physics::Unregister(Collider* collider) {
       Touch(c, -1);
       exits.push_back(Ended(c));
     }
+  if (exits.size() == from) return;
+  const Leaving sending(collider, from, exits.size());
+  SendExits(from);
+}
+
+void Physics::Destroying(Collider* collider) {
+  // Its Exits still waiting go out now, while it is still there to be told about, as they do
+  // when a collider still registered is destroyed.
+  const size_t from = exits.size();
+  for (const Leaving* l = Leaving::innermost; l; l = l->outer) {
+    if (l->collider != collider) continue;
+    for (size_t i = l->from; i < l->to; ++i) {
+      if (exits[i].sent) continue;
+      exits[i].sent = true;
+      EndedPair taken = exits[i];
+      taken.sent = false;
+      exits.push_back(taken);
+    }
+  }
   if (exits.size() > from) SendExits(from);
 }
 

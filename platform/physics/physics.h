@@ -62,6 +62,9 @@ class Physics {
   static void Step();
   static void Register(Collider* collider);
   static void Unregister(Collider* collider);
+  // A collider being destroyed: a reaction to one of its Exits may destroy it after it left the
+  // registry, and its Exits still waiting then go out at once.
+  static void Destroying(Collider* collider);
   // Takes in a registered collider's new trigger or dynamic flag.
   static void Restate(Collider* collider);
 };

@@ -446,6 +446,86 @@ TEST_F(PhysicsTest, ColliderSwitchedBackOnAndOffByAReactionToItsExitKeepsItsOthe
   EXPECT_THAT(TakeReports(), IsEmpty());
 }
 
+// A volume's collider switched off while two balls touch it, and the first ball's reaction to
+// its exit destroys the volume or its collider (already out of the registry by then). The second
+// ball's exit still goes out, at once, while the collider is being destroyed and so still there
+// to be told about; the volume's own side hears it only if its listener is still active.
+// Nothing more is heard after.
+TEST_F(PhysicsTest, VolumeSwitchedOffThenDestroyedByAReactionToItsExitStillReportsItsOtherExits) {
+  struct Case {
+    const char* name;
+    bool destroyObject;  // the volume's object, else only its collider
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {"object destroyed", true, {"Zone exit BallA", "BallA exit Zone", "BallB exit Zone"}},
+      {"collider destroyed",
+       false,
+       {"Zone exit BallA", "BallA exit Zone", "Zone exit BallB", "BallB exit Zone"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Engine::ResetWorld();
+    BoxCollider* zone = Volume("Zone", {0, 0, 0}, {4, 4, 4});
+    std::vector<SphereCollider*> balls;
+    for (const char* name : {"BallA", "BallB"}) {
+      GameObject* object = GameObject::Create(name);
+      object->tag = name;
+      object->AddComponent<TriggerRecorder>();
+      balls.push_back(object->AddComponent<SphereCollider>());
+      balls.back()->SetDynamic(true);
+    }
+    Steps(1);
+    ASSERT_EQ(TakeReports().size(), 4u) << "both balls entered";
+    Ref<GameObject> zoneObject(zone->gameObject());
+    Ref<BoxCollider> zoneCollider(zone);
+    balls[0]->GetComponent<TriggerRecorder>()->onReport = [&](TriggerRecorder&, std::string_view) {
+      if (c.destroyObject)
+        DestroyImmediate(zone->gameObject());
+      else
+        DestroyImmediate(zone);
+    };
+    zone->SetEnabled(false);
+    EXPECT_EQ(TakeReports(), c.expected);
+    EXPECT_FALSE(zoneCollider.get());
+    EXPECT_EQ(zoneObject.get() == nullptr, c.destroyObject);
+    balls[0]->GetComponent<TriggerRecorder>()->onReport = nullptr;
+    Steps(2);
+    EXPECT_THAT(TakeReports(), IsEmpty());
+  }
+}
+
+// The same with another send in between: the first ball's reaction to the volume's exit switches
+// the ball off while it is in a second volume, and the second volume's reaction to that exit
+// destroys the first volume. The second ball's exit from the first volume still goes out then.
+TEST_F(PhysicsTest, VolumeDestroyedFromAnotherCollidersExitsStillReportsItsOtherExits) {
+  BoxCollider* zone = Volume("Zone", {0, 0, 0}, {4, 4, 4});
+  std::vector<SphereCollider*> balls;
+  for (const char* name : {"BallA", "BallB"}) {
+    GameObject* object = GameObject::Create(name);
+    object->tag = name;
+    object->AddComponent<TriggerRecorder>();
+    balls.push_back(object->AddComponent<SphereCollider>());
+    balls.back()->SetDynamic(true);
+  }
+  BoxCollider* pen = Volume("Pen", {0, 0, 0}, {4, 4, 4}, "Pen");
+  Steps(1);
+  ASSERT_EQ(TakeReports().size(), 8u) << "both balls entered both volumes";
+  balls[0]->GetComponent<TriggerRecorder>()->onReport = [&](TriggerRecorder&, std::string_view) {
+    balls[0]->SetEnabled(false);
+  };
+  pen->GetComponent<TriggerRecorder>()->onReport = [&](TriggerRecorder&, std::string_view what) {
+    if (what == "exit") DestroyImmediate(zone->gameObject());
+  };
+  zone->SetEnabled(false);
+  EXPECT_THAT(TakeReports(), ElementsAre("Zone exit BallA", "BallA exit Zone", "Pen exit BallA",
+                                         "BallB exit Zone", "BallA exit Pen"));
+  pen->GetComponent<TriggerRecorder>()->onReport = nullptr;
+  Steps(2);
+  EXPECT_THAT(TakeReports(),
+              ElementsAre("Pen stay BallB", "BallB stay Pen", "Pen stay BallB", "BallB stay Pen"));
+}
+
 // A volume with two listeners whose first destroys at once either side of the pair it hears
 // of: the rest of the enter's report stops there; the volume, if it is still there, hears the
 // pair's exit on both listeners, and the player hears nothing.
