@@ -10,7 +10,6 @@ struct Entry {
 std::vector<Entry> table;
 std::vector<uint32_t> freeSlots;
 size_t liveCount = 0;
-uint64_t destructions = 0;
 }  // namespace
 
 Object::Object() {
@@ -31,7 +30,7 @@ Object::~Object() {
   ++table[slot_].generation;
   freeSlots.push_back(slot_);
   --liveCount;
-  ++destructions;
+  ++destructions_;
 }
 
 Object* Object::Resolve(uint32_t slot, uint32_t generation) {
@@ -42,8 +41,4 @@ Object* Object::Resolve(uint32_t slot, uint32_t generation) {
 
 size_t Object::LiveCount() {
   return liveCount;
-}
-
-uint64_t Object::Destructions() {
-  return destructions;
 }

@@ -35,9 +35,11 @@ class Object {
   static size_t LiveCount();
   // How many objects have been destroyed so far. While it stays the same, a pointer to an object
   // that was alive stays good, so a caller that holds many handles can skip resolving them.
-  static uint64_t Destructions();
+  // Inline: it is read around every OnDisable of a deactivation.
+  static uint64_t Destructions() { return destructions_; }
 
  private:
+  inline static uint64_t destructions_ = 0;
   uint32_t slot_ = 0;
   uint32_t generation_ = 0;
 };

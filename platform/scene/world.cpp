@@ -164,20 +164,47 @@ void WakeTree(GameObject* object) {
 }
 
 // Disables the components of an object that just left the hierarchy and ends their routines.
+// Returns false when the object is gone: an OnDisable destroyed it at once (a trigger Exit sent
+// as a collider switches off can do that), and then nothing of it may be read again.
 // Index loops here and below: OnDisable and OnDestroy may add components or children.
-void SleepObject(GameObject* object) {
+bool SleepObject(GameObject* object) {
+  Ref<GameObject> self(object);
   for (size_t i = 0; i < object->components().size(); ++i) {
     Component* c = object->components()[i].get();
+    Ref<Component> component(c);
+    // The count of destructions tells, without a look-up, whether anything went in OnDisable.
+    const uint64_t destroyed = Object::Destructions();
     Disable(c);
+    if (Object::Destructions() != destroyed) {
+      if (!self) return false;
+      if (component) Scheduler::StopAll(c);
+      // The list may have lost entries up to here: walk it again. Those already done are
+      // disabled and have no routines left, so they cost a check each.
+      i = static_cast<size_t>(-1);
+      continue;
+    }
     Scheduler::StopAll(c);
   }
+  return true;
 }
 
-void SleepTree(GameObject* object) {
+// Sleeps the children of an object that left the hierarchy. Returns false when the object is gone.
+bool SleepChildren(GameObject* object);
+
+bool SleepTree(GameObject* object) {
   // Only objects whose own flag is set were active below a deactivated ancestor.
-  if (!object->activeSelf()) return;
-  SleepObject(object);
-  for (size_t i = 0; i < object->children().size(); ++i) SleepTree(object->children()[i].get());
+  if (!object->activeSelf()) return true;
+  return SleepObject(object) && SleepChildren(object);
+}
+
+bool SleepChildren(GameObject* object) {
+  Ref<GameObject> self(object);
+  for (size_t i = 0; i < object->children().size(); ++i) {
+    const uint64_t destroyed = Object::Destructions();
+    SleepTree(object->children()[i].get());
+    if (Object::Destructions() != destroyed && !self) return false;
+  }
+  return true;
 }
 
 void CallOnDestroy(GameObject* object) {
@@ -186,6 +213,9 @@ void CallOnDestroy(GameObject* object) {
     Component* c = object->components()[i].get();
     if (CA::Destroying(c)) continue;
     CA::Destroying(c) = true;
+    // Still enabled only when the object is destroyed from an OnDisable while it was being
+    // deactivated: those that had not had their turn yet still hear OnDisable first.
+    Disable(c);
     Scheduler::StopAll(c);
     LeaveFrameLists(c);
     if (CA::Awoken(c)) World::Guard(c, "OnDestroy", [c] { c->OnDestroy(); });
@@ -401,8 +431,7 @@ void World::OnActivationChanged(GameObject* object, bool wasActive) {
     return;
   }
   // The object's own flag may already be false; walk it as if it were still set.
-  SleepObject(object);
-  for (size_t i = 0; i < object->children().size(); ++i) SleepTree(object->children()[i].get());
+  if (SleepObject(object)) SleepChildren(object);
 }
 
 void World::OnComponentEnabledChanged(Component* component) {

@@ -323,6 +323,54 @@ std::vector<LifecycleCase> Cases() {
        {"A.Awake", "A.OnEnable", "|off", "A.OnDisable", "|on", "A.OnEnable", "B.Awake",
         "B.OnEnable"}},
 
+      // A reaction in an OnDisable of a deactivation (a trigger Exit, say) that destroys at once:
+      // the deactivation stops where the object went, and every component still hears
+      // OnDisable before OnDestroy.
+      {"OnDisableThatDestroysItsObjectAtOnceEndsTheDeactivation",
+       [] {
+         GameObject* object = GameObject::Create("O");
+         object->AddComponent<Probe>(
+             "A", std::map<std::string, Probe::Action>{
+                      {"OnDisable", [](Probe& p) { DestroyImmediate(p.gameObject()); }}});
+         object->AddComponent<Probe>("C");
+         GameObject::Create("K", object)->AddComponent<Probe>("K");
+         Mark("off");
+         object->SetActive(false);
+       },
+       {"A.Awake", "A.OnEnable", "C.Awake", "C.OnEnable", "K.Awake", "K.OnEnable", "|off",
+        "A.OnDisable", "K.OnDisable", "K.OnDestroy", "A.OnDestroy", "C.OnDisable", "C.OnDestroy"}},
+
+      {"OnDisableThatDestroysItsComponentAtOnceLeavesNoneOfTheOthersEnabled",
+       [] {
+         GameObject* object = GameObject::Create("O");
+         object->AddComponent<Probe>("A",
+                                     std::map<std::string, Probe::Action>{
+                                         {"OnDisable", [](Probe& p) { DestroyImmediate(&p); }}});
+         object->AddComponent<Probe>("C");
+         Mark("off");
+         object->SetActive(false);
+         Mark("on");
+         object->SetActive(true);
+       },
+       {"A.Awake", "A.OnEnable", "C.Awake", "C.OnEnable", "|off", "A.OnDisable", "A.OnDestroy",
+        "C.OnDisable", "|on", "C.OnEnable"}},
+
+      {"ChildOnDisableThatDestroysItsDeactivatedParentAtOnce",
+       [] {
+         GameObject* parent = GameObject::Create("P");
+         parent->AddComponent<Probe>("P");
+         GameObject::Create("K", parent)
+             ->AddComponent<Probe>(
+                 "K",
+                 std::map<std::string, Probe::Action>{
+                     {"OnDisable", [](Probe& p) { DestroyImmediate(p.gameObject()->parent()); }}});
+         GameObject::Create("L", parent)->AddComponent<Probe>("L");
+         Mark("off");
+         parent->SetActive(false);
+       },
+       {"P.Awake", "P.OnEnable", "K.Awake", "K.OnEnable", "L.Awake", "L.OnEnable", "|off",
+        "P.OnDisable", "K.OnDisable", "K.OnDestroy", "L.OnDisable", "L.OnDestroy", "P.OnDestroy"}},
+
       {"OnDestroyAddingAComponentDoesNotDisturbTheTeardown",
        [] {
          GameObject* object = GameObject::Create("O");

@@ -454,14 +454,22 @@ TEST_F(PhysicsTest, ColliderSwitchedBackOnAndOffByAReactionToItsExitKeepsItsOthe
 TEST_F(PhysicsTest, VolumeSwitchedOffThenDestroyedByAReactionToItsExitStillReportsItsOtherExits) {
   struct Case {
     const char* name;
-    bool destroyObject;  // the volume's object, else only its collider
+    bool destroyObject;     // the volume's object, else only its collider
+    bool deactivateObject;  // the volume's object switched off, else only its collider
     std::vector<std::string> expected;
   };
   const Case cases[] = {
-      {"object destroyed", true, {"Zone exit BallA", "BallA exit Zone", "BallB exit Zone"}},
+      {"object destroyed", true, false, {"Zone exit BallA", "BallA exit Zone", "BallB exit Zone"}},
       {"collider destroyed",
        false,
+       false,
        {"Zone exit BallA", "BallA exit Zone", "Zone exit BallB", "BallB exit Zone"}},
+      // The volume's own listener went to sleep with its object, before the collider.
+      {"object deactivated, then destroyed", true, true, {"BallA exit Zone", "BallB exit Zone"}},
+      {"object deactivated, then its collider destroyed",
+       false,
+       true,
+       {"BallA exit Zone", "BallB exit Zone"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -485,7 +493,10 @@ TEST_F(PhysicsTest, VolumeSwitchedOffThenDestroyedByAReactionToItsExitStillRepor
       else
         DestroyImmediate(zone);
     };
-    zone->SetEnabled(false);
+    if (c.deactivateObject)
+      zone->gameObject()->SetActive(false);
+    else
+      zone->SetEnabled(false);
     EXPECT_EQ(TakeReports(), c.expected);
     EXPECT_FALSE(zoneCollider.get());
     EXPECT_EQ(zoneObject.get() == nullptr, c.destroyObject);
