@@ -70,6 +70,18 @@ class PhysicsTest : public PackageTest {
     object->AddComponent<TriggerRecorder>();
     return box;
   }
+  // Moving balls at the origin, each tagged with its name and listening for its reports.
+  std::vector<SphereCollider*> Balls(std::initializer_list<const char*> names) {
+    std::vector<SphereCollider*> balls;
+    for (const char* name : names) {
+      GameObject* object = GameObject::Create(name);
+      object->tag = name;
+      object->AddComponent<TriggerRecorder>();
+      balls.push_back(object->AddComponent<SphereCollider>());
+      balls.back()->SetDynamic(true);
+    }
+    return balls;
+  }
   CharacterController* Player(Vector3 position) {
     GameObject* object = GameObject::Create("Player");
     object->tag = "Player";
@@ -373,14 +385,7 @@ TEST_F(PhysicsTest, ExitReactionEndingAnotherVolumeOfADestroyedColliderStillRepo
 TEST_F(PhysicsTest, SwitchingOffAColliderInSeveralPairsEndsOnlyItsOwnAtOnce) {
   BoxCollider* one = Volume("One", {0, 0, 0}, {4, 4, 4}, "One");
   BoxCollider* two = Volume("Two", {0, 0, 0}, {4, 4, 4}, "Two");
-  std::vector<SphereCollider*> balls;
-  for (const char* name : {"BallA", "BallB", "BallC"}) {
-    GameObject* object = GameObject::Create(name);
-    object->tag = name;
-    object->AddComponent<TriggerRecorder>();
-    balls.push_back(object->AddComponent<SphereCollider>());
-    balls.back()->SetDynamic(true);
-  }
+  std::vector<SphereCollider*> balls = Balls({"BallA", "BallB", "BallC"});
   Steps(1);
   ASSERT_EQ(TakeReports().size(), 12u) << "each ball entered both volumes";
 
@@ -423,14 +428,7 @@ TEST_F(PhysicsTest, SwitchingOffAColliderInSeveralPairsEndsOnlyItsOwnAtOnce) {
 // after the reaction.
 TEST_F(PhysicsTest, ColliderSwitchedBackOnAndOffByAReactionToItsExitKeepsItsOtherExitsInTurn) {
   BoxCollider* zone = Volume("Zone", {0, 0, 0}, {4, 4, 4});
-  std::vector<SphereCollider*> balls;
-  for (const char* name : {"BallA", "BallB"}) {
-    GameObject* object = GameObject::Create(name);
-    object->tag = name;
-    object->AddComponent<TriggerRecorder>();
-    balls.push_back(object->AddComponent<SphereCollider>());
-    balls.back()->SetDynamic(true);
-  }
+  std::vector<SphereCollider*> balls = Balls({"BallA", "BallB"});
   Steps(1);
   ASSERT_EQ(TakeReports().size(), 4u) << "both balls entered";
   balls[0]->GetComponent<TriggerRecorder>()->onReport = [&](TriggerRecorder&, std::string_view) {
@@ -475,14 +473,7 @@ TEST_F(PhysicsTest, VolumeSwitchedOffThenDestroyedByAReactionToItsExitStillRepor
     SCOPED_TRACE(c.name);
     Engine::ResetWorld();
     BoxCollider* zone = Volume("Zone", {0, 0, 0}, {4, 4, 4});
-    std::vector<SphereCollider*> balls;
-    for (const char* name : {"BallA", "BallB"}) {
-      GameObject* object = GameObject::Create(name);
-      object->tag = name;
-      object->AddComponent<TriggerRecorder>();
-      balls.push_back(object->AddComponent<SphereCollider>());
-      balls.back()->SetDynamic(true);
-    }
+    std::vector<SphereCollider*> balls = Balls({"BallA", "BallB"});
     Steps(1);
     ASSERT_EQ(TakeReports().size(), 4u) << "both balls entered";
     Ref<GameObject> zoneObject(zone->gameObject());
@@ -511,14 +502,7 @@ TEST_F(PhysicsTest, VolumeSwitchedOffThenDestroyedByAReactionToItsExitStillRepor
 // destroys the first volume. The second ball's exit from the first volume still goes out then.
 TEST_F(PhysicsTest, VolumeDestroyedFromAnotherCollidersExitsStillReportsItsOtherExits) {
   BoxCollider* zone = Volume("Zone", {0, 0, 0}, {4, 4, 4});
-  std::vector<SphereCollider*> balls;
-  for (const char* name : {"BallA", "BallB"}) {
-    GameObject* object = GameObject::Create(name);
-    object->tag = name;
-    object->AddComponent<TriggerRecorder>();
-    balls.push_back(object->AddComponent<SphereCollider>());
-    balls.back()->SetDynamic(true);
-  }
+  std::vector<SphereCollider*> balls = Balls({"BallA", "BallB"});
   BoxCollider* pen = Volume("Pen", {0, 0, 0}, {4, 4, 4}, "Pen");
   Steps(1);
   ASSERT_EQ(TakeReports().size(), 8u) << "both balls entered both volumes";
