@@ -621,6 +621,16 @@ void DispatchExit(const EndedPair& ended) {
   }
 }
 
+// Moves waiting Exit i, unless it has gone out, to the end of the list, where the send about to
+// start takes it; in its old place it counts as sent.
+void TakeWaitingExit(size_t i) {
+  if (exits[i].sent) return;
+  exits[i].sent = true;
+  EndedPair taken = exits[i];
+  taken.sent = false;
+  exits.push_back(taken);
+}
+
 // Sends the waiting Exits from `from` on, each once. A reaction may add Exits to the list (they
 // go out from the send that added them) or take a later one to send at once, so each is read
 // by index and copied before it goes out.
@@ -800,12 +810,7 @@ void Physics::Unregister(Collider* collider) {
       const int side = exits[i].pair.first == collider ? 0 : 1;
       if (side == 1 && exits[i].pair.second != collider) break;  // not its list after all
       const uint32_t next = exits[i].next[side];
-      if (!exits[i].sent) {
-        exits[i].sent = true;
-        EndedPair taken = exits[i];
-        taken.sent = false;
-        exits.push_back(taken);
-      }
+      TakeWaitingExit(i);
       i = next;
     }
   if (collider->touching_ > 0)
@@ -827,13 +832,7 @@ void Physics::Destroying(Collider* collider) {
   const size_t from = exits.size();
   for (const Leaving* l = Leaving::innermost; l; l = l->outer) {
     if (l->collider != collider) continue;
-    for (size_t i = l->from; i < l->to; ++i) {
-      if (exits[i].sent) continue;
-      exits[i].sent = true;
-      EndedPair taken = exits[i];
-      taken.sent = false;
-      exits.push_back(taken);
-    }
+    for (size_t i = l->from; i < l->to; ++i) TakeWaitingExit(i);
   }
   if (exits.size() > from) SendExits(from);
 }
