@@ -223,21 +223,8 @@ struct ClassBuilder {
   requires std::is_base_of_v<C, T> ClassBuilder& Field(std::string name, V (C::*getter)() const,
                                                        void (C::*setter)(V)) {
     static_assert(Encodable<V>, "field type has no JSON codec");
-    FieldInfo field;
-    field.name = std::move(name);
-    field.typeName = Codec<V>::TypeName();
-    field.get = [getter](const void* instance) {
-      return Codec<V>::Encode((static_cast<const T*>(instance)->*getter)());
-    };
-    field.set = [getter, setter](void* instance, const Json& value) -> Status {
-      T* self = static_cast<T*>(instance);
-      V decoded = (self->*getter)();
-      if (Status read = Codec<V>::Decode(decoded, value); !read) return read;
-      (self->*setter)(decoded);
-      return {};
-    };
+    FieldInfo& field = Accessor(std::move(name), getter, setter);
     field.schema = &SchemaOf<V>;
-    info.fields.push_back(std::move(field));
     return *this;
   }
 
@@ -246,21 +233,7 @@ struct ClassBuilder {
   template <class V, class C>
   requires std::is_base_of_v<C, T> ClassBuilder& Property(std::string name, V (C::*getter)() const,
                                                           void (C::*setter)(V) = nullptr) {
-    FieldInfo field;
-    field.name = std::move(name);
-    field.typeName = Codec<V>::TypeName();
-    field.configurable = false;
-    field.get = [getter](const void* instance) {
-      return Codec<V>::Encode((static_cast<const T*>(instance)->*getter)());
-    };
-    field.set = [setter, fieldName = field.name](void* instance, const Json& value) -> Status {
-      if (!setter) return Status::Error(fieldName + " is read-only");
-      V decoded{};
-      if (Status read = Codec<V>::Decode(decoded, value); !read) return read;
-      (static_cast<T*>(instance)->*setter)(decoded);
-      return {};
-    };
-    info.fields.push_back(std::move(field));
+    Accessor(std::move(name), getter, setter).configurable = false;
     return *this;
   }
   // The component's own enabled flag as the field "enabled".
@@ -283,6 +256,30 @@ struct ClassBuilder {
   ClassBuilder& NotEmpty() {
     return Limit([](FieldRange& range) { range.nonEmpty = true; });
   }
+  // The field of a getter and a setter (none: read-only), added to the class and returned for
+  // the caller to finish. A value is decoded onto the current one, as for a member field, so a
+  // partial record changes only what it names.
+  template <class V, class C>
+  FieldInfo& Accessor(std::string name, V (C::*getter)() const, void (C::*setter)(V)) {
+    FieldInfo field;
+    field.name = std::move(name);
+    field.typeName = Codec<V>::TypeName();
+    field.get = [getter](const void* instance) {
+      return Codec<V>::Encode((static_cast<const T*>(instance)->*getter)());
+    };
+    field.set = [getter, setter, fieldName = field.name](void* instance,
+                                                         const Json& value) -> Status {
+      if (!setter) return Status::Error(fieldName + " is read-only");
+      T* self = static_cast<T*>(instance);
+      V decoded = (self->*getter)();
+      if (Status read = Codec<V>::Decode(decoded, value); !read) return read;
+      (self->*setter)(decoded);
+      return {};
+    };
+    info.fields.push_back(std::move(field));
+    return info.fields.back();
+  }
+
   // Two numeric fields of this class, already declared, that must satisfy lower <= upper.
   ClassBuilder& InOrder(std::string lower, std::string upper) {
     info.orders.push_back({std::move(lower), std::move(upper)});
