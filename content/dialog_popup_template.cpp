@@ -1,5 +1,6 @@
 // The "Dialoug Popup" template: a modal panel with a heading, a message and an OK button,
 // drawn over every other canvas.
+#include "content/ui_builder.h"
 #include "frontend/dialoug_popup_handler.h"
 #include "platform/app/at_startup.h"
 #include "platform/scene/world.h"
@@ -34,7 +35,7 @@ void BuildDialougPopup(GameObject& root) {
   screen->anchorMax = {1, 1};
   screen->sizeDelta = {0, 0};
   // Dims the game behind the dialog and takes the touches meant for it.
-  root.AddComponent<Image>()->color = {0, 0, 0, 0.6f};
+  root.AddComponent<Image>()->color = kShadeColor;
 
   GameObject* panel = GameObject::Create("DialougPanel", &root);
   Layout(panel, {0, 0}, {640, 380});

@@ -14,9 +14,6 @@
 #include "platform/ui/text.h"
 
 namespace {
-const Color kShade{0, 0, 0, 0.6f};
-// Opaque: none of the HUD under a screen shows through its dialog.
-const Color kDialogColor{0.1f, 0.12f, 0.16f, 1};
 const Color kBarColor{0.1f, 0.1f, 0.1f, 0.6f};
 const Color kFuelColor{1, 0.55f, 0.15f, 1};
 const Color kFadeColor{0, 0, 0, 1};
@@ -24,12 +21,11 @@ const Color kControlColor{0.75f, 0.75f, 0.7f, 1};
 
 // A screen over a shade, its dialog starting shrunk to nothing so the first opening grows it.
 GameObject* AddScreen(GameObject& root, std::string name, std::string title, GameObject*& dialog) {
-  GameObject* screen = AddPanel(root, std::move(name), kShade, Shown::Hidden);
-  dialog = AddBox(*screen, "Dialog", {0, 0}, {640, 520});
-  dialog->AddComponent<Image>()->color = kDialogColor;
+  ModalPopup screen = AddModalPopup(root, std::move(name), {0, 0}, {640, 520}, "Dialog");
+  dialog = screen.panel;
   dialog->transform.SetLocalScale(Vector3::zero());
   AddText(*dialog, "Title", std::move(title), {0, 200}, {600, 80}, 48);
-  return screen;
+  return screen.shade;
 }
 
 // An end screen run by a `Handler`: its titled dialog with the coin labels; the caller adds

@@ -25,8 +25,6 @@ constexpr int kLevelButtons = 10;
 constexpr int kPlayableLevelButtons = 3;
 const Color kPanelColor{0.05f, 0.07f, 0.1f, 0.6f};
 const Color kTitlePlate{0.02f, 0.03f, 0.06f, 0.75f};
-// Opaque: no button or label of the screen under a popup shows through it.
-const Color kPopupColor{0.1f, 0.12f, 0.16f, 1};
 const Color kCircleColor{0.95f, 0.75f, 0.3f, 1};
 
 std::vector<SceneBinding> MainMenuBindings() {
@@ -124,7 +122,7 @@ void BuildMainMenu(GameObject& root, GameObject& modeSelection) {
   }
 
   // Its shade keeps the menu's buttons from the player until OK is pressed.
-  ModalPopup thanks = AddModalPopup(*panel, "ThankuPopUp", {0, 0}, {620, 320}, kPopupColor);
+  ModalPopup thanks = AddModalPopup(*panel, "ThankuPopUp", {0, 0}, {620, 320});
   // Broken where the sentences meet, rather than leaving the last word on a line of its own.
   AddText(*thanks.panel, "Message", "Thank you for playing!\nEnjoy the night.", {0, 60}, {560, 120},
           32);
@@ -155,7 +153,7 @@ void BuildModeSelection(GameObject& panel) {
 
   // Over the level buttons, clear of the row below with the pulsing reward button at its
   // largest; its shade keeps the screen's buttons from the player until the offer is closed.
-  ModalPopup reward = AddModalPopup(panel, "Reward Panel", {0, 27}, {640, 326}, kPopupColor);
+  ModalPopup reward = AddModalPopup(panel, "Reward Panel", {0, 27}, {640, 326});
   AddText(*reward.panel, "Message", "Watch a video to play the dark night.", {0, 70}, {580, 120},
           30);
   AddRewardedVideo(*AddButton(*reward.panel, "WatchBtn", "WATCH", {-120, -100}, {200, 70}),

@@ -8,8 +8,8 @@
 
 namespace {
 const Color kButtonColor{0.16f, 0.2f, 0.24f, 0.92f};
-// As dark as the shade under the in-game dialogs and screens.
-const Color kPopupShade{0, 0, 0, 0.6f};
+// Opaque: no button or label of the screen under a popup shows through it.
+const Color kPopupColor{0.1f, 0.12f, 0.16f, 1};
 }  // namespace
 
 RectTransform* Stretch(GameObject& object) {
@@ -44,10 +44,10 @@ GameObject* AddBox(GameObject& parent, std::string name, Vector2 position, Vecto
 }
 
 ModalPopup AddModalPopup(GameObject& parent, std::string name, Vector2 position, Vector2 size,
-                         Color color) {
-  GameObject* shade = AddPanel(parent, std::move(name), kPopupShade, Shown::Hidden);
-  GameObject* panel = AddBox(*shade, "Panel", position, size);
-  panel->AddComponent<Image>()->color = color;
+                         std::string panelName) {
+  GameObject* shade = AddPanel(parent, std::move(name), kShadeColor, Shown::Hidden);
+  GameObject* panel = AddBox(*shade, std::move(panelName), position, size);
+  panel->AddComponent<Image>()->color = kPopupColor;
   return {shade, panel};
 }
 

@@ -23,16 +23,18 @@ GameObject* AddPanel(GameObject& parent, std::string name, Color color,
 // A box of `size` whose centre sits `position` away from the centre of its parent.
 GameObject* AddBox(GameObject& parent, std::string name, Vector2 position, Vector2 size,
                    Shown shown = Shown::Active);
+// The shade under a modal popup or dialog: what lies under it shows dimmed.
+inline const Color kShadeColor{0, 0, 0, 0.6f};
 // A modal popup over `parent`, hidden: a `shade` stretched over the parent that dims what lies
-// under the popup and takes every press meant for it, holding the popup's `panel` (named "Panel")
-// of `size` and `color`, whose centre sits `position` away from the parent's. Showing and hiding
+// under the popup and takes every press meant for it, holding the popup's opaque `panel` (named
+// `panelName`) of `size`, whose centre sits `position` away from the parent's. Showing and hiding
 // the shade shows and hides the popup.
 struct ModalPopup {
   GameObject* shade = nullptr;
   GameObject* panel = nullptr;
 };
 ModalPopup AddModalPopup(GameObject& parent, std::string name, Vector2 position, Vector2 size,
-                         Color color);
+                         std::string panelName = "Panel");
 // A button with a background and a "Label" child.
 Button* AddButton(GameObject& parent, std::string name, std::string label, Vector2 position,
                   Vector2 size = {260, 72});
