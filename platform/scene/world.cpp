@@ -237,7 +237,9 @@ constexpr size_t kPrefetchAhead = 256;
 constexpr size_t kPrefetchFrom = 16384;
 
 // One entry of a frame list's walk. Inlined in both of the walk's loops: as a call of its own
-// it would cost each entry about as much as the entry's trivial Update.
+// it would cost each entry about as much as the entry's trivial Update. It catches as World::Guard
+// does, with the same message, but by itself: through Guard a frame of trivial Updates measured
+// about a fifth costlier.
 template <class Hook>
 [[gnu::always_inline]] inline void Visit(FrameList& list, size_t i, const char* name, Hook& hook) {
   // Read through the list each time: a hook may add components and so move its storage.
